@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with warnings as errors, runs the whole test
+# suite, then builds the pure libraries again with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs their tests there.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+scripts/setup.sh
+
+jobs="$(nproc)"
+scripts/build.sh build -DVM_WERROR=ON -DVM_BUILD_TESTS=ON -DVM_BUILD_BENCH=ON
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+scripts/build.sh build-sanitize -DVM_WERROR=ON -DVM_SANITIZE=ON -DVM_BUILD_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-sanitize --output-on-failure -j "$jobs"

@@ -1,0 +1,307 @@
+#include "ChannelTable.h"
+
+#include <stdexcept>
+
+#include "FrequencyCodec.h"
+#include "Strings.h"
+#include "ToneCodec.h"
+
+namespace vm {
+
+namespace {
+
+constexpr std::size_t kEmptyBitmap = 0x0100;
+constexpr std::size_t kScanSkipBitmap = 0x0120;
+constexpr int kLastBitmapIndex = 201;  // the VFO record has no bitmap bits
+
+constexpr int kTextHigh = 1147;
+constexpr int kTextMid = 1399;
+constexpr int kTextLow = 1148;
+constexpr int kTextNone = 1137;
+constexpr int kTextOff = 1877;
+
+void setBitmapBit(RadioImage& image, std::size_t bitmap, int index, bool on) {
+    image.setBit(bitmap + static_cast<std::size_t>(index / 8), index % 8, on);
+}
+
+const char* spacingText(int bits) {
+    switch (bits) {
+        case 1: return "20K";
+        case 2: return "12.5K";
+        default: return "25K";
+    }
+}
+
+int spacingBits(std::string_view text) {
+    if (text == "20K") {
+        return 1;
+    }
+    return text == "12.5K" ? 2 : 0;
+}
+
+std::string powerText(int bits, int language) {
+    switch (bits) {
+        case 1: return Text(kTextMid, language);
+        case 2: return Text(kTextLow, language);
+        default: return Text(kTextHigh, language);
+    }
+}
+
+int powerBits(std::string_view text, int language) {
+    if (text == Text(kTextMid, language)) {
+        return 1;
+    }
+    return text == Text(kTextLow, language) ? 2 : 0;
+}
+
+std::string signallingText(std::uint8_t value, int language) {
+    switch (value) {
+        case 0: return Text(kTextOff, language);
+        case 1: return "DTMF";
+        case 2: return "2Tone";
+        case 3: return "5Tone";
+        default: return Text(kTextNone, language);
+    }
+}
+
+std::uint8_t signallingValue(std::string_view text) {
+    if (text == "DTMF") {
+        return 1;
+    }
+    if (text == "2Tone") {
+        return 2;
+    }
+    return text == "5Tone" ? 3 : 0;
+}
+
+// Appends the UTF-8 form of a code point below 0x100 (names hold single-byte characters).
+void appendLatin1(std::string& out, std::uint8_t byte) {
+    if (byte < 0x80) {
+        out += static_cast<char>(byte);
+    } else {
+        out += static_cast<char>(0xC0 | (byte >> 6));
+        out += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+}
+
+// Reads the next UTF-8 character; a character that has no single-byte code becomes '?'.
+std::uint8_t nextLatin1(std::string_view& text) {
+    const auto lead = static_cast<unsigned char>(text.front());
+    if (lead < 0x80) {
+        text.remove_prefix(1);
+        return lead;
+    }
+    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    length = std::min(length, text.size());
+    std::uint8_t result = '?';
+    if (length == 2 && (lead == 0xC2 || lead == 0xC3)) {
+        const auto trail = static_cast<unsigned char>(text[1]);
+        if ((trail & 0xC0) == 0x80) {
+            result = static_cast<std::uint8_t>(((lead & 0x03) << 6) | (trail & 0x3F));
+        }
+    }
+    text.remove_prefix(length);
+    return result;
+}
+
+}  // namespace
+
+std::string RowLabel(int row) {
+    switch (row) {
+        case kRowPA: return "PA";
+        case kRowPB: return "PB";
+        case kRowVFO: return "VFO";
+        default: return std::to_string(row - 1);
+    }
+}
+
+const std::vector<std::string>& StepTexts(std::uint8_t modelCode) {
+    static const std::vector<std::string> fine = {"2.5K", "5K",  "6.25K", "8.33K", "10K",
+                                                  "12.5K", "20K", "25K",  "30K",   "50K"};
+    static const std::vector<std::string> coarse = {"5K",  "6.25K", "8.33K", "10K", "12.5K",
+                                                    "20K", "25K",   "30K",   "50K"};
+    return modelCode >= 2 && modelCode <= 7 ? fine : coarse;
+}
+
+std::string StepText(std::uint8_t code, std::uint8_t modelCode) {
+    const auto& texts = StepTexts(modelCode);
+    return code < texts.size() ? texts[code] : "5K";
+}
+
+std::uint8_t StepCode(std::string_view text, std::uint8_t modelCode) {
+    const auto& texts = StepTexts(modelCode);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i] == text) {
+            return static_cast<std::uint8_t>(i);
+        }
+    }
+    return 0;
+}
+
+std::string DecodeChannelName(RecordView record) {
+    std::string name;
+    if (record[19] == 0x00) {
+        return name;
+    }
+    for (std::size_t i = 19; i <= 25; ++i) {
+        appendLatin1(name, record[i]);
+    }
+    return name;
+}
+
+void EncodeChannelName(RecordSpan record, std::string_view name) {
+    const std::uint8_t fill = name.empty() ? 0x00 : 0x20;
+    for (std::size_t i = 19; i <= 25; ++i) {
+        record[i] = fill;
+    }
+    for (std::size_t i = 19; i <= 25 && !name.empty(); ++i) {
+        record[i] = nextLatin1(name);
+    }
+}
+
+std::string& ChannelTable::cell(int row, int column) {
+    if (row < 1 || row > kChannelRows || column < 1 || column > kRowTextCount) {
+        throw std::out_of_range("channel table cell");
+    }
+    return m_rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+}
+
+const std::string& ChannelTable::cell(int row, int column) const {
+    return const_cast<ChannelTable*>(this)->cell(row, column);
+}
+
+void ChannelTable::RefreshData(AppState& state) {
+    for (int row = 1; row <= kChannelRows; ++row) {
+        decodeRow(state, row);
+    }
+}
+
+void ChannelTable::decodeRow(AppState& state, int row) {
+    const RecordView record = ChannelRecord(state.image(), row);
+    const BandLimits& limits = state.limits();
+    const NumberLocale& locale = state.locale();
+    const int language = state.language();
+
+    std::string rx = GetFrequencyText(record, Kind::Rx, {}, limits, locale);
+    const std::optional<double> value = ParseLocaleNumber(rx, locale);
+    if (rx.empty() || !value || *value < limits.rxLower || *value > limits.rxUpper) {
+        setChannelRx(state, row, {});
+        return;
+    }
+    Row& texts = m_rows[static_cast<std::size_t>(row - 1)];
+    texts[kColName - 1] = DecodeChannelName(record);
+    texts[kColStep - 1] = StepText(record[8], state.modelCode());
+    texts[kColSpacing - 1] = spacingText((record[9] >> 2) & 3);
+    texts[kColPower - 1] = powerText((record[10] >> 2) & 3, language);
+    texts[kColRxTone - 1] = GetToneText(record, Kind::Rx, state.tones(), language);
+    texts[kColSignalling - 1] = signallingText(record[16], language);
+    texts[kColTx - 1] = GetFrequencyText(record, Kind::Tx, rx, limits, locale);
+    texts[kColTxTone - 1] = GetToneText(record, Kind::Tx, state.tones(), language);
+    texts[kColRx - 1] = std::move(rx);
+}
+
+void ChannelTable::SaveData(AppState& state) const {
+    for (int row = 1; row <= kChannelRows; ++row) {
+        encodeRow(state, row);
+    }
+}
+
+void ChannelTable::encodeRow(AppState& state, int row) const {
+    RadioImage& image = state.image();
+    const RecordSpan record = ChannelRecord(image, row);
+    const int index = row - 1;
+    const Row& texts = m_rows[static_cast<std::size_t>(index)];
+    const int language = state.language();
+
+    if (texts[kColRx - 1].empty()) {
+        std::fill(record.begin(), record.end(), std::uint8_t{0});
+        if (index <= kLastBitmapIndex) {
+            setBitmapBit(image, kEmptyBitmap, index, true);
+            setBitmapBit(image, kScanSkipBitmap, index, true);
+        }
+        return;
+    }
+    if (index <= kLastBitmapIndex) {
+        setBitmapBit(image, kEmptyBitmap, index, false);
+    }
+    const std::string& rx = texts[kColRx - 1];
+    PutFrequencyText(record, Kind::Rx, rx, {}, state.locale());
+    PutFrequencyText(record, Kind::Tx, texts[kColTx - 1], rx, state.locale());
+    EncodeChannelName(record, texts[kColName - 1]);
+    record[8] = StepCode(texts[kColStep - 1], state.modelCode());
+    record[9] = static_cast<std::uint8_t>((record[9] & ~0x0C) | (spacingBits(texts[kColSpacing - 1]) << 2));
+    record[10] = static_cast<std::uint8_t>((record[10] & ~0x0C) | (powerBits(texts[kColPower - 1], language) << 2));
+    PutToneText(record, Kind::Rx, texts[kColRxTone - 1], state.tones(), language);
+    PutToneText(record, Kind::Tx, texts[kColTxTone - 1], state.tones(), language);
+    record[16] = signallingValue(texts[kColSignalling - 1]);
+}
+
+bool ChannelTable::setChannelRx(AppState& state, int row, std::string_view entry) {
+    RadioImage& image = state.image();
+    const int index = row - 1;
+    Row& texts = m_rows.at(static_cast<std::size_t>(index));
+
+    if (entry.empty()) {
+        for (auto& t : texts) {
+            t.clear();
+        }
+        if (index <= kLastBitmapIndex) {
+            setBitmapBit(image, kEmptyBitmap, index, true);
+            setBitmapBit(image, kScanSkipBitmap, index, true);
+        }
+        return false;
+    }
+
+    texts[kColRx - 1] = NormalizeRxFrequency(entry, state.limits(), state.locale()).text;
+    if (index <= kLastBitmapIndex) {
+        setBitmapBit(image, kEmptyBitmap, index, false);
+    }
+    if (!texts[kColRxTone - 1].empty()) {
+        return false;  // the row already held a channel: only its RX frequency changes
+    }
+
+    const int language = state.language();
+    const NormalizedFrequency tx = NormalizeTxFrequency(texts[kColRx - 1], state.limits(), state.locale());
+    texts[kColTx - 1] = tx.text;
+    texts[kColName - 1].clear();
+    texts[kColStep - 1] = StepTexts(state.modelCode()).front();
+    texts[kColSpacing - 1] = "25K";
+    texts[kColPower - 1] = Text(kTextHigh, language);
+    texts[kColRxTone - 1] = Text(kTextNone, language);
+    texts[kColTxTone - 1] = Text(kTextNone, language);
+    texts[kColSignalling - 1] = Text(kTextOff, language);
+
+    const RecordSpan record = ChannelRecord(image, row);
+    for (std::size_t offset : {16, 17, 18, 26, 28, 29, 30, 9, 10}) {
+        record[offset] = 0x00;
+    }
+    record[11] = static_cast<std::uint8_t>(record[11] & 0x0F);
+    if (index <= kLastBitmapIndex) {
+        setBitmapBit(image, kScanSkipBitmap, index, false);
+    }
+    return tx.outOfRange;
+}
+
+bool ChannelTable::setChannelTx(const AppState& state, int row, std::string_view entry,
+                                std::string_view textBeforeEdit) {
+    if (entry.empty()) {
+        setText(row, kColTx, std::string(textBeforeEdit));
+        return false;
+    }
+    const NormalizedFrequency tx = NormalizeTxFrequency(entry, state.limits(), state.locale());
+    setText(row, kColTx, tx.text);
+    if (text(row, kColTxTone).empty()) {
+        setText(row, kColTxTone, Text(kTextNone, state.language()));
+    }
+    return tx.outOfRange;
+}
+
+int ChannelTable::ProgrammedChannels() const {
+    int count = 0;
+    for (int row = 1; row <= kMemoryChannels; ++row) {
+        count += isEmptyRow(row) ? 0 : 1;
+    }
+    return count;
+}
+
+}  // namespace vm

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Bands.h"
+#include "NumberText.h"
+#include "RadioImage.h"
+#include "ToneCodec.h"
+
+namespace vm {
+
+/** Power-on password the default image of a VM50 carries unless the user configures another. */
+inline constexpr const char* kDefaultPowerOnPassword = "123456";
+
+/** The bytes every window shares about the channel grid and the current model. */
+struct EditingState {
+    std::uint8_t modelCode = kModelVM50;
+    std::uint8_t gridRows = 204;     ///< heading row + 200 channels + PA, PB, VFO
+    std::uint8_t gridColumns = 11;
+    std::uint8_t currentColumn = 1;
+    std::uint8_t currentRow = 1;     ///< 1-203; row r shows record index r - 1
+};
+
+/**
+ * The radio data of one running program: the live radio image, its committed copy (the
+ * checkpoint for Cancel and the "modified" test), the editing state, the band limits of the
+ * current model, the interface language, the number locale and the tone table.
+ */
+class AppState {
+public:
+    explicit AppState(std::uint8_t modelCode = kModelVM50, int language = 0, NumberLocale locale = {});
+
+    RadioImage& image() { return m_image; }
+    const RadioImage& image() const { return m_image; }
+    const RadioImage& committed() const { return m_committed; }
+    EditingState& editing() { return m_editing; }
+    const EditingState& editing() const { return m_editing; }
+
+    std::uint8_t modelCode() const { return m_editing.modelCode; }
+    void setModelCode(std::uint8_t code) { m_editing.modelCode = code; }
+    const BandLimits& limits() const { return m_limits; }
+
+    int language() const { return m_language; }
+    /** Switches the language; the tone table's "None" entry follows it. */
+    void setLanguage(int language);
+    const NumberLocale& locale() const { return m_locale; }
+    /** Switches the number locale; the CTCSS names follow it. */
+    void setLocale(NumberLocale locale);
+    const ToneTable& tones() const { return m_tones; }
+
+    const std::string& powerOnPassword() const { return m_powerOnPassword; }
+    /** Sets the default power-on password; refused (false) unless it is six ASCII digits. */
+    bool setPowerOnPassword(std::string_view password);
+
+    /** Replaces the image by the default image of the current model code, then commits it. */
+    void BuildDefaultImage();
+    /** Copies the image into the committed copy. */
+    void CommitImage() { m_committed = m_image; }
+    /** Copies the committed copy back into the image. */
+    void RestoreImage() { m_image = m_committed; }
+    /** True when the image differs from the committed copy. */
+    bool IsImageModified() const { return !(m_image == m_committed); }
+    /** Sets the band limits for the current model code and writes the code to image byte 0x0017. */
+    void ApplyModelCode();
+    /**
+     * Makes a loaded image (a file or a radio read) the current one: replaces the image, commits
+     * it, takes the model code from it and applies that code's band limits.
+     */
+    void AdoptImage(const RadioImage& image);
+    /** Takes the model code from image byte 0x0017, unchecked. */
+    void LoadModelCode() { m_editing.modelCode = m_image.byte(kModelCodeAddress); }
+
+    static constexpr std::size_t kModelCodeAddress = 0x0017;
+
+private:
+    RadioImage m_image;
+    RadioImage m_committed;
+    EditingState m_editing;
+    BandLimits m_limits;
+    int m_language = 0;
+    NumberLocale m_locale;
+    ToneTable m_tones;
+    std::string m_powerOnPassword = kDefaultPowerOnPassword;
+};
+
+/** The default image for a model code (the committed copy is the caller's business). */
+RadioImage DefaultImage(std::uint8_t modelCode, std::string_view powerOnPassword);
+
+/** True for a password the radio can hold: six ASCII digits. */
+bool IsValidPowerOnPassword(std::string_view password);
+
+/**
+ * Demo data: the default image, then 32 demonstration channels for the VM40 (model codes 3
+ * and 7) or the VM50 (49), taking part in scanning; committed. Other codes get the default image.
+ */
+void LoadDemoChannels(AppState& state);
+
+}  // namespace vm

@@ -1,0 +1,143 @@
+#include "NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace vm {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool consume(std::string_view& text, std::string_view token) {
+    if (!token.empty() && text.substr(0, token.size()) == token) {
+        text.remove_prefix(token.size());
+        return true;
+    }
+    return false;
+}
+
+double toDouble(const std::string& plain) {
+    // plain holds only an optional '-', digits and at most one '.'
+    double value = 0.0;
+    std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    return value;
+}
+
+}  // namespace
+
+long long RoundHalfAway(double value) { return std::llround(value); }
+
+long long RoundHalfEven(double value) {
+    double r = std::nearbyint(value);  // default rounding mode: to nearest, ties to even
+    return static_cast<long long>(r);
+}
+
+std::string FormatScaled(long long scaled, int decimals, const NumberLocale& locale) {
+    bool negative = scaled < 0;
+    unsigned long long magnitude =
+        negative ? 0ULL - static_cast<unsigned long long>(scaled) : static_cast<unsigned long long>(scaled);
+    std::string digits = std::to_string(magnitude);
+    if (decimals <= 0) {
+        return (negative ? "-" : "") + digits;
+    }
+    auto width = static_cast<std::size_t>(decimals) + 1;
+    if (digits.size() < width) {
+        digits.insert(0, width - digits.size(), '0');
+    }
+    std::string out = negative ? "-" : "";
+    out += digits.substr(0, digits.size() - static_cast<std::size_t>(decimals));
+    out += locale.decimal;
+    out += digits.substr(digits.size() - static_cast<std::size_t>(decimals));
+    return out;
+}
+
+std::string FormatFixed(double value, int decimals, const NumberLocale& locale) {
+    return FormatScaled(RoundHalfAway(value * std::pow(10.0, decimals)), decimals, locale);
+}
+
+std::string FormatShortest(double value, const NumberLocale& locale) {
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text = ec == std::errc{} ? std::string(buffer, end) : std::string("0");
+    if (auto dot = text.find('.'); dot != std::string::npos) {
+        text.replace(dot, 1, locale.decimal);
+    }
+    return text;
+}
+
+std::optional<double> ParseLocaleNumber(std::string_view text, const NumberLocale& locale) {
+    text = trimBlanks(text);
+    std::string plain;
+    if (consume(text, "-")) {
+        plain += '-';
+    } else {
+        consume(text, "+");
+    }
+    bool anyDigit = false;
+    while (!text.empty()) {
+        if (isDigit(text.front())) {
+            plain += text.front();
+            text.remove_prefix(1);
+            anyDigit = true;
+        } else if (!locale.group.empty() && locale.group != locale.decimal && anyDigit &&
+                   consume(text, locale.group)) {
+            // group separators are accepted anywhere after the first digit of the integer part
+        } else {
+            break;
+        }
+    }
+    if (consume(text, locale.decimal)) {
+        plain += '.';
+        while (!text.empty() && isDigit(text.front())) {
+            plain += text.front();
+            text.remove_prefix(1);
+            anyDigit = true;
+        }
+    }
+    if (!anyDigit || !text.empty()) {
+        return std::nullopt;
+    }
+    return toDouble(plain);
+}
+
+double ParseLeadingNumber(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    std::string plain;
+    if (consume(text, "-")) {
+        plain += '-';
+    } else {
+        consume(text, "+");
+    }
+    bool anyDigit = false;
+    while (!text.empty() && isDigit(text.front())) {
+        plain += text.front();
+        text.remove_prefix(1);
+        anyDigit = true;
+    }
+    if (consume(text, ".")) {
+        plain += '.';
+        while (!text.empty() && isDigit(text.front())) {
+            plain += text.front();
+            text.remove_prefix(1);
+            anyDigit = true;
+        }
+    }
+    return anyDigit ? toDouble(plain) : 0.0;
+}
+
+}  // namespace vm
