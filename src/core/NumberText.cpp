@@ -29,6 +29,37 @@ bool consume(std::string_view& text, std::string_view token) {
     return false;
 }
 
+// Moves an optional sign, digits (group separators after the first digit are skipped) and a
+// decimal part from the front of text into plain, in the form from_chars reads. False when
+// there was no digit.
+bool scanNumber(std::string_view& text, std::string_view decimal, std::string_view group,
+                std::string& plain) {
+    if (consume(text, "-")) {
+        plain += '-';
+    } else {
+        consume(text, "+");
+    }
+    bool anyDigit = false;
+    while (!text.empty()) {
+        if (isDigit(text.front())) {
+            plain += text.front();
+            text.remove_prefix(1);
+            anyDigit = true;
+        } else if (!anyDigit || !consume(text, group)) {
+            break;
+        }
+    }
+    if (consume(text, decimal)) {
+        plain += '.';
+        while (!text.empty() && isDigit(text.front())) {
+            plain += text.front();
+            text.remove_prefix(1);
+            anyDigit = true;
+        }
+    }
+    return anyDigit;
+}
+
 double toDouble(const std::string& plain) {
     // plain holds only an optional '-', digits and at most one '.'
     double value = 0.0;
@@ -80,34 +111,9 @@ std::string FormatShortest(double value, const NumberLocale& locale) {
 
 std::optional<double> ParseLocaleNumber(std::string_view text, const NumberLocale& locale) {
     text = trimBlanks(text);
+    const std::string_view group = locale.group != locale.decimal ? locale.group : std::string_view{};
     std::string plain;
-    if (consume(text, "-")) {
-        plain += '-';
-    } else {
-        consume(text, "+");
-    }
-    bool anyDigit = false;
-    while (!text.empty()) {
-        if (isDigit(text.front())) {
-            plain += text.front();
-            text.remove_prefix(1);
-            anyDigit = true;
-        } else if (!locale.group.empty() && locale.group != locale.decimal && anyDigit &&
-                   consume(text, locale.group)) {
-            // group separators are accepted anywhere after the first digit of the integer part
-        } else {
-            break;
-        }
-    }
-    if (consume(text, locale.decimal)) {
-        plain += '.';
-        while (!text.empty() && isDigit(text.front())) {
-            plain += text.front();
-            text.remove_prefix(1);
-            anyDigit = true;
-        }
-    }
-    if (!anyDigit || !text.empty()) {
+    if (!scanNumber(text, locale.decimal, group, plain) || !text.empty()) {
         return std::nullopt;
     }
     return toDouble(plain);
@@ -118,26 +124,7 @@ double ParseLeadingNumber(std::string_view text) {
         text.remove_prefix(1);
     }
     std::string plain;
-    if (consume(text, "-")) {
-        plain += '-';
-    } else {
-        consume(text, "+");
-    }
-    bool anyDigit = false;
-    while (!text.empty() && isDigit(text.front())) {
-        plain += text.front();
-        text.remove_prefix(1);
-        anyDigit = true;
-    }
-    if (consume(text, ".")) {
-        plain += '.';
-        while (!text.empty() && isDigit(text.front())) {
-            plain += text.front();
-            text.remove_prefix(1);
-            anyDigit = true;
-        }
-    }
-    return anyDigit ? toDouble(plain) : 0.0;
+    return scanNumber(text, ".", {}, plain) ? toDouble(plain) : 0.0;
 }
 
 }  // namespace vm
