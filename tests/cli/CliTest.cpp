@@ -166,8 +166,8 @@ TEST_F(CliTest, OtherFailuresExitWithOneAndKeepTheTarget) {
     EXPECT_TRUE(fs::is_directory(m_dir));
 
     writeBytes(path("keep.tw"), Bytes{9, 9, 9});
-    fs::create_directory(path("locked"));
-    EXPECT_EQ(run({"new", "-o", path("locked") + "/"}), kExitFailure);
+    fs::create_directory(path("adir"));
+    EXPECT_EQ(run({"new", "-o", path("adir") + "/"}), kExitFailure);
     EXPECT_EQ(readBytes(path("keep.tw")), (Bytes{9, 9, 9}));
     // an output replaced in place leaves no temporary file behind
     ASSERT_EQ(run({"new", "-o", path("keep.tw")}), kExitOk);
@@ -176,7 +176,7 @@ TEST_F(CliTest, OtherFailuresExitWithOneAndKeepTheTarget) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"keep.tw", "locked"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"adir", "keep.tw"}));
 }
 
 TEST_F(CliTest, UsageErrorsExitWithTwo) {
