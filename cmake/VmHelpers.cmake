@@ -1,13 +1,18 @@
 # Shared build helpers.
 
-# vm_add_gtest(NAME SOURCES ... LIBS ... [ENVIRONMENT ...])
-# One GoogleTest executable per test folder, discovered test by test for ctest.
+# vm_add_gtest(NAME SOURCES ... LIBS ... [ENVIRONMENT ...] [OWN_MAIN])
+# One GoogleTest executable per test folder, discovered test by test for ctest. OWN_MAIN: the
+# sources bring main() (widget tests create their QApplication there).
 function(vm_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   find_package(GTest REQUIRED)
   include(GoogleTest)
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  if(ARG_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")

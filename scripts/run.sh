@@ -1,18 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the program. Arguments go to vmprog-cli; without
-# any, it makes a fresh default image file and describes it.
+# Installs what is missing, builds, and starts the desktop program. Arguments go to vmprog
+# (for example an image file to open). Without a graphical display it renders its windows
+# offscreen into build/screenshots instead.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" build -DVM_BUILD_TESTS=OFF -DVM_BUILD_BENCH=OFF >/dev/null
-cli="$root/build/src/cli/vmprog-cli"
+program="$root/build/src/app/vmprog"
 
-if (($# > 0)); then
-    exec "$cli" "$@"
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "No graphical display found: drawing the windows into $root/build/screenshots instead."
+    exec "$program" --screenshot "$root/build/screenshots"
 fi
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-"$cli" new -o "$work/Untitled.tw"
-echo "A fresh default image file ($(stat -c %s "$work/Untitled.tw") bytes):"
-"$cli" info "$work/Untitled.tw"
+exec "$program" "$@"

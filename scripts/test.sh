@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors, runs the whole test
-# suite, then builds the pure libraries again with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs their tests there.
+# suite (widget tests offscreen), then builds the pure libraries again with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs their tests there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -9,8 +9,8 @@ scripts/setup.sh
 
 jobs="$(nproc)"
 scripts/build.sh build -DVM_WERROR=ON -DVM_BUILD_TESTS=ON -DVM_BUILD_BENCH=ON
-ctest --test-dir build --output-on-failure -j "$jobs"
+QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
 
-scripts/build.sh build-sanitize -DVM_WERROR=ON -DVM_SANITIZE=ON -DVM_BUILD_BENCH=OFF
+scripts/build.sh build-sanitize -DVM_WERROR=ON -DVM_SANITIZE=ON -DVM_BUILD_BENCH=OFF -DVM_WITH_QT=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs"

@@ -46,6 +46,16 @@ void AppState::ApplyModelCode() {
     m_image.setByte(kModelCodeAddress, m_editing.modelCode);
 }
 
+std::uint8_t ParseStoredModelCode(std::string_view stored) {
+    if (stored.empty()) {
+        return kModelVM50;
+    }
+    const long long code = RoundHalfEven(ParseLeadingNumber(stored));
+    const bool valid = (code >= 0 && code <= 7) || (code >= 16 && code <= 23) ||
+                       (code >= 32 && code <= 39) || (code >= 48 && code <= 57);
+    return valid ? static_cast<std::uint8_t>(code) : kModelVM50;
+}
+
 bool IsValidPowerOnPassword(std::string_view password) {
     if (password.size() != 6) {
         return false;

@@ -23,6 +23,24 @@ struct EditingState {
     std::uint8_t currentRow = 1;     ///< 1-203; row r shows record index r - 1
 };
 
+/** Application-wide values beside the radio data, with their start-up values. */
+struct AppValues {
+    int serialPort = 1;              ///< 1-20, shown as "COM" + number; not stored
+    int cloneDirection = 0;          ///< 0 read, 1 write
+    std::uint8_t viewFlags = 7;      ///< bit 0 tree pane, bit 1 tool bar, bit 2 status bar
+    std::uint8_t openWindowFlags = 1;  ///< bit 0 while the channel window is loaded
+    std::string currentFileName = "Untitled";
+    std::string noteFileName = "new";
+    int lastMemoryIndex = 0;
+};
+
+/**
+ * The model code a stored "Model" setting stands for: the number at the start of the text,
+ * rounded; empty text, codes outside 0-7, 16-23, 32-39 and 48-57, and anything out of range
+ * give 49 (the VM50).
+ */
+std::uint8_t ParseStoredModelCode(std::string_view stored);
+
 /**
  * The radio data of one running program: the live radio image, its committed copy (the
  * checkpoint for Cancel and the "modified" test), the editing state, the band limits of the
@@ -49,6 +67,9 @@ public:
     /** Switches the number locale; the CTCSS names follow it. */
     void setLocale(NumberLocale locale);
     const ToneTable& tones() const { return m_tones; }
+
+    AppValues& values() { return m_values; }
+    const AppValues& values() const { return m_values; }
 
     const std::string& powerOnPassword() const { return m_powerOnPassword; }
     /** Sets the default power-on password; refused (false) unless it is six ASCII digits. */
@@ -83,6 +104,7 @@ private:
     NumberLocale m_locale;
     ToneTable m_tones;
     std::string m_powerOnPassword = kDefaultPowerOnPassword;
+    AppValues m_values;
 };
 
 /** The default image for a model code (the committed copy is the caller's business). */

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace vm {
 
@@ -69,11 +70,29 @@ double toDouble(const std::string& plain) {
 
 }  // namespace
 
-long long RoundHalfAway(double value) { return std::llround(value); }
+namespace {
+
+// Whole numbers beyond what a long long holds saturate instead of overflowing.
+long long saturate(double whole) {
+    constexpr double kLimit = 9.2e18;
+    if (std::isnan(whole)) {
+        return 0;
+    }
+    if (whole >= kLimit) {
+        return std::numeric_limits<long long>::max();
+    }
+    if (whole <= -kLimit) {
+        return std::numeric_limits<long long>::min();
+    }
+    return static_cast<long long>(whole);
+}
+
+}  // namespace
+
+long long RoundHalfAway(double value) { return saturate(std::round(value)); }
 
 long long RoundHalfEven(double value) {
-    double r = std::nearbyint(value);  // default rounding mode: to nearest, ties to even
-    return static_cast<long long>(r);
+    return saturate(std::nearbyint(value));  // default rounding mode: to nearest, ties to even
 }
 
 std::string FormatScaled(long long scaled, int decimals, const NumberLocale& locale) {

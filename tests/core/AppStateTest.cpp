@@ -212,3 +212,22 @@ TEST(DemoChannels, Vm50SetAndOtherModels) {
 
 }  // namespace
 }  // namespace vm
+
+namespace vm {
+namespace {
+
+TEST(AppState, StoredModelSettingIsValidated) {
+    const std::pair<const char*, int> cases[] = {
+        {"", 49},   {"3", 3},     {"49", 49},  {"0", 0},     {"7", 7},    {"8", 49},  {"15", 49},
+        {"16", 16}, {"23", 23},   {"24", 49},  {"31", 49},   {"32", 32},  {"39", 39}, {"40", 49},
+        {"47", 49}, {"48", 48},   {"57", 57},  {"58", 49},   {"60", 49},  {"12", 49}, {"255", 49},
+        {"-3", 49}, {"abc", 0},   {"3abc", 3}, {" 5", 5},    {"2.5", 2},  {"3.5", 4}, {"1e9", 1},
+        {"99999999999999999999", 49},
+    };
+    for (auto [stored, code] : cases) {
+        EXPECT_EQ(ParseStoredModelCode(stored), code) << '"' << stored << '"';
+    }
+}
+
+}  // namespace
+}  // namespace vm

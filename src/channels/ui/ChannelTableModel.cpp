@@ -1,0 +1,100 @@
+#include "ChannelTableModel.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+
+#include "Strings.h"
+
+namespace vm {
+
+namespace {
+
+const QColor kShade(254, 252, 248);
+const QColor kHeadingColour(19, 58, 149);
+
+}  // namespace
+
+ChannelTableModel::ChannelTableModel(ChannelTable& table, QObject* parent)
+    : QAbstractTableModel(parent), m_table(table) {}
+
+int ChannelTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kChannelRows;
+}
+
+int ChannelTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant ChannelTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) {
+        return {};
+    }
+    const int row = index.row() + 1;
+    const int column = index.column();
+    switch (role) {
+        case Qt::DisplayRole:
+            if (column == 0) {
+                return QString::fromStdString(RowLabel(row));
+            }
+            if (column == kMoreColumn) {
+                return QStringLiteral(">>");
+            }
+            return QString::fromStdString(m_table.text(row, column));
+        case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignCenter);
+        case Qt::ForegroundRole:
+            return column == 0 ? QVariant(QBrush(Qt::blue)) : QVariant();
+        case Qt::BackgroundRole:
+            if (column >= 1 && row % 2 == 0) {
+                return QBrush(kShade);
+            }
+            return QBrush(Qt::white);
+        default: return {};
+    }
+}
+
+QVariant ChannelTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal) {
+        return {};
+    }
+    switch (role) {
+        case Qt::DisplayRole: return heading(section, m_language);
+        case Qt::ForegroundRole: return QBrush(kHeadingColour);
+        case Qt::FontRole: {
+            QFont font;
+            font.setPointSize(10);
+            return font;
+        }
+        case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignCenter);
+        default: return {};
+    }
+}
+
+QString ChannelTableModel::heading(int column, int language) {
+    auto text = [language](int number) { return QString::fromStdString(Text(number, language)); };
+    switch (column) {
+        case 0: return text(1120);
+        case 1: return text(1121);
+        case 2: return text(1122);
+        case 3: return text(1349);
+        case 4: return text(1357);
+        case 5: return text(1417);
+        case 6: return text(1631);
+        case 7: return QStringLiteral("QT/DQT ") + text(1123);
+        case 8: return QStringLiteral("QT/DQT ") + text(1124);
+        case 9: return text(1125);
+        case 10: return language == 1 ? QStringLiteral("更多..") : QStringLiteral("More..");
+        default: return {};
+    }
+}
+
+void ChannelTableModel::setLanguage(int language) {
+    m_language = language;
+    emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
+}
+
+void ChannelTableModel::reload() {
+    emit dataChanged(index(0, 0), index(kChannelRows - 1, kColumns - 1), {Qt::DisplayRole});
+}
+
+}  // namespace vm

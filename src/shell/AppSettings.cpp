@@ -1,0 +1,55 @@
+#include "AppSettings.h"
+
+#include <QSettings>
+
+namespace vm {
+
+namespace {
+
+constexpr qsizetype kMaxValueBytes = 1024;
+
+}  // namespace
+
+AppSettings::AppSettings(const QString& overridePath) {
+    QString path = overridePath;
+    if (path.isEmpty()) {
+        path = qEnvironmentVariable(kOverrideVariable);
+    }
+    if (path.isEmpty()) {
+        m_settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                 QStringLiteral("Velmar"), QStringLiteral("vmprog"));
+    } else {
+        m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    }
+}
+
+AppSettings::~AppSettings() = default;
+
+QString AppSettings::read(const QString& name) const {
+    for (const QString& key : m_settings->childKeys()) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            QString value = m_settings->value(key).toString();
+            value.truncate(value.indexOf(QChar(u'\0')) >= 0 ? value.indexOf(QChar(u'\0')) : value.size());
+            QByteArray bytes = value.toUtf8();
+            if (bytes.size() > kMaxValueBytes) {
+                value = QString::fromUtf8(bytes.left(kMaxValueBytes));
+            }
+            return value;
+        }
+    }
+    return {};
+}
+
+void AppSettings::write(const QString& name, const QString& value) {
+    for (const QString& key : m_settings->childKeys()) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0 && key != name) {
+            m_settings->remove(key);
+        }
+    }
+    m_settings->setValue(name, value);
+    m_settings->sync();  // a failure is ignored: the program carries on with its defaults
+}
+
+QString AppSettings::location() const { return m_settings->fileName(); }
+
+}  // namespace vm

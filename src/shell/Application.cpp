@@ -1,0 +1,131 @@
+#include "Application.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+
+#include "AppSettings.h"
+#include "AppState.h"
+#include "MDIForm1.h"
+#include "Prompter.h"
+#include "frmAbout.h"
+#include "frmModel.h"
+
+namespace vm {
+
+namespace {
+
+bool hasArgument(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0 || std::strncmp(argv[i], name, std::strlen(name)) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool saveGrab(QWidget& widget, const QString& path) {
+    widget.show();
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+    }
+    const bool ok = widget.grab().save(path, "PNG");
+    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "cannot write", qPrintable(path));
+    return ok;
+}
+
+}  // namespace
+
+int TakeScreenshots(const QString& dir) {
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "vmprog: cannot create %s\n", qPrintable(dir));
+        return 1;
+    }
+    // Pictures never touch the user's settings: a throw-away store starts on the VM40.
+    QTemporaryDir scratch;
+    AppSettings settings(scratch.filePath(QStringLiteral("settings.ini")));
+    settings.write(QStringLiteral("Model"), QStringLiteral("3"));
+    AppState state;
+    QtPrompter prompter;
+    MDIForm1 window(state, prompter, settings);
+    window.resize(1280, 800);
+    window.dispatch(QStringLiteral("miIni"));
+
+    bool ok = true;
+    for (const char* language : {"en", "zh"}) {
+        if (std::strcmp(language, "zh") == 0) {
+            window.dispatch(QStringLiteral("miChinese"));
+        }
+        const QString suffix = QLatin1Char('-') + QLatin1String(language) + QStringLiteral(".png");
+        ok = saveGrab(window, QDir(dir).filePath(QStringLiteral("main") + suffix)) && ok;
+        frmModel model(state, prompter, &window);
+        ok = saveGrab(model, QDir(dir).filePath(QStringLiteral("model") + suffix)) && ok;
+        frmAbout about(state.language(), &window);
+        ok = saveGrab(about, QDir(dir).filePath(QStringLiteral("about") + suffix)) && ok;
+    }
+    window.hide();
+    return ok ? 0 : 1;
+}
+
+int RunVmprog(int argc, char** argv) {
+    // Screenshots need no display: render offscreen unless a platform was chosen.
+    if (hasArgument(argc, argv, "--screenshot") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vmprog"));
+    QApplication::setOrganizationName(QStringLiteral("Velmar"));
+    QApplication::setApplicationVersion(QStringLiteral(VMPROG_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tree-root.svg")));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("VM40/VM50 radio programming software"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption settingsOption(
+        QStringLiteral("settings"),
+        QStringLiteral("Keep the settings in this INI file instead of the user's (also: %1).")
+            .arg(QString::fromLatin1(AppSettings::kOverrideVariable)),
+        QStringLiteral("file"));
+    const QCommandLineOption screenshotOption(
+        QStringLiteral("screenshot"), QStringLiteral("Render the windows into PNG files in this folder and exit."),
+        QStringLiteral("folder"));
+    const QCommandLineOption quitOption(QStringLiteral("quit-when-shown"),
+                                        QStringLiteral("Exit as soon as the main window is shown (timing)."));
+    parser.addOptions({settingsOption, screenshotOption, quitOption});
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("An image file (.tw) to open."),
+                                 QStringLiteral("[file.tw]"));
+    parser.process(app);
+
+    if (parser.isSet(screenshotOption)) {
+        return TakeScreenshots(parser.value(screenshotOption));
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        std::fprintf(stderr, "vmprog: give at most one file to open\n");
+        return 2;
+    }
+
+    AppSettings settings(parser.value(settingsOption));
+    AppState state;
+    QtPrompter prompter;
+    MDIForm1 window(state, prompter, settings);
+    window.show();
+    if (!files.isEmpty()) {
+        window.openFile(files.front());
+    }
+    if (parser.isSet(quitOption)) {
+        QTimer::singleShot(0, &app, [&window] {
+            window.repaint();  // painted, grid included, before it goes
+            window.close();
+        });
+    }
+    return QApplication::exec();
+}
+
+}  // namespace vm

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+namespace vm {
+
+/** The menus of the command bar, in menu-bar order. */
+enum class MenuId { File, Radio, Edit, View, Language, Window, Help };
+
+struct MenuSpec {
+    MenuId id;
+    const char* objectName;
+    const char* english;
+    const char* chinese;
+};
+
+/** One command of the menu bar and tool bar; its key is the action's object name. */
+struct CommandSpec {
+    const char* key;
+    MenuId menu;
+    const char* english;
+    const char* chinese;
+    const char* icon;      ///< file name in :/icons, or nullptr
+    const char* shortcut;  ///< portable key sequence text, or nullptr
+    bool checkable = false;
+    bool separatorBefore = false;  ///< a separator precedes it in its menu
+    int toolBarGroup = 0;          ///< 0: not on the tool bar; groups are separated
+};
+
+/** The menus, in order. */
+const std::vector<MenuSpec>& Menus();
+
+/** Every command, in menu order. */
+const std::vector<CommandSpec>& Commands();
+
+/** The command with this key, or nullptr. */
+const CommandSpec* FindCommand(const char* key);
+
+}  // namespace vm

@@ -1,0 +1,28 @@
+#include "HelpWindow.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace vm {
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new QTextBrowser(this)) {
+    setObjectName(QStringLiteral("HelpWindow"));
+    m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setOpenExternalLinks(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_browser);
+    resize(760, 640);
+}
+
+void HelpWindow::showTopic(int language, const QString& topic) {
+    const QString folder = language == 1 ? QStringLiteral(":/help/zh") : QStringLiteral(":/help/en");
+    m_browser->setSearchPaths({folder});
+    m_browser->clearHistory();
+    m_browser->setSource(QUrl(QStringLiteral("qrc") + folder + QLatin1Char('/') + topic));
+    setWindowTitle(language == 1 ? QStringLiteral("VM40/VM50 写频软件 帮助") : QStringLiteral("VM40/VM50 Programming Software Help"));
+}
+
+}  // namespace vm

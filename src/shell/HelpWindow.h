@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+class QTextBrowser;
+
+namespace vm {
+
+/** The help viewer: the program's own help pages in the current language. */
+class HelpWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit HelpWindow(QWidget* parent = nullptr);
+
+    /** Shows a topic (e.g. "Files.htm") of the help in a language. */
+    void showTopic(int language, const QString& topic);
+    QTextBrowser* browser() const { return m_browser; }
+
+private:
+    QTextBrowser* m_browser;
+};
+
+}  // namespace vm

@@ -1,0 +1,604 @@
+#include "MDIForm1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSaveFile>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QTranslator>
+#include <QTreeWidget>
+
+#include "AppSettings.h"
+#include "AppState.h"
+#include "CommandTable.h"
+#include "HelpWindow.h"
+#include "ImageFile.h"
+#include "Prompter.h"
+#include "Strings.h"
+#include "frmAbout.h"
+#include "frmChannel.h"
+#include "frmModel.h"
+#include "frmTreeView.h"
+
+namespace vm {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kTreeWidthTwips = 2900;
+constexpr int kExtraWidthTwips = 700;
+constexpr std::uint8_t kViewTree = 1;
+constexpr std::uint8_t kViewToolBar = 2;
+constexpr std::uint8_t kViewStatusBar = 4;
+const QString kUntitled = QStringLiteral("Untitled");
+const QString kImageFilter = QStringLiteral("tw Files (*.tw)");
+
+QString text(int number, int language) { return QString::fromStdString(Text(number, language)); }
+
+// The dock of the navigation tree; its own close box is reported so the view flags follow.
+class BandDock : public QDockWidget {
+public:
+    using QDockWidget::QDockWidget;
+    std::function<void()> onUserClose;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        QDockWidget::closeEvent(event);
+        if (event->isAccepted() && onUserClose) {
+            onUserClose();
+        }
+    }
+};
+
+NumberLocale numberLocaleOf(const QLocale& locale) {
+    return NumberLocale{locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
+}
+
+}  // namespace
+
+MDIForm1::MDIForm1(AppState& state, Prompter& prompter, AppSettings& settings, QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_prompter(prompter), m_settings(settings) {
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tree-root.svg")));
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("MDIArea"));
+    setCentralWidget(m_mdi);
+    buildCommandBar();
+    buildTree();
+    buildStatusBar();
+    registerShellCommands();
+    startUp();
+}
+
+MDIForm1::~MDIForm1() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Building the window
+
+void MDIForm1::buildCommandBar() {
+    for (const MenuSpec& spec : Menus()) {
+        QMenu* menu = menuBar()->addMenu(QString());
+        menu->setObjectName(QString::fromLatin1(spec.objectName));
+        m_menus[menu->objectName()] = menu;
+    }
+    m_toolBar = addToolBar(QString());
+    m_toolBar->setObjectName(QStringLiteral("ToolBar"));
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->setMovable(false);
+
+    int lastGroup = 0;
+    for (const CommandSpec& spec : Commands()) {
+        const QString key = QString::fromLatin1(spec.key);
+        auto* action = new QAction(this);
+        action->setObjectName(key);
+        action->setCheckable(spec.checkable);
+        action->setEnabled(false);  // until a handler is registered
+        if (spec.icon != nullptr) {
+            action->setIcon(QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(spec.icon)));
+        }
+        if (spec.shortcut != nullptr) {
+            action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
+        }
+        connect(action, &QAction::triggered, this, [this, key] { dispatch(key); });
+        QMenu* menu = m_menus.at(QString::fromLatin1(Menus()[static_cast<std::size_t>(spec.menu)].objectName));
+        if (spec.separatorBefore) {
+            menu->addSeparator();
+        }
+        menu->addAction(action);
+        if (spec.toolBarGroup != 0) {
+            if (lastGroup != 0 && spec.toolBarGroup != lastGroup) {
+                m_toolBar->addSeparator();
+            }
+            m_toolBar->addAction(action);
+            lastGroup = spec.toolBarGroup;
+        }
+        m_actions[key] = action;
+    }
+}
+
+void MDIForm1::buildTree() {
+    auto* dock = new BandDock(this);
+    dock->setObjectName(QStringLiteral("BandTree"));
+    dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    dock->onUserClose = [this] {
+        m_state.values().viewFlags &= static_cast<std::uint8_t>(~kViewTree);
+        action(QStringLiteral("miTreeView"))->setChecked(false);
+    };
+    m_tree = new frmTreeView(dock);
+    dock->setWidget(m_tree);
+    addDockWidget(Qt::LeftDockWidgetArea, dock);
+    resizeDocks({dock}, {kTreeWidthTwips / kTwipsPerPixel}, Qt::Horizontal);
+    m_treeDock = dock;
+    connect(m_tree, &frmTreeView::nodeClicked, this, &MDIForm1::onTreeClicked);
+}
+
+void MDIForm1::buildStatusBar() {
+    auto* area = new QWidget(this);
+    auto* column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QLabel(area);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setMinimumWidth(i < 3 ? 110 : 150);
+        panel->setAlignment(Qt::AlignCenter);
+        row->addWidget(panel, i == 3 ? 1 : 0);
+        m_panels[i] = panel;
+    }
+    column->addLayout(row);
+    m_progress = new QProgressBar(area);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+    m_progress->setMaximumHeight(10);
+    column->addWidget(m_progress);
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->addPermanentWidget(area, 1);
+    statusBar()->setSizeGripEnabled(false);
+
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, &MDIForm1::updateClock);
+    clock->start(1000);
+    updateClock();
+}
+
+void MDIForm1::registerShellCommands() {
+    registerCommand(QStringLiteral("miNew"), false, [this] { New(); });
+    registerCommand(QStringLiteral("miOpen"), false, [this] { Open(); });
+    registerCommand(QStringLiteral("miSave"), true, [this] { Save(); });
+    registerCommand(QStringLiteral("miSave As"), true, [this] { SaveAs(); });
+    registerCommand(QStringLiteral("miExit"), true, [this] { close(); });
+    registerCommand(QStringLiteral("miModel Information"), true, [this] { showModelDialog(); });
+    registerCommand(QStringLiteral("mihelptop"), false, [this] { showHelp(); });
+    registerCommand(QStringLiteral("miIni"), false, [this] {
+        LoadDemoChannels(m_state);
+        RefreshAll();
+    });
+    registerCommand(QStringLiteral("miChannel Information"), false, [this] { showChannelWindow(); });
+    registerCommand(QStringLiteral("miTreeView"), false, [this] { toggleViewFlag(kViewTree); });
+    registerCommand(QStringLiteral("miToolBar"), false, [this] { toggleViewFlag(kViewToolBar); });
+    registerCommand(QStringLiteral("miStatusBar"), false, [this] { toggleViewFlag(kViewStatusBar); });
+    registerCommand(QStringLiteral("miCascade"), false, [this] { m_mdi->cascadeSubWindows(); });
+    registerCommand(QStringLiteral("miTileH"), false, [this] { tileChildren(Qt::Horizontal); });
+    registerCommand(QStringLiteral("miTileV"), false, [this] { tileChildren(Qt::Vertical); });
+    registerCommand(QStringLiteral("miArrange"), false, [this] {
+        // Only minimised children are arranged; the channel window is never minimised.
+    });
+    registerCommand(QStringLiteral("miCloseAll"), false, [this] { closeChannelWindow(); });
+    registerCommand(QStringLiteral("miAbout"), false, [this] { showAbout(); });
+    registerCommand(QStringLiteral("miChinese"), false, [this] { switchLanguage(Chinese); });
+    registerCommand(QStringLiteral("miEnglish"), false, [this] { switchLanguage(English); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and shut-down
+
+void MDIForm1::startUp() {
+    m_state.setModelCode(ParseStoredModelCode(m_settings.read(QStringLiteral("Model")).toStdString()));
+    (void)m_settings.read(QStringLiteral("Language"));  // read, but the program starts in English
+    m_state.setLanguage(English);
+    AppValues& values = m_state.values();
+    values.serialPort = 1;
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const int height = screen->geometry().height() * 3 / 4;
+        resize(height / 3 * 4 + kExtraWidthTwips / kTwipsPerPixel, height);
+    }
+    values.openWindowFlags = 1;
+    values.viewFlags = 7;
+    m_state.setLocale(numberLocaleOf(QLocale()));  // builds the tone table
+    m_state.editing().gridRows = 204;
+    m_state.editing().gridColumns = 11;
+    values.currentFileName = kUntitled.toStdString();
+    values.noteFileName = "new";
+    m_state.BuildDefaultImage();
+    m_state.ApplyModelCode();
+    RefreshAll();
+    showChannelWindow();  // loads it: RefreshChannel
+    updateCaption();
+}
+
+void MDIForm1::closeEvent(QCloseEvent* event) {
+    m_settings.write(QStringLiteral("Model"), QString::number(m_state.modelCode()));
+    m_settings.write(QStringLiteral("language"), QString::number(m_state.language()));
+    if (m_help) {
+        m_help->close();
+    }
+    event->accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dispatch
+
+void MDIForm1::registerCommand(const QString& key, bool checkpoint, std::function<void()> action) {
+    m_handlers[key] = Handler{checkpoint, std::move(action)};
+    if (QAction* a = this->action(key)) {
+        a->setEnabled(true);
+    }
+}
+
+bool MDIForm1::hasCommand(const QString& key) const { return m_handlers.count(key) != 0; }
+
+QAction* MDIForm1::action(const QString& key) const {
+    auto it = m_actions.find(key);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void MDIForm1::dispatch(const QString& key) {
+    EndGridEdit();
+    auto it = m_handlers.find(key);
+    if (it == m_handlers.end()) {
+        return;
+    }
+    const Handler handler = it->second;  // the action may register or replace handlers
+    if (handler.checkpoint) {
+        CommitPendingEdits();
+    }
+    handler.action();
+}
+
+void MDIForm1::EndGridEdit() {
+    if (m_channel) {
+        m_channel->EndGridEdit();
+    }
+}
+
+void MDIForm1::CommitPendingEdits() {
+    if (m_channel) {
+        m_channel->SaveData();
+    }
+    m_state.CommitImage();
+}
+
+void MDIForm1::onTreeClicked(int position) {
+    EndGridEdit();
+    const QString command = frmTreeView::commandForPosition(position);
+    if (!command.isEmpty()) {
+        dispatch(command);  // the same checkpoint as the menu command
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refreshing
+
+void MDIForm1::RefreshAll() {
+    const int language = m_state.language();
+    applyLanguageToCommandBar();
+    action(QStringLiteral("miEnglish"))->setChecked(language == English);
+    action(QStringLiteral("miChinese"))->setChecked(language == Chinese);
+    applyViewFlags();
+    m_tree->RefreshFace(m_state.modelCode(), language);
+    for (const char* key : {"Item1", "Item2", "Item3", "Item4", "Item5", "Item6", "Item8"}) {
+        QTreeWidgetItem* node = m_tree->node(QString::fromLatin1(key));
+        const int position = m_tree->tree()->topLevelItem(0)->indexOfChild(node) + 2;
+        node->setDisabled(!hasCommand(frmTreeView::commandForPosition(position)));
+    }
+    if (m_channel) {
+        m_channel->RefreshChannel();
+    }
+    setModelName();
+    m_panels[2]->setText(QStringLiteral("COM") + QString::number(m_state.values().serialPort));
+    updateCaption();
+}
+
+void MDIForm1::applyLanguageToCommandBar() {
+    const bool chinese = m_state.language() == Chinese;
+    for (const MenuSpec& spec : Menus()) {
+        m_menus.at(QString::fromLatin1(spec.objectName))
+            ->setTitle(QString::fromUtf8(chinese ? spec.chinese : spec.english));
+    }
+    for (const CommandSpec& spec : Commands()) {
+        QAction* a = action(QString::fromLatin1(spec.key));
+        a->setText(QString::fromUtf8(chinese ? spec.chinese : spec.english));
+        a->setToolTip(a->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")));
+    }
+    m_toolBar->setWindowTitle(chinese ? QStringLiteral("工具栏") : QStringLiteral("Tool Bar"));
+    m_treeDock->setWindowTitle(chinese ? QStringLiteral("导航") : QStringLiteral("Navigation"));
+}
+
+void MDIForm1::applyViewFlags() {
+    const std::uint8_t flags = m_state.values().viewFlags;
+    action(QStringLiteral("miTreeView"))->setChecked((flags & kViewTree) != 0);
+    action(QStringLiteral("miToolBar"))->setChecked((flags & kViewToolBar) != 0);
+    action(QStringLiteral("miStatusBar"))->setChecked((flags & kViewStatusBar) != 0);
+    m_treeDock->setVisible((flags & kViewTree) != 0);
+    m_toolBar->setVisible((flags & kViewToolBar) != 0);
+    statusBar()->setVisible((flags & kViewStatusBar) != 0);
+}
+
+void MDIForm1::toggleViewFlag(int bit) {
+    m_state.values().viewFlags ^= static_cast<std::uint8_t>(bit);
+    applyViewFlags();
+}
+
+void MDIForm1::setModelName() {
+    const QString name = QString::fromStdString(ModelName(m_state.modelCode()));
+    m_tree->setRootText(name);
+    m_panels[3]->setText(name);
+}
+
+void MDIForm1::updateCaption() {
+    std::string& fileName = m_state.values().currentFileName;
+    if (!fileName.empty() && fileName.back() == '\\') {
+        fileName.pop_back();
+    }
+    m_caption = QString::fromStdString(MainCaption(m_state.modelCode(), m_state.limits(), m_state.locale()));
+    const QString name = QString::fromStdString(fileName);
+    setWindowTitle((name == kUntitled ? name : QFileInfo(name).fileName()) + QStringLiteral(" - ") + m_caption);
+}
+
+void MDIForm1::updateClock() {
+    const QLocale locale;
+    m_panels[0]->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+    m_panels[1]->setText(locale.toString(QTime::currentTime(), QLocale::LongFormat).section(QLatin1Char(' '), 0, 0));
+}
+
+void MDIForm1::switchLanguage(int language) {
+    if (m_state.language() == language) {
+        return;
+    }
+    CommitPendingEdits();
+    m_state.setLanguage(language);  // the tone table's "None" follows
+    if (language == Chinese) {
+        if (m_qtTranslator == nullptr) {
+            m_qtTranslator = new QTranslator(this);
+            if (!m_qtTranslator->load(QStringLiteral("qtbase_zh_CN"),
+                                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                delete m_qtTranslator;  // standard dialogs then stay in English
+                m_qtTranslator = nullptr;
+            }
+        }
+        if (m_qtTranslator != nullptr) {
+            QCoreApplication::installTranslator(m_qtTranslator);
+        }
+    } else if (m_qtTranslator != nullptr) {
+        QCoreApplication::removeTranslator(m_qtTranslator);
+    }
+    RefreshAll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Windows
+
+QMdiSubWindow* MDIForm1::channelSubWindow() const {
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        if (sub->widget() == m_channel) {
+            return sub;
+        }
+    }
+    return nullptr;
+}
+
+void MDIForm1::showChannelWindow() {
+    if (!m_channel) {
+        auto* channel = new frmChannel(m_state);  // loading it reads the image
+        QMdiSubWindow* sub = m_mdi->addSubWindow(channel, Qt::SubWindow | Qt::FramelessWindowHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        m_channel = channel;
+    }
+    QMdiSubWindow* sub = channelSubWindow();
+    sub->showMaximized();
+    m_mdi->setActiveSubWindow(sub);
+    sub->raise();
+}
+
+void MDIForm1::closeChannelWindow() {
+    if (m_channel) {
+        m_channel->SaveData();
+        channelSubWindow()->close();
+        delete m_channel;  // unloaded now, not at the next event loop pass
+    }
+    m_state.values().openWindowFlags = 0;
+}
+
+void MDIForm1::tileChildren(Qt::Orientation orientation) {
+    const QList<QMdiSubWindow*> windows = m_mdi->subWindowList();
+    if (windows.isEmpty()) {
+        return;
+    }
+    const QRect area = m_mdi->viewport()->rect();
+    const int count = static_cast<int>(windows.size());
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* sub = windows[i];
+        sub->showNormal();
+        if (orientation == Qt::Horizontal) {
+            const int h = area.height() / count;
+            sub->setGeometry(0, i * h, area.width(), h);
+        } else {
+            const int w = area.width() / count;
+            sub->setGeometry(i * w, 0, w, area.height());
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dialogs
+
+void MDIForm1::showModelDialog() {
+    frmModel dialog(m_state, m_prompter, this);
+    connect(&dialog, &frmModel::modelChanged, this, [this] {
+        if (m_channel) {
+            m_channel->RefreshChannel();
+        }
+        RefreshAll();
+        updateCaption();
+    });
+    m_prompter.runDialog(dialog);
+    m_tree->selectKey(QStringLiteral("Item1"));
+}
+
+void MDIForm1::showAbout() {
+    frmAbout about(m_state.language(), this);
+    m_prompter.runDialog(about);
+}
+
+void MDIForm1::showHelp() {
+    if (!m_help) {
+        m_help = new HelpWindow(this);
+        m_help->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_help->showTopic(m_state.language(), QStringLiteral("Files.htm"));
+    m_help->show();
+    m_help->raise();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+void MDIForm1::New() {
+    const int language = m_state.language();
+    const Message question{text(1322, language), text(1495, language), MessageIcon::Warning,
+                           MessageButtons::OkCancel, Answer::Cancel};
+    if (m_prompter.ask(this, question) == Answer::Cancel) {
+        return;
+    }
+    m_state.BuildDefaultImage();
+    m_state.values().currentFileName = kUntitled.toStdString();
+    RefreshAll();
+}
+
+void MDIForm1::Open() {
+    if (m_state.IsImageModified()) {
+        const Message question{text(1320, m_state.language()), QString(), MessageIcon::Warning,
+                               MessageButtons::YesNoCancel, Answer::Yes};
+        switch (m_prompter.ask(this, question)) {
+            case Answer::Cancel: return;
+            case Answer::Yes:
+                // Saving the grid too keeps channel edits made since the last checkpoint.
+                CommitPendingEdits();
+                Save();
+                break;
+            default: break;
+        }
+    }
+    const bool chinese = m_state.language() == Chinese;
+    const std::optional<QString> path = m_prompter.chooseOpenFile(
+        this, FileRequest{chinese ? QStringLiteral("打开") : QStringLiteral("Open"), QString(), kImageFilter, QString()});
+    if (!path) {
+        return;
+    }
+    readImageFile(*path);
+}
+
+bool MDIForm1::openFile(const QString& path) { return readImageFile(path); }
+
+bool MDIForm1::readImageFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;  // an unreadable file ends the command without a message
+    }
+    // No real image file comes near this size; a larger one is refused unread.
+    constexpr qint64 kMaxFileSize = qint64{16} << 20;
+    const QByteArray bytes = file.size() > kMaxFileSize ? QByteArray(1, '\0') : file.readAll();
+    const Result<RadioImage> image = DecodeImageFile(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                      static_cast<std::size_t>(bytes.size())));
+    if (!image) {
+        const bool corrupt = image.error().kind == static_cast<int>(FileErrorKind::NotDecodable);
+        m_prompter.ask(this, Message{text(1319, m_state.language()),
+                                     corrupt ? QStringLiteral("Error") : QString::fromLatin1(kProductTitle),
+                                     MessageIcon::Critical, MessageButtons::Ok, Answer::Ok});
+        return false;
+    }
+    m_state.AdoptImage(image.value());
+    m_state.values().currentFileName = QFileInfo(path).absoluteFilePath().toStdString();
+    setModelName();
+    RefreshAll();
+    updateCaption();
+    return true;
+}
+
+void MDIForm1::Save() {
+    setFocus();
+    EndGridEdit();
+    if (QString::fromStdString(m_state.values().currentFileName) == kUntitled) {
+        const bool chinese = m_state.language() == Chinese;
+        const std::optional<QString> path = m_prompter.chooseSaveFile(
+            this, FileRequest{chinese ? QStringLiteral("保存") : QStringLiteral("Save"),
+                              kUntitled + QStringLiteral(".tw"), kImageFilter, QStringLiteral("tw")});
+        if (!path) {
+            return;
+        }
+        m_state.values().currentFileName = path->toStdString();
+    }
+    WriteImageFile();
+    updateCaption();
+}
+
+void MDIForm1::SaveAs() {
+    EndGridEdit();
+    const bool chinese = m_state.language() == Chinese;
+    const QString current = QString::fromStdString(m_state.values().currentFileName);
+    const std::optional<QString> path = m_prompter.chooseSaveFile(
+        this, FileRequest{chinese ? QStringLiteral("另存为") : QStringLiteral("Save As"),
+                          current == kUntitled ? kUntitled + QStringLiteral(".tw") : current, kImageFilter,
+                          QStringLiteral("tw")});
+    if (!path) {
+        return;
+    }
+    m_state.values().currentFileName = path->toStdString();
+    WriteImageFile();
+    updateCaption();
+}
+
+bool MDIForm1::WriteImageFile() {
+    const QString path = QString::fromStdString(m_state.values().currentFileName);
+    const Bytes bytes = EncodeImageFile(m_state.image());
+    // The new content goes to a temporary file that replaces the old one only when complete.
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    ok = ok && file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
+                   static_cast<qint64>(bytes.size());
+    ok = ok && file.commit();
+    if (!ok) {
+        const QString reason = file.errorString().isEmpty() ? QStringLiteral("Cannot write ") + path : file.errorString();
+        file.cancelWriting();
+        m_prompter.ask(this, Message{reason, QString::fromLatin1(kProductTitle), MessageIcon::Warning,
+                                     MessageButtons::Ok, Answer::Ok});
+    }
+    return ok;
+}
+
+}  // namespace vm

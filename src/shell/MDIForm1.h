@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+
+#include "HelpWindow.h"
+#include "frmChannel.h"
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+class QTranslator;
+
+namespace vm {
+
+class AppSettings;
+class AppState;
+class Prompter;
+class frmTreeView;
+
+/**
+ * The main window: command bar, navigation tree, the channel window as its MDI child and the
+ * status bar. Constructing it runs the program's start-up; closing it writes the settings.
+ * Every command goes through dispatch(key).
+ */
+class MDIForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    MDIForm1(AppState& state, Prompter& prompter, AppSettings& settings, QWidget* parent = nullptr);
+    ~MDIForm1() override;
+
+    /** Runs a command by its key ("miNew", "miSave As", ...): EndGridEdit, checkpoint, action. */
+    void dispatch(const QString& key);
+    /**
+     * Makes a command available: its action is enabled and dispatch runs `action`, after
+     * CommitPendingEdits when `checkpoint` is set.
+     */
+    void registerCommand(const QString& key, bool checkpoint, std::function<void()> action);
+    /** True when dispatch would act on the key. */
+    bool hasCommand(const QString& key) const;
+
+    /** Re-applies language and view flags to every window. */
+    void RefreshAll();
+    /** Commits an open cell editor of the channel grid. */
+    void EndGridEdit();
+    /** Stores the channel grid into the image and commits the image. */
+    void CommitPendingEdits();
+
+    /** Opens a file at start-up exactly as Open does, without asking about changes. */
+    bool openFile(const QString& path);
+
+    /** The caption text (model and band) the window title carries. */
+    QString caption() const { return m_caption; }
+    QAction* action(const QString& key) const;
+    frmChannel* channelWindow() const { return m_channel; }
+    QMdiSubWindow* channelSubWindow() const;
+    frmTreeView* treeView() const { return m_tree; }
+    QDockWidget* treeDock() const { return m_treeDock; }
+    QToolBar* toolBar() const { return m_toolBar; }
+    QProgressBar* progressBar() const { return m_progress; }
+    QLabel* statusPanel(int number) const { return m_panels[number - 1]; }
+    HelpWindow* helpWindow() const { return m_help; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Handler {
+        bool checkpoint;
+        std::function<void()> action;
+    };
+
+    void buildCommandBar();
+    void buildTree();
+    void buildStatusBar();
+    void registerShellCommands();
+    void startUp();
+    void applyViewFlags();
+    void applyLanguageToCommandBar();
+    void updateCaption();
+    void updateClock();
+    void toggleViewFlag(int bit);
+    void switchLanguage(int language);
+    void showChannelWindow();
+    void closeChannelWindow();
+    void tileChildren(Qt::Orientation orientation);
+    void onTreeClicked(int position);
+    void setModelName();
+    void showModelDialog();
+    void showAbout();
+    void showHelp();
+
+    // file commands
+    void New();
+    void Open();
+    void Save();
+    void SaveAs();
+    bool WriteImageFile();
+    bool readImageFile(const QString& path);
+
+    AppState& m_state;
+    Prompter& m_prompter;
+    AppSettings& m_settings;
+    QString m_caption;
+
+    QMdiArea* m_mdi = nullptr;
+    QPointer<frmChannel> m_channel;
+    QDockWidget* m_treeDock = nullptr;
+    frmTreeView* m_tree = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QLabel* m_panels[4] = {};
+    QProgressBar* m_progress = nullptr;
+    QPointer<HelpWindow> m_help;
+    QTranslator* m_qtTranslator = nullptr;
+
+    std::map<QString, QAction*> m_actions;
+    std::map<QString, QMenu*> m_menus;
+    std::map<QString, Handler> m_handlers;
+};
+
+}  // namespace vm

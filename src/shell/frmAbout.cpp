@@ -1,0 +1,68 @@
+#include "frmAbout.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+#include "Bands.h"
+#include "Strings.h"
+
+namespace vm {
+
+namespace {
+
+QPixmap productPicture(qreal scale) {
+    QSvgRenderer renderer(QStringLiteral(":/images/radio.svg"));
+    const QSize size = renderer.defaultSize().isValid() ? renderer.defaultSize() : QSize(360, 140);
+    QPixmap pixmap(size * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return pixmap;
+}
+
+}  // namespace
+
+frmAbout::frmAbout(int language, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QString::fromStdString(Text(1118, language)) + QLatin1Char(' ') +
+                   QString::fromLatin1(kProductTitle));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    auto* image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setPixmap(productPicture(devicePixelRatioF()));
+    image->setAlignment(Qt::AlignCenter);
+
+    const bool chinese = language == 1;
+    auto* name = new QLabel(this);
+    name->setObjectName(QStringLiteral("Label1"));
+    name->setTextFormat(Qt::RichText);
+    name->setAlignment(Qt::AlignCenter);
+    name->setText(QStringLiteral("<p style='font-size:15pt'><b>%1</b></p><p>%2 %3</p><p>%4</p>")
+                      .arg(chinese ? QStringLiteral("VM40/VM50 写频软件") : QStringLiteral("VM40/VM50 Programming Software"),
+                           chinese ? QStringLiteral("版本") : QStringLiteral("Version"),
+                           QStringLiteral(VMPROG_VERSION),
+                           chinese ? QStringLiteral("© 2026 vmprog 开发者") : QStringLiteral("© 2026 the vmprog developers")));
+
+    auto* ok = new QPushButton(QString::fromStdString(Text(1156, language)), this);
+    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(image);
+    layout->addWidget(name);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed-size box
+}
+
+}  // namespace vm

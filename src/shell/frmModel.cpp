@@ -1,0 +1,108 @@
+#include "frmModel.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "AppState.h"
+#include "Prompter.h"
+#include "Strings.h"
+
+namespace vm {
+
+namespace {
+
+QString text(int number, int language) { return QString::fromStdString(Text(number, language)); }
+
+}  // namespace
+
+frmModel::frmModel(AppState& state, Prompter& prompter, QWidget* parent)
+    : QDialog(parent),
+      m_state(state),
+      m_prompter(prompter),
+      m_modelLabel(new QLabel(this)),
+      m_bandLabel(new QLabel(this)),
+      m_model(new QComboBox(this)),
+      m_band(new QComboBox(this)),
+      m_ok(new QPushButton(this)),
+      m_cancel(new QPushButton(this)) {
+    setObjectName(QStringLiteral("frmModel"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    m_modelLabel->setObjectName(QStringLiteral("Label1(0)"));
+    m_bandLabel->setObjectName(QStringLiteral("Label1(1)"));
+    m_model->setObjectName(QStringLiteral("Combo1(0)"));
+    m_band->setObjectName(QStringLiteral("Combo1(1)"));
+    m_ok->setObjectName(QStringLiteral("Command1"));
+    m_cancel->setObjectName(QStringLiteral("Command2"));
+    m_band->setEnabled(false);  // the band follows the model
+    m_ok->setDefault(true);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(m_modelLabel, 0, 0);
+    grid->addWidget(m_model, 0, 1);
+    grid->addWidget(m_bandLabel, 1, 0);
+    grid->addWidget(m_band, 1, 1);
+    grid->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+
+    connect(m_model, &QComboBox::activated, this, [this] { followModel(); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { onOk(); });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    RefreshModelFace();
+    RefreshModelData();
+    setMinimumWidth(420);
+}
+
+void frmModel::RefreshModelFace() {
+    const int language = m_state.language();
+    const bool chinese = language == 1;
+    setWindowTitle(chinese ? QStringLiteral("机型信息") : QStringLiteral("Model Information"));
+    m_modelLabel->setText(chinese ? QStringLiteral("型号") : QStringLiteral("Model"));
+    m_bandLabel->setText(chinese ? QStringLiteral("频段") : QStringLiteral("Frequencys"));
+    m_ok->setText(text(1093, language));
+    m_cancel->setText(text(1094, language));
+    m_model->clear();
+    m_model->addItems({QStringLiteral("Velmar VM40"), QStringLiteral("Velmar VM50")});
+    m_band->clear();
+    m_band->addItems({QStringLiteral("RX(136-173.99750MHz) TX(136-173.99750MHz)"),
+                      QStringLiteral("RX(400-489.9950MHz) TX(400-489.9950MHz)")});
+    m_openedWith = m_state.modelCode();
+}
+
+void frmModel::RefreshModelData() {
+    const int position = m_state.modelCode() == kModelVM50 ? 1 : 0;
+    m_model->setCurrentIndex(position);
+    m_band->setCurrentIndex(position);
+}
+
+void frmModel::followModel() { m_band->setCurrentIndex(m_model->currentIndex() != 0 ? 1 : 0); }
+
+void frmModel::onOk() {
+    m_state.setModelCode(m_model->currentIndex() == 1 ? kModelVM50 : kModelVM40);
+    if (m_state.modelCode() != m_openedWith) {
+        const bool chinese = m_state.language() == 1;
+        const Message question{chinese ? QStringLiteral("频率数据将被清除。") : QStringLiteral("Frequency will be cleared."),
+                               chinese ? QStringLiteral("警告") : QStringLiteral("Warning"),
+                               MessageIcon::Warning, MessageButtons::OkCancel, Answer::Cancel};
+        if (m_prompter.ask(this, question) == Answer::Ok) {
+            m_state.BuildDefaultImage();
+            m_state.ApplyModelCode();
+            emit modelChanged();
+        } else {
+            m_state.setModelCode(m_openedWith);
+        }
+    }
+    accept();
+}
+
+}  // namespace vm

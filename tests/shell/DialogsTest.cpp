@@ -1,0 +1,129 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include "ShellFixture.h"
+#include "frmAbout.h"
+#include "frmModel.h"
+#include "frmTreeView.h"
+
+namespace vm::test {
+namespace {
+
+// Picks a model in the dialog the way a user does and presses OK.
+std::function<void(QDialog&)> chooseModel(int position) {
+    return [position](QDialog& dialog) {
+        auto* list = dialog.findChild<QComboBox*>("Combo1(0)");
+        list->setCurrentIndex(position);
+        emit list->activated(position);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    };
+}
+
+TEST_F(ShellTest, ModelDialogShowsTheModelsAndTheBandFollows) {
+    start({{"Model", "3"}});
+    frmModel dialog(state, prompter);
+    auto* models = dialog.findChild<QComboBox*>("Combo1(0)");
+    auto* bands = dialog.findChild<QComboBox*>("Combo1(1)");
+    ASSERT_TRUE(models && bands);
+    EXPECT_EQ(dialog.windowTitle(), "Model Information");
+    EXPECT_EQ(dialog.findChild<QLabel*>("Label1(1)")->text(), "Frequencys");
+    EXPECT_EQ(dialog.findChild<QPushButton*>("Command2")->text(), "Cancel");
+    EXPECT_FALSE(bands->isEnabled());
+    EXPECT_EQ(models->currentText(), "Velmar VM40");
+    EXPECT_EQ(bands->currentText(), "RX(136-173.99750MHz) TX(136-173.99750MHz)");
+    dialog.show();
+    models->setFocus();
+    QTest::keyClick(models, Qt::Key_Down);
+    EXPECT_EQ(models->currentText(), "Velmar VM50");
+    EXPECT_EQ(bands->currentText(), "RX(400-489.9950MHz) TX(400-489.9950MHz)");
+
+    state.setLanguage(Chinese);
+    frmModel chinese(state, prompter);
+    EXPECT_EQ(chinese.windowTitle(), "机型信息");
+    EXPECT_EQ(chinese.findChild<QLabel*>("Label1(0)")->text(), "型号");
+    EXPECT_EQ(chinese.findChild<QPushButton*>("Command1")->text(), "确定");
+}
+
+TEST_F(ShellTest, ModelDialogOkWithoutChangeTouchesNothing) {
+    MDIForm1& w = start({{"Model", "3"}});
+    w.dispatch("miIni");
+    const RadioImage demo = state.image();
+    prompter.dialogScript = chooseModel(0);
+    w.dispatch("miModel Information");
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmModel"}));
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_EQ(state.modelCode(), 3);
+    EXPECT_EQ(state.image().byte(0x2001), demo.byte(0x2001));
+    EXPECT_EQ(w.treeView()->tree()->currentItem(), w.treeView()->node("Item1"));
+}
+
+TEST_F(ShellTest, ModelChangeAsksAndCancelKeepsEverything) {
+    MDIForm1& w = start({{"Model", "3"}});
+    w.dispatch("miIni");
+    const RadioImage before = state.image();
+    prompter.dialogScript = chooseModel(1);
+    prompter.answers = {Answer::Cancel};
+    w.dispatch("miModel Information");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "Frequency will be cleared.");
+    EXPECT_EQ(prompter.messages[0].title, "Warning");
+    EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(prompter.messages[0].buttons, MessageButtons::OkCancel);
+    EXPECT_EQ(prompter.messages[0].defaultAnswer, Answer::Cancel);
+    EXPECT_EQ(state.modelCode(), 3);
+    EXPECT_EQ(state.image().byte(0x2001), before.byte(0x2001));
+    EXPECT_EQ(w.channelWindow()->table().ProgrammedChannels(), 32);
+}
+
+TEST_F(ShellTest, ModelChangeWithOkStartsTheNewModel) {
+    MDIForm1& w = start({{"Model", "3"}});
+    w.dispatch("miIni");
+    prompter.dialogScript = chooseModel(1);
+    prompter.answers = {Answer::Ok};
+    w.dispatch("miModel Information");
+    EXPECT_EQ(state.modelCode(), 49);
+    EXPECT_EQ(state.image(), DefaultImage(49, kDefaultPowerOnPassword));
+    EXPECT_EQ(w.caption(), "Velmar VM40&VM50   [Velmar VM50: RX(400-489.995MHz) TX(400-489.995MHz)]");
+    EXPECT_EQ(w.statusPanel(4)->text(), "Velmar VM50");
+    EXPECT_EQ(w.treeView()->node("Root")->text(0), "Velmar VM50");
+    EXPECT_EQ(w.channelWindow()->table().text(kRowVFO, kColRx), "435.00000");
+    EXPECT_EQ(w.channelWindow()->table().ProgrammedChannels(), 0);
+}
+
+TEST_F(ShellTest, ModelDialogOnABandVariantOffersTheVm40) {
+    MDIForm1& w = start({{"Model", "32"}});
+    prompter.dialogScript = [](QDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QComboBox*>("Combo1(0)")->currentIndex(), 0);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    };
+    prompter.answers = {Answer::Ok};
+    w.dispatch("miModel Information");
+    EXPECT_EQ(prompter.messages.size(), 1u);  // code 32 -> 3 is a change
+    EXPECT_EQ(state.modelCode(), 3);
+}
+
+TEST_F(ShellTest, AboutBoxInBothLanguages) {
+    MDIForm1& w = start();
+    QString title;
+    QString button;
+    prompter.dialogScript = [&](QDialog& dialog) {
+        title = dialog.windowTitle();
+        auto* ok = dialog.findChild<QPushButton*>("Command1");
+        button = ok->text();
+        EXPECT_NE(dialog.findChild<QLabel*>("Image1")->pixmap().isNull(), true);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    };
+    w.dispatch("miAbout");
+    EXPECT_EQ(title, "About Velmar VM40&VM50 ");
+    EXPECT_EQ(button, "&OK");
+    w.dispatch("miChinese");
+    w.dispatch("miAbout");
+    EXPECT_EQ(title, "关于 Velmar VM40&VM50 ");
+    EXPECT_EQ(button, "确定(&O)");
+}
+
+}  // namespace
+}  // namespace vm::test

@@ -1,0 +1,245 @@
+#include <QDockWidget>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+
+#include "ChannelTableModel.h"
+#include "CommandTable.h"
+#include "ShellFixture.h"
+#include "frmTreeView.h"
+
+namespace vm::test {
+namespace {
+
+QString storedValue(const QString& file, const QString& name) {
+    QSettings ini(file, QSettings::IniFormat);
+    return ini.value(name).toString();
+}
+
+TEST_F(ShellTest, StartsWithoutSettingsOnTheVm50) {
+    MDIForm1& w = start();
+    EXPECT_EQ(state.modelCode(), 49);
+    EXPECT_EQ(w.caption(), "Velmar VM40&VM50   [Velmar VM50: RX(400-489.995MHz) TX(400-489.995MHz)]");
+    EXPECT_TRUE(w.windowTitle().endsWith(w.caption()));
+    EXPECT_TRUE(w.windowTitle().startsWith("Untitled"));
+    EXPECT_EQ(w.statusPanel(4)->text(), "Velmar VM50");
+    EXPECT_EQ(w.statusPanel(3)->text(), "COM1");
+    EXPECT_EQ(w.treeView()->node("Root")->text(0), "Velmar VM50");
+    EXPECT_EQ(state.image(), DefaultImage(49, kDefaultPowerOnPassword));
+    EXPECT_FALSE(state.IsImageModified());
+    EXPECT_EQ(state.values().viewFlags, 7);
+    EXPECT_EQ(state.values().openWindowFlags, 1);
+    EXPECT_EQ(state.editing().gridRows, 204);
+    EXPECT_EQ(state.editing().gridColumns, 11);
+
+    ASSERT_NE(w.channelWindow(), nullptr);
+    QMdiSubWindow* sub = w.channelSubWindow();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_EQ(w.channelWindow()->model()->rowCount(), 203);
+    EXPECT_EQ(w.channelWindow()->model()->index(202, 0).data().toString(), "VFO");
+    EXPECT_EQ(w.channelWindow()->model()->index(202, 1).data().toString(), "435.00000");
+    EXPECT_TRUE(w.action("miEnglish")->isChecked());
+    EXPECT_FALSE(w.action("miChinese")->isChecked());
+}
+
+TEST_F(ShellTest, StoredModelIsValidated) {
+    const std::pair<const char*, int> cases[] = {{"3", 3}, {"12", 49}, {"60", 49}, {"0x31", 0}, {"55", 55}};
+    for (auto [stored, code] : cases) {
+        SCOPED_TRACE(stored);
+        start({{"Model", stored}});
+        EXPECT_EQ(state.modelCode(), code);
+        window.reset();
+    }
+    start({{"Model", "3"}});
+    EXPECT_EQ(window->caption(), "Velmar VM40&VM50   [Velmar VM40: RX(136-173.9975MHz) TX(136-173.9975MHz)]");
+    EXPECT_EQ(window->statusPanel(4)->text(), "Velmar VM40");
+}
+
+TEST_F(ShellTest, StoredLanguageIsReadButTheProgramStartsInEnglish) {
+    MDIForm1& w = start({{"Language", "1"}, {"Model", "3"}});
+    EXPECT_EQ(state.language(), English);
+    EXPECT_EQ(w.menuBar()->actions().first()->text(), "&File");
+    w.close();
+    EXPECT_EQ(storedValue(settingsPath(), "language"), "0");
+    EXPECT_EQ(storedValue(settingsPath(), "Model"), "3");
+    QSettings ini(settingsPath(), QSettings::IniFormat);
+    EXPECT_EQ(ini.childKeys(), (QStringList{"Model", "language"}));  // the old spelling is gone
+}
+
+TEST_F(ShellTest, ExitWritesTheSwitchedLanguage) {
+    MDIForm1& w = start();
+    w.dispatch("miChinese");
+    w.dispatch("miExit");
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(storedValue(settingsPath(), "language"), "1");
+    EXPECT_EQ(storedValue(settingsPath(), "Model"), "49");
+}
+
+TEST_F(ShellTest, LanguageSwitchRetitlesEverything) {
+    MDIForm1& w = start({{"Model", "3"}});
+    w.dispatch("miIni");
+    frmChannel* channel = w.channelWindow();
+    channel->table().setText(40, kColRx, "146.00000");  // a grid edit the checkpoint stores
+    state.image().setByte(0x3F00, 0x55);
+
+    w.dispatch("miChinese");
+    EXPECT_EQ(state.language(), Chinese);
+    EXPECT_FALSE(state.IsImageModified());  // the switch ran the checkpoint
+    EXPECT_EQ(state.image().byte(0x2000 + 32 * 39), 0x01);
+    EXPECT_EQ(state.tones().name(0), "无");
+    EXPECT_TRUE(w.action("miChinese")->isChecked());
+    EXPECT_FALSE(w.action("miEnglish")->isChecked());
+    EXPECT_EQ(w.menuBar()->actions().first()->text(), "文件(&F)");
+    EXPECT_EQ(w.action("miNew")->text(), "新建(&N)");
+    EXPECT_EQ(w.treeView()->node("Item1")->text(0), "信道信息");
+    EXPECT_EQ(w.treeView()->node("Item3")->text(0), "DTMF");
+    EXPECT_EQ(w.treeView()->node("Item6")->text(0), "信道扫描信息");
+    EXPECT_EQ(channel->model()->headerData(1, Qt::Horizontal).toString(), "接收频率");
+    EXPECT_EQ(channel->model()->index(0, 7).data().toString(), "无");
+    EXPECT_EQ(channel->model()->index(0, 6).data().toString(), "高");
+
+    w.dispatch("miChinese");  // already Chinese: nothing at all
+    EXPECT_EQ(state.language(), Chinese);
+    w.dispatch("miEnglish");
+    EXPECT_EQ(state.tones().name(0), "None");
+    EXPECT_EQ(w.treeView()->node("Item1")->text(0), "CH Information");
+    EXPECT_EQ(channel->model()->index(0, 7).data().toString(), "None");
+}
+
+TEST_F(ShellTest, EnglishWhileEnglishDoesNothing) {
+    MDIForm1& w = start();
+    state.image().setByte(0x3F00, 0x55);
+    w.channelWindow()->table().setText(5, kColRx, "400.00000");
+    w.dispatch("miEnglish");
+    EXPECT_TRUE(state.IsImageModified());  // no checkpoint
+    EXPECT_EQ(w.channelWindow()->table().text(5, kColRx), "400.00000");  // no refresh
+}
+
+TEST_F(ShellTest, ViewCommandsToggleThePanes) {
+    MDIForm1& w = start();
+    struct Case {
+        const char* key;
+        int bit;
+        QWidget* pane;
+    };
+    const Case cases[] = {{"miStatusBar", 4, w.statusBar()}, {"miToolBar", 2, w.toolBar()}, {"miTreeView", 1, w.treeDock()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        w.dispatch(c.key);
+        EXPECT_FALSE(c.pane->isVisible());
+        EXPECT_FALSE(w.action(c.key)->isChecked());
+        EXPECT_EQ(state.values().viewFlags & c.bit, 0);
+        w.dispatch(c.key);
+        EXPECT_TRUE(c.pane->isVisible());
+        EXPECT_TRUE(w.action(c.key)->isChecked());
+        EXPECT_EQ(state.values().viewFlags, 7);
+    }
+    // the tree's own close box clears the flag and the check mark
+    w.treeDock()->close();
+    EXPECT_EQ(state.values().viewFlags, 6);
+    EXPECT_FALSE(w.action("miTreeView")->isChecked());
+    w.dispatch("miTreeView");
+    EXPECT_TRUE(w.treeDock()->isVisible());
+}
+
+TEST_F(ShellTest, CloseAllStoresTheGridAndChannelInformationReloadsIt) {
+    MDIForm1& w = start({{"Model", "3"}});
+    w.channelWindow()->table().setChannelRx(state, 1, "145.5");
+    w.dispatch("miCloseAll");
+    EXPECT_EQ(w.channelWindow(), nullptr);
+    EXPECT_EQ(state.values().openWindowFlags, 0);
+    EXPECT_EQ(state.image().byte(0x2001), 0x45);
+    EXPECT_EQ(state.image().byte(0x2002), 0x50);
+
+    w.dispatch("miChannel Information");
+    ASSERT_NE(w.channelWindow(), nullptr);
+    EXPECT_EQ(state.values().openWindowFlags, 1);
+    EXPECT_EQ(w.channelWindow()->table().text(1, kColRx), "145.50000");
+}
+
+TEST_F(ShellTest, TreeClicksOpenTheirEditors) {
+    MDIForm1& w = start();
+    QTreeWidget* tree = w.treeView()->tree();
+    auto click = [&](const char* key) {
+        QTreeWidgetItem* item = w.treeView()->node(key);
+        const QRect rect = tree->visualItemRect(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    w.dispatch("miCloseAll");
+    click("Root");
+    EXPECT_EQ(w.channelWindow(), nullptr);  // the root opens nothing
+    click("Item1");
+    ASSERT_NE(w.channelWindow(), nullptr);
+    // editors that are not built yet are shown disabled and do nothing
+    EXPECT_TRUE(w.treeView()->node("Item3")->isDisabled());
+    EXPECT_FALSE(w.action("miDTMF")->isEnabled());
+    click("Item3");
+    EXPECT_TRUE(prompter.dialogsRun.empty());
+}
+
+TEST_F(ShellTest, CommandTableCarriesEveryKey) {
+    MDIForm1& w = start();
+    const char* keys[] = {"miNew", "miOpen", "miSave", "miSave As", "miExit", "miModel Information", "miDTMF",
+                          "mi2Tone", "mi5Tone", "miKey Setting", "miCH Scan", "miFunction Setting",
+                          "miEmergency Information", "miNote", "mihelptop", "miIni", "miChannel Information",
+                          "miChannel Edit", "miEmb", "miRead", "miWrite", "miTreeView", "miToolBar",
+                          "miStatusBar", "miCascade", "miTileH", "miTileV", "miArrange", "miCloseAll",
+                          "miAbout", "miCommunication Port", "miChinese", "miEnglish", "miRadio Information"};
+    for (const char* key : keys) {
+        QAction* action = w.action(key);
+        ASSERT_NE(action, nullptr) << key;
+        EXPECT_EQ(action->objectName(), key);
+        EXPECT_EQ(w.findChild<QAction*>(key), action);
+        EXPECT_NE(FindCommand(key), nullptr);
+    }
+    EXPECT_EQ(w.action("miNew")->shortcut(), QKeySequence(QKeySequence::New));
+    EXPECT_EQ(w.action("miOpen")->shortcut(), QKeySequence(QKeySequence::Open));
+    EXPECT_EQ(w.action("miSave")->shortcut(), QKeySequence(QKeySequence::Save));
+    EXPECT_FALSE(w.action("miNew")->icon().isNull());
+    EXPECT_FALSE(w.toolBar()->actions().isEmpty());
+    // any unknown key does nothing
+    w.dispatch("miNoSuchCommand");
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(ShellTest, HelpOpensTheFilesTopicOfTheLanguage) {
+    MDIForm1& w = start();
+    w.dispatch("mihelptop");
+    ASSERT_NE(w.helpWindow(), nullptr);
+    EXPECT_TRUE(w.helpWindow()->isVisible());
+    EXPECT_EQ(w.helpWindow()->browser()->source().toString(), "qrc:/help/en/Files.htm");
+    EXPECT_FALSE(w.helpWindow()->browser()->toPlainText().isEmpty());
+    w.dispatch("miChinese");
+    w.dispatch("mihelptop");
+    EXPECT_EQ(w.helpWindow()->browser()->source().toString(), "qrc:/help/zh/Files.htm");
+    EXPECT_FALSE(w.helpWindow()->browser()->toPlainText().isEmpty());
+}
+
+TEST_F(ShellTest, CommaLocaleShowsCommasInCaptionAndGrid) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    MDIForm1& w = start({{"Model", "3"}});
+    QLocale::setDefault(previous);
+    w.dispatch("miIni");
+    EXPECT_EQ(w.caption(), "Velmar VM40&VM50   [Velmar VM40: RX(136-173,9975MHz) TX(136-173,9975MHz)]");
+    EXPECT_EQ(w.channelWindow()->table().text(1, kColRx), "145,10000");
+    EXPECT_EQ(w.channelWindow()->table().text(3, kColRxTone), "67,0");
+}
+
+TEST(ChannelCaption, FollowsTheRowLabel) {
+    EXPECT_EQ(frmChannel::captionFor(13, English), "Channel Information(CH.12)");
+    EXPECT_EQ(frmChannel::captionFor(1, English), "Channel Information(CH.0)");
+    EXPECT_EQ(frmChannel::captionFor(203, English), "Channel Information(CH.  VFO)");
+    EXPECT_EQ(frmChannel::captionFor(201, Chinese), "信道信息(信道  PA)");
+}
+
+}  // namespace
+}  // namespace vm::test

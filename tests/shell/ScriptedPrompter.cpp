@@ -1,0 +1,59 @@
+#include "ScriptedPrompter.h"
+
+#include <gtest/gtest.h>
+
+namespace vm::test {
+
+Answer ScriptedPrompter::ask(QWidget*, const Message& message) {
+    messages.push_back(message);
+    if (answers.empty()) {
+        ADD_FAILURE() << "unexpected message: " << message.text.toStdString();
+        return Answer::Cancel;
+    }
+    const Answer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedPrompter::chooseOpenFile(QWidget*, const FileRequest& request) {
+    openRequests.push_back(request);
+    if (files.empty()) {
+        ADD_FAILURE() << "unexpected open dialog";
+        return std::nullopt;
+    }
+    const bool cancelled = !files.front().has_value();
+    const QString file = cancelled ? QString() : *files.front();
+    files.pop_front();
+    if (cancelled) {
+        return std::nullopt;
+    }
+    return file;
+}
+
+std::optional<QString> ScriptedPrompter::chooseSaveFile(QWidget*, const FileRequest& request) {
+    saveRequests.push_back(request);
+    if (files.empty()) {
+        ADD_FAILURE() << "unexpected save dialog";
+        return std::nullopt;
+    }
+    const bool cancelled = !files.front().has_value();
+    const QString file = cancelled ? QString() : *files.front();
+    files.pop_front();
+    if (cancelled) {
+        return std::nullopt;
+    }
+    return file;
+}
+
+int ScriptedPrompter::runDialog(QDialog& dialog) {
+    dialogsRun.push_back(dialog.objectName());
+    dialog.show();
+    if (dialogScript) {
+        dialogScript(dialog);
+    } else {
+        dialog.reject();
+    }
+    return dialog.result();
+}
+
+}  // namespace vm::test

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "Prompter.h"
+
+namespace vm::test {
+
+/**
+ * A Prompter that records every message and file request and answers from queues: tests
+ * check the exact texts and drive dialogs without a user.
+ */
+class ScriptedPrompter : public Prompter {
+public:
+    Answer ask(QWidget* parent, const Message& message) override;
+    std::optional<QString> chooseOpenFile(QWidget* parent, const FileRequest& request) override;
+    std::optional<QString> chooseSaveFile(QWidget* parent, const FileRequest& request) override;
+    int runDialog(QDialog& dialog) override;
+
+    std::vector<Message> messages;           ///< every message shown, in order
+    std::deque<Answer> answers;              ///< answers to give; an empty queue is a test failure
+    std::vector<FileRequest> openRequests;
+    std::vector<FileRequest> saveRequests;
+    std::deque<std::optional<QString>> files;  ///< paths to give file dialogs (nullopt = cancel)
+    /** Drives a modal dialog: it must close the dialog (click OK, Cancel...). */
+    std::function<void(QDialog&)> dialogScript;
+    std::vector<QString> dialogsRun;         ///< object names of dialogs run
+};
+
+}  // namespace vm::test
