@@ -92,9 +92,9 @@ MDIForm1::~MDIForm1() = default;
 // Building the window
 
 void MDIForm1::buildCommandBar() {
-    for (const MenuSpec& spec : Menus()) {
+    for (const MenuSpec& entry : Menus()) {
         QMenu* menu = menuBar()->addMenu(QString());
-        menu->setObjectName(QString::fromLatin1(spec.objectName));
+        menu->setObjectName(QString::fromLatin1(entry.objectName));
         m_menus[menu->objectName()] = menu;
     }
     m_toolBar = addToolBar(QString());
@@ -103,30 +103,30 @@ void MDIForm1::buildCommandBar() {
     m_toolBar->setMovable(false);
 
     int lastGroup = 0;
-    for (const CommandSpec& spec : Commands()) {
-        const QString key = QString::fromLatin1(spec.key);
+    for (const CommandSpec& entry : Commands()) {
+        const QString key = QString::fromLatin1(entry.key);
         auto* action = new QAction(this);
         action->setObjectName(key);
-        action->setCheckable(spec.checkable);
+        action->setCheckable(entry.checkable);
         action->setEnabled(false);  // until a handler is registered
-        if (spec.icon != nullptr) {
-            action->setIcon(QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(spec.icon)));
+        if (entry.icon != nullptr) {
+            action->setIcon(QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(entry.icon)));
         }
-        if (spec.shortcut != nullptr) {
-            action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
+        if (entry.shortcut != nullptr) {
+            action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
         }
         connect(action, &QAction::triggered, this, [this, key] { dispatch(key); });
-        QMenu* menu = m_menus.at(QString::fromLatin1(Menus()[static_cast<std::size_t>(spec.menu)].objectName));
-        if (spec.separatorBefore) {
+        QMenu* menu = m_menus.at(QString::fromLatin1(Menus()[static_cast<std::size_t>(entry.menu)].objectName));
+        if (entry.separatorBefore) {
             menu->addSeparator();
         }
         menu->addAction(action);
-        if (spec.toolBarGroup != 0) {
-            if (lastGroup != 0 && spec.toolBarGroup != lastGroup) {
+        if (entry.toolBarGroup != 0) {
+            if (lastGroup != 0 && entry.toolBarGroup != lastGroup) {
                 m_toolBar->addSeparator();
             }
             m_toolBar->addAction(action);
-            lastGroup = spec.toolBarGroup;
+            lastGroup = entry.toolBarGroup;
         }
         m_actions[key] = action;
     }
@@ -325,13 +325,13 @@ void MDIForm1::RefreshAll() {
 
 void MDIForm1::applyLanguageToCommandBar() {
     const bool chinese = m_state.language() == Chinese;
-    for (const MenuSpec& spec : Menus()) {
-        m_menus.at(QString::fromLatin1(spec.objectName))
-            ->setTitle(QString::fromUtf8(chinese ? spec.chinese : spec.english));
+    for (const MenuSpec& entry : Menus()) {
+        m_menus.at(QString::fromLatin1(entry.objectName))
+            ->setTitle(QString::fromUtf8(chinese ? entry.chinese : entry.english));
     }
-    for (const CommandSpec& spec : Commands()) {
-        QAction* a = action(QString::fromLatin1(spec.key));
-        a->setText(QString::fromUtf8(chinese ? spec.chinese : spec.english));
+    for (const CommandSpec& entry : Commands()) {
+        QAction* a = action(QString::fromLatin1(entry.key));
+        a->setText(QString::fromUtf8(chinese ? entry.chinese : entry.english));
         a->setToolTip(a->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")));
     }
     m_toolBar->setWindowTitle(chinese ? QStringLiteral("工具栏") : QStringLiteral("Tool Bar"));

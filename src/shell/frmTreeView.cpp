@@ -56,9 +56,9 @@ frmTreeView::frmTreeView(QWidget* parent) : QWidget(parent), m_tree(new QTreeWid
     root->setData(0, kPositionRole, 1);
     root->setIcon(0, QIcon(QStringLiteral(":/icons/tree-root.svg")));
     int position = 2;
-    for (const NodeSpec& spec : kNodes) {
+    for (const NodeSpec& entry : kNodes) {
         auto* item = new QTreeWidgetItem(root);
-        item->setData(0, kKeyRole, QString::fromLatin1(spec.key));
+        item->setData(0, kKeyRole, QString::fromLatin1(entry.key));
         item->setData(0, kPositionRole, position++);
         item->setIcon(0, nodeIcon());
     }
@@ -72,10 +72,10 @@ frmTreeView::frmTreeView(QWidget* parent) : QWidget(parent), m_tree(new QTreeWid
 
 void frmTreeView::RefreshFace(std::uint8_t modelCode, int language) {
     setRootText(QString::fromStdString(ModelName(modelCode)));
-    for (const NodeSpec& spec : kNodes) {
-        const QString text = spec.textNumber != 0 ? QString::fromStdString(Text(spec.textNumber, language))
-                                                  : QString::fromLatin1(spec.literal);
-        node(QString::fromLatin1(spec.key))->setText(0, text);
+    for (const NodeSpec& entry : kNodes) {
+        const QString text = entry.textNumber != 0 ? QString::fromStdString(Text(entry.textNumber, language))
+                                                  : QString::fromLatin1(entry.literal);
+        node(QString::fromLatin1(entry.key))->setText(0, text);
     }
 }
 

@@ -2,8 +2,22 @@
 
 #include <QApplication>
 
+namespace {
+
+QtMessageHandler g_standardHandler = nullptr;
+
+// The offscreen platform reports every window feature it lacks; those lines only hide real output.
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (!message.startsWith(QLatin1String("This plugin does not support")) && g_standardHandler) {
+        g_standardHandler(type, context, message);
+    }
+}
+
+}  // namespace
+
 // Widget tests share one application object, rendered offscreen.
 int main(int argc, char** argv) {
+    g_standardHandler = qInstallMessageHandler(quietHandler);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
