@@ -15,10 +15,9 @@ Answer ScriptedPrompter::ask(QWidget*, const Message& message) {
     return answer;
 }
 
-std::optional<QString> ScriptedPrompter::chooseOpenFile(QWidget*, const FileRequest& request) {
-    openRequests.push_back(request);
+std::optional<QString> ScriptedPrompter::nextFile(const char* dialog) {
     if (files.empty()) {
-        ADD_FAILURE() << "unexpected open dialog";
+        ADD_FAILURE() << "unexpected " << dialog << " dialog";
         return std::nullopt;
     }
     const bool cancelled = !files.front().has_value();
@@ -30,19 +29,14 @@ std::optional<QString> ScriptedPrompter::chooseOpenFile(QWidget*, const FileRequ
     return file;
 }
 
+std::optional<QString> ScriptedPrompter::chooseOpenFile(QWidget*, const FileRequest& request) {
+    openRequests.push_back(request);
+    return nextFile("open");
+}
+
 std::optional<QString> ScriptedPrompter::chooseSaveFile(QWidget*, const FileRequest& request) {
     saveRequests.push_back(request);
-    if (files.empty()) {
-        ADD_FAILURE() << "unexpected save dialog";
-        return std::nullopt;
-    }
-    const bool cancelled = !files.front().has_value();
-    const QString file = cancelled ? QString() : *files.front();
-    files.pop_front();
-    if (cancelled) {
-        return std::nullopt;
-    }
-    return file;
+    return nextFile("save");
 }
 
 int ScriptedPrompter::runDialog(QDialog& dialog) {

@@ -29,6 +29,9 @@ public:
     /** Drives a modal dialog: it must close the dialog (click OK, Cancel...). */
     std::function<void(QDialog&)> dialogScript;
     std::vector<QString> dialogsRun;         ///< object names of dialogs run
+
+private:
+    std::optional<QString> nextFile(const char* dialog);
 };
 
 }  // namespace vm::test
