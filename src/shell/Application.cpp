@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QMdiSubWindow>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include "MDIForm1.h"
 #include "Prompter.h"
 #include "frmAbout.h"
+#include "frmEdit.h"
+#include "frmMemoryMap.h"
 #include "frmModel.h"
 
 namespace vm {
@@ -67,7 +70,13 @@ int TakeScreenshots(const QString& dir) {
         ok = saveGrab(model, QDir(dir).filePath(QStringLiteral("model") + suffix)) && ok;
         frmAbout about(state.language(), &window);
         ok = saveGrab(about, QDir(dir).filePath(QStringLiteral("about") + suffix)) && ok;
+        state.editing().currentRow = 3;  // a demo channel with a tone
+        frmEdit edit(state, *window.channelWindow(), prompter, &window);
+        ok = saveGrab(edit, QDir(dir).filePath(QStringLiteral("edit") + suffix)) && ok;
     }
+    frmMemoryMap map(state.image(), &window);
+    map.grid()->setCurrentIndex(map.grid()->model()->index(0x200, 3));
+    ok = saveGrab(map, QDir(dir).filePath(QStringLiteral("memory-map.png"))) && ok;
     window.hide();
     return ok ? 0 : 1;
 }

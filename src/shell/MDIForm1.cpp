@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QSaveFile>
 #include <QScreen>
@@ -33,6 +34,7 @@
 #include "Strings.h"
 #include "frmAbout.h"
 #include "frmChannel.h"
+#include "frmMemoryMap.h"
 #include "frmModel.h"
 #include "frmTreeView.h"
 
@@ -173,6 +175,7 @@ void MDIForm1::buildStatusBar() {
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
     m_progress->setMaximumHeight(10);
+    m_progress->installEventFilter(this);  // the service gesture that opens the memory map
     column->addWidget(m_progress);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->addPermanentWidget(area, 1);
@@ -197,6 +200,12 @@ void MDIForm1::registerShellCommands() {
         RefreshAll();
     });
     registerCommand(QStringLiteral("miChannel Information"), false, [this] { showChannelWindow(); });
+    registerCommand(QStringLiteral("miChannel Edit"), false, [this] {
+        if (!m_channel) {
+            showChannelWindow();
+        }
+        m_channel->openEditDialog();
+    });
     registerCommand(QStringLiteral("miTreeView"), false, [this] { toggleViewFlag(kViewTree); });
     registerCommand(QStringLiteral("miToolBar"), false, [this] { toggleViewFlag(kViewToolBar); });
     registerCommand(QStringLiteral("miStatusBar"), false, [this] { toggleViewFlag(kViewStatusBar); });
@@ -210,6 +219,19 @@ void MDIForm1::registerShellCommands() {
     registerCommand(QStringLiteral("miAbout"), false, [this] { showAbout(); });
     registerCommand(QStringLiteral("miChinese"), false, [this] { switchLanguage(Chinese); });
     registerCommand(QStringLiteral("miEnglish"), false, [this] { switchLanguage(English); });
+}
+
+bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_progress && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+        if (mouse->button() == Qt::RightButton && (mouse->modifiers() & all) == all) {
+            frmMemoryMap map(m_state.image(), this);
+            m_prompter.runDialog(map);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -413,7 +435,13 @@ QMdiSubWindow* MDIForm1::channelSubWindow() const {
 
 void MDIForm1::showChannelWindow() {
     if (!m_channel) {
-        auto* channel = new frmChannel(m_state);  // loading it reads the image
+        auto* channel = new frmChannel(m_state, m_prompter);  // loading it reads the image
+        connect(channel, &frmChannel::memoryMapRequested, this, [this] {
+            // The service editor stays open beside the grid; it changes the image only on OK.
+            auto* map = new frmMemoryMap(m_state.image(), this);
+            map->setAttribute(Qt::WA_DeleteOnClose);
+            map->show();
+        });
         QMdiSubWindow* sub = m_mdi->addSubWindow(channel, Qt::SubWindow | Qt::FramelessWindowHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         m_channel = channel;

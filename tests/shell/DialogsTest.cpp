@@ -1,6 +1,8 @@
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest/QTest>
 
 #include "ShellFixture.h"
@@ -123,6 +125,46 @@ TEST_F(ShellTest, AboutBoxInBothLanguages) {
     w.dispatch("miAbout");
     EXPECT_EQ(title, "关于 Velmar VM40&VM50 ");
     EXPECT_EQ(button, "确定(&O)");
+}
+
+}  // namespace
+}  // namespace vm::test
+
+namespace vm::test {
+namespace {
+
+TEST_F(ShellTest, ChannelEditOpensTheDialogOnTheCurrentRow) {
+    MDIForm1& w = start({{"Model", "3"}});
+    w.dispatch("miIni");
+    w.channelWindow()->setCurrentCell(7, 3);
+    QString title;
+    prompter.dialogScript = [&](QDialog& dialog) {
+        title = dialog.windowTitle();
+        dialog.reject();
+    };
+    w.dispatch("miChannel Edit");
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmEdit"}));
+    EXPECT_EQ(title, "Channel Edit");
+    EXPECT_EQ(state.editing().currentRow, 7);
+    EXPECT_EQ(state.image().byte(0x0100), 0x00);  // the grid was stored first
+}
+
+TEST_F(ShellTest, ServiceGesturesOpenTheMemoryMap) {
+    MDIForm1& w = start();
+    const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    QTest::mouseClick(w.progressBar(), Qt::RightButton, all);
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmMemoryMap"}));  // modal from the status bar
+    QTest::mouseClick(w.progressBar(), Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(prompter.dialogsRun.size(), 1u);
+
+    QTableView* grid = w.channelWindow()->grid();
+    const QRect cell = grid->visualRect(grid->model()->index(4, 2));
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, all, cell.center());
+    auto* map = w.findChild<QDialog*>("frmMemoryMap");
+    ASSERT_NE(map, nullptr);  // modeless beside the grid
+    EXPECT_TRUE(map->isVisible());
+    EXPECT_FALSE(map->isModal());
+    map->close();
 }
 
 }  // namespace

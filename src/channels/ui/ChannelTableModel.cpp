@@ -93,6 +93,10 @@ void ChannelTableModel::setLanguage(int language) {
     emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
 }
 
+void ChannelTableModel::reloadRow(int row) {
+    emit dataChanged(index(row - 1, 0), index(row - 1, kColumns - 1), {Qt::DisplayRole});
+}
+
 void ChannelTableModel::reload() {
     emit dataChanged(index(0, 0), index(kChannelRows - 1, kColumns - 1), {Qt::DisplayRole});
 }

@@ -28,6 +28,8 @@ public:
     void setLanguage(int language);
     /** Tells the views that every text may have changed (after RefreshData). */
     void reload();
+    /** Tells the views that the texts of one grid row (1-203) may have changed. */
+    void reloadRow(int row);
 
     /** The heading of a grid column in a language. */
     static QString heading(int column, int language);

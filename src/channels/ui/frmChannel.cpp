@@ -1,15 +1,26 @@
 #include "frmChannel.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "AppState.h"
 #include "ChannelTableModel.h"
+#include "GridRules.h"
+#include "Prompter.h"
 #include "Strings.h"
+#include "ToneCombo.h"
+#include "frmEdit.h"
 
 namespace vm {
 
@@ -19,13 +30,70 @@ namespace {
 constexpr int kWidthsTwips[ChannelTableModel::kColumns] = {750,  1250, 1250, 1250, 900, 1100,
                                                            1100, 1450, 1450, 1050, 1100};
 constexpr int kHeadingHeightTwips = 500;
+constexpr int kMoreColumn = ChannelTableModel::kMoreColumn;
 
 int pixels(int twips) { return twips / 15; }
 
+QString text(int number, int language) { return QString::fromStdString(Text(number, language)); }
+
+bool isEnter(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
+
+// The character a key press types, as the grid's key rules see it: printable ASCII, Enter
+// (\r), Backspace (\b) or Escape (\x1b); 0 for keys that only move or do nothing.
+char typedCharacter(const QKeyEvent* event) {
+    if (isEnter(event)) {
+        return '\r';
+    }
+    if (event->key() == Qt::Key_Backspace) {
+        return '\b';
+    }
+    if (event->key() == Qt::Key_Escape) {
+        return '\x1b';
+    }
+    const QString typed = event->text();
+    if (typed.size() == 1 && typed.front().unicode() >= 32 && typed.front().unicode() <= 126) {
+        return typed.front().toLatin1();
+    }
+    return 0;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace
 
-frmChannel::frmChannel(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_model(new ChannelTableModel(m_table, this)), m_grid(new QTableView(this)) {
+// The grid control: keys and mouse releases go to the window's rules first, and scrolling
+// commits any open editor.
+class ChannelGridView : public QTableView {
+public:
+    explicit ChannelGridView(frmChannel* owner) : QTableView(owner), m_owner(owner) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!m_owner->gridKey(event)) {
+            QTableView::keyPressEvent(event);
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QTableView::mouseReleaseEvent(event);
+        m_owner->gridMouseReleased(event);
+    }
+    void scrollContentsBy(int dx, int dy) override {
+        if (m_owner->anyEditorOpen()) {
+            m_owner->EndGridEdit();
+        }
+        QTableView::scrollContentsBy(dx, dy);
+    }
+
+private:
+    frmChannel* m_owner;
+};
+
+frmChannel::frmChannel(AppState& state, Prompter& prompter, QWidget* parent)
+    : QWidget(parent),
+      m_state(state),
+      m_prompter(prompter),
+      m_model(new ChannelTableModel(m_table, this)),
+      m_grid(new ChannelGridView(this)) {
     setObjectName(QStringLiteral("frmChannel"));
     m_grid->setObjectName(QStringLiteral("ChannelGrid"));
     m_grid->setModel(m_model);
@@ -33,22 +101,53 @@ frmChannel::frmChannel(AppState& state, QWidget* parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->setTabKeyNavigation(false);
     m_grid->setWordWrap(false);
     m_grid->horizontalHeader()->setMinimumHeight(pixels(kHeadingHeightTwips));
     m_grid->horizontalHeader()->setHighlightSections(false);
-    fitColumns();
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->horizontalHeader()->setSectionsClickable(false);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid);  // the grid fills the whole window
 
+    m_text = new QLineEdit(m_grid->viewport());
+    m_text->setObjectName(QStringLiteral("TxtChannel"));
+    m_text->setAlignment(Qt::AlignCenter);
+    m_text->setFrame(false);
+    m_text->hide();
+    m_text->installEventFilter(this);
+
+    m_tone = new ToneCombo(m_grid->viewport());
+    m_tone->setObjectName(QStringLiteral("CboChannel(0)"));
+    m_tone->hide();
+    m_tone->installEventFilter(this);
+    m_tone->lineEdit()->installEventFilter(this);
+    connect(m_tone, &ToneCombo::enterPressed, this, [this] {
+        const bool skipTxTone = currentColumn() == kColRxTone && m_table.text(currentRow(), kColTxTone).empty();
+        CboChannel_Validate(0);
+        m_grid->setFocus();
+        if (skipTxTone) {
+            setCurrentCell(currentRow(), kColSignalling);
+        } else {
+            moveAfterEnter();
+        }
+    });
+    connect(m_tone, &ToneCombo::keyTyped, this, &frmChannel::updateCaption);
+
+    m_list = new QComboBox(m_grid->viewport());
+    m_list->setObjectName(QStringLiteral("CboChannel(1)"));
+    m_list->hide();
+    m_list->installEventFilter(this);
+
     m_state.values().openWindowFlags |= 1;
-    m_grid->setCurrentIndex(m_model->index(0, 1));
+    fitColumns();
     m_state.editing().currentColumn = 1;
     m_state.editing().currentRow = 1;
+    m_grid->setCurrentIndex(m_model->index(0, 1));
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid()) {
+                if (current.isValid()) {  // entering a cell
                     m_state.editing().currentColumn = static_cast<std::uint8_t>(current.column());
                     m_state.editing().currentRow = static_cast<std::uint8_t>(current.row() + 1);
                     updateCaption();
@@ -58,6 +157,9 @@ frmChannel::frmChannel(AppState& state, QWidget* parent)
 }
 
 frmChannel::~frmChannel() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Loading and storing
 
 void frmChannel::fitColumns() {
     // The laid-out widths, widened where a heading of the current language needs more room.
@@ -81,17 +183,36 @@ void frmChannel::RefreshData() {
 }
 
 void frmChannel::SaveData() {
-    EndGridEdit();
+    TxtChannel_Validate();
+    CboChannel_Validate(0);
+    CboChannel_Validate(1);
     m_table.SaveData(m_state);
 }
 
-void frmChannel::EndGridEdit() {
-    // The grid has no in-place editors yet, so there is nothing pending to commit.
+void frmChannel::refreshRow(int row) { m_model->reloadRow(row); }
+
+void frmChannel::closeEvent(QCloseEvent* event) {
+    SaveData();
+    m_state.values().openWindowFlags &= static_cast<std::uint8_t>(~1U);
+    event->accept();
 }
+
+// ---------------------------------------------------------------------------------------------
+// The current cell
 
 int frmChannel::currentRow() const {
     const QModelIndex current = m_grid->currentIndex();
     return current.isValid() ? current.row() + 1 : 1;
+}
+
+int frmChannel::currentColumn() const {
+    const QModelIndex current = m_grid->currentIndex();
+    return current.isValid() ? current.column() : 1;
+}
+
+void frmChannel::setCurrentCell(int row, int column) {
+    m_grid->setCurrentIndex(m_model->index(row - 1, column));
+    m_grid->scrollTo(m_grid->currentIndex());
 }
 
 QString frmChannel::captionFor(int row, int language) {
@@ -101,16 +222,297 @@ QString frmChannel::captionFor(int row, int language) {
     } else {
         label = QStringLiteral("  ") + QString::fromStdString(RowLabel(row));
     }
-    return QString::fromStdString(Text(1100, language)) + QLatin1Char('(') +
-           QString::fromStdString(Text(1120, language)) + label + QLatin1Char(')');
+    return text(1100, language) + QLatin1Char('(') + text(1120, language) + label + QLatin1Char(')');
 }
 
 void frmChannel::updateCaption() { setWindowTitle(captionFor(currentRow(), m_state.language())); }
 
-void frmChannel::closeEvent(QCloseEvent* event) {
+QStringList frmChannel::listFor(int column, int language) {
+    switch (column) {
+        case kColStep:
+            return {QStringLiteral("5K"),  QStringLiteral("6.25K"), QStringLiteral("8.33K"),
+                    QStringLiteral("10K"), QStringLiteral("12.5K"), QStringLiteral("20K"),
+                    QStringLiteral("25K"), QStringLiteral("30K"),   QStringLiteral("50K")};
+        case kColSpacing: return {QStringLiteral("25K"), QStringLiteral("20K"), QStringLiteral("12.5K")};
+        case kColPower: return {text(1147, language), text(1399, language), text(1148, language)};
+        case kColSignalling:
+            return {text(1877, language), QStringLiteral("DTMF"), QStringLiteral("2Tone"), QStringLiteral("5Tone")};
+        default: return {};
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys and mouse on the grid
+
+bool frmChannel::gridKey(QKeyEvent* event) {
+    const char typed = typedCharacter(event);
+    if (typed == 0) {
+        return false;  // arrows and other movement keys: the grid's own navigation
+    }
+    const int row = currentRow();
+    if (m_table.isEmptyRow(row)) {
+        setCurrentCell(row, kColRx);
+    } else if (currentColumn() == kColTxTone && m_table.text(row, kColTx).empty()) {
+        setCurrentCell(row, kColTx);
+    }
+    switch (currentColumn()) {
+        case kColRx:
+        case kColTx:
+            if (typed == '\r') {
+                openEditor();
+            } else if (isDigit(typed) || typed == '.') {
+                openEditor(QLatin1Char(typed));
+            }
+            break;
+        case kColName:
+            if (typed == '\r') {
+                openEditor();
+            } else if (typed >= 32 && typed <= 126) {
+                openEditor(QLatin1Char(typed));
+            }
+            break;
+        case kMoreColumn: openEditDialog(); break;
+        default:
+            if (typed == '\r') {
+                openEditor();
+            }
+            break;
+    }
+    return true;
+}
+
+void frmChannel::gridMouseReleased(QMouseEvent* event) {
+    const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    if (event->button() == Qt::RightButton && (event->modifiers() & all) == all) {
+        emit memoryMapRequested();
+        return;
+    }
+    if (event->button() != Qt::LeftButton || !m_grid->indexAt(event->position().toPoint()).isValid()) {
+        return;
+    }
+    const int row = currentRow();
+    if (m_table.isEmptyRow(row)) {
+        if (currentColumn() != kColRx) {
+            setCurrentCell(row, kColRx);
+        }
+    } else if (currentColumn() == kColTxTone && m_table.text(row, kColTx).empty()) {
+        setCurrentCell(row, kColTx);
+    }
+    if (currentColumn() == kMoreColumn) {
+        openEditDialog();
+        return;
+    }
+    openEditor();
+}
+
+void frmChannel::openEditDialog() {
     SaveData();
-    m_state.values().openWindowFlags &= static_cast<std::uint8_t>(~1U);
-    event->accept();
+    m_state.editing().currentRow = static_cast<std::uint8_t>(currentRow());
+    frmEdit dialog(m_state, *this, m_prompter, window());
+    m_prompter.runDialog(dialog);
+    m_model->reload();
+    m_grid->setFocus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The in-place editors
+
+void frmChannel::placeOver(QWidget* editor) {
+    const QModelIndex index = m_grid->currentIndex();
+    editor->setGeometry(m_grid->visualRect(index));
+    QPalette palette = editor->palette();
+    palette.setBrush(QPalette::Base, index.data(Qt::BackgroundRole).value<QBrush>());  // the row's background
+    editor->setPalette(palette);
+    editor->show();
+    editor->raise();
+    editor->setFocus();
+}
+
+void frmChannel::openEditor(QChar first) {
+    const int row = currentRow();
+    const int column = currentColumn();
+    m_state.editing().currentRow = static_cast<std::uint8_t>(row);
+    m_state.editing().currentColumn = static_cast<std::uint8_t>(column);
+    updateCaption();
+    m_grid->scrollTo(m_grid->currentIndex());
+    const QString cell = column >= 1 && column <= kRowTextCount ? QString::fromStdString(m_table.text(row, column))
+                                                                : QString();
+    switch (column) {
+        case kColRx:
+        case kColTx:
+        case kColName:
+            m_text->setMaxLength(column == kColName ? 7 : 9);
+            m_text->setText(cell);
+            m_textBeforeEdit = cell;
+            placeOver(m_text);
+            if (first.isNull()) {
+                m_text->selectAll();
+            } else {
+                m_text->setText(first);
+                m_text->end(false);
+            }
+            break;
+        case kColRxTone:
+        case kColTxTone:
+            if (!cell.isEmpty()) {
+                m_tone->setTones(m_state.tones());
+                m_tone->setEditText(cell);
+                placeOver(m_tone);  // taking the focus remembers the text
+                m_tone->rememberText();
+                m_tone->lineEdit()->selectAll();
+            }
+            break;
+        case kColStep:
+        case kColSpacing:
+        case kColPower:
+        case kColSignalling:
+            m_list->clear();
+            m_list->addItems(listFor(column, m_state.language()));
+            m_list->setCurrentIndex(m_list->findText(cell));
+            m_listTextAtFocus = cell;
+            placeOver(m_list);
+            break;
+        default: break;
+    }
+}
+
+bool frmChannel::anyEditorOpen() const { return m_text->isVisible() || m_tone->isVisible() || m_list->isVisible(); }
+
+void frmChannel::EndGridEdit() {
+    if (!anyEditorOpen()) {
+        return;
+    }
+    if (m_text->isVisible()) {
+        TxtChannel_Validate();
+    } else if (m_tone->isVisible()) {
+        CboChannel_Validate(0);
+    } else {
+        CboChannel_Validate(1);
+    }
+    m_grid->setFocus();
+}
+
+void frmChannel::warnOutOfRange() {
+    const int language = m_state.language();
+    m_prompter.ask(this, Message{text(1654, language), text(1655, language), MessageIcon::Warning,
+                                 MessageButtons::Ok, Answer::Ok});
+}
+
+void frmChannel::TxtChannel_Validate() {
+    if (!m_text->isVisible() || m_committing) {
+        return;
+    }
+    m_committing = true;
+    m_text->hide();
+    const int row = m_state.editing().currentRow;
+    const std::string entry = m_text->text().toStdString();
+    bool warn = false;
+    switch (currentColumn()) {
+        case kColRx: warn = m_table.setChannelRx(m_state, row, entry); break;
+        case kColTx: warn = m_table.setChannelTx(m_state, row, entry, m_textBeforeEdit.toStdString()); break;
+        case kColName: m_table.setText(row, kColName, entry); break;
+        default: break;
+    }
+    refreshRow(row);
+    m_committing = false;
+    if (warn) {
+        warnOutOfRange();
+    }
+}
+
+void frmChannel::CboChannel_Validate(int index) {
+    QComboBox* editor = index == 0 ? static_cast<QComboBox*>(m_tone) : m_list;
+    if (!editor->isVisible() || m_committing) {
+        return;
+    }
+    m_committing = true;
+    const QString atFocus = index == 0 ? m_tone->textAtFocus() : m_listTextAtFocus;
+    const QString typed = editor->currentText();
+    const std::string result =
+        index == 0 ? NormalizeToneEntry(typed.toStdString(), atFocus.toStdString(), m_state.tones(), m_state.language(),
+                                        m_state.locale())
+                   : typed.toStdString();
+    const int row = m_state.editing().currentRow;
+    const int column = m_state.editing().currentColumn;
+    if (column >= 1 && column <= kRowTextCount) {
+        m_table.setText(row, column, result);
+    }
+    editor->hidePopup();
+    editor->hide();
+    if (typed != atFocus && (column == kColRxTone || column == kColSignalling)) {
+        ChannelRecord(m_state.image(), row)[29] =
+            GridSquelchMode(m_table.text(row, kColRxTone), m_table.text(row, kColSignalling), m_state.language());
+    }
+    refreshRow(row);
+    m_committing = false;
+}
+
+void frmChannel::moveAfterEnter() {
+    const GridCell next = NextGridCell({currentRow(), currentColumn()});
+    setCurrentCell(next.row, next.column);
+}
+
+bool frmChannel::textEditorKey(QKeyEvent* event) {
+    const char typed = typedCharacter(event);
+    if (typed == '\r') {
+        TxtChannel_Validate();
+        m_grid->setFocus();
+        moveAfterEnter();
+        return true;
+    }
+    if (typed == '\x1b') {
+        m_text->hide();
+        m_table.setText(m_state.editing().currentRow, currentColumn(), m_textBeforeEdit.toStdString());
+        refreshRow(m_state.editing().currentRow);
+        m_grid->setFocus();
+        return true;
+    }
+    if (typed == 0) {
+        return false;  // caret movement and Delete work as in any text field
+    }
+    bool pass = typed == '\b';
+    if (currentColumn() == kColName) {
+        pass = pass || (typed >= 32 && typed <= 126);
+    } else {
+        pass = pass || isDigit(typed) || typed == '.' || typed == ',';
+    }
+    return !pass;  // a key that does not pass is dropped
+}
+
+bool frmChannel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_text && event->type() == QEvent::KeyPress) {
+        return textEditorKey(static_cast<QKeyEvent*>(event));
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (isEnter(key)) {
+            CboChannel_Validate(1);
+            m_grid->setFocus();
+            moveAfterEnter();
+            updateCaption();
+            return true;
+        }
+        updateCaption();
+        return false;  // the list's own keys
+    }
+    if (event->type() == QEvent::FocusOut) {
+        // Leaving an editor for another control commits it, as its validation does; switching
+        // to another application or opening a list does not.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool intoOwnList = (m_tone->view()->isVisible() && (watched == m_tone || watched == m_tone->lineEdit())) ||
+                                 (m_list->view()->isVisible() && watched == m_list);
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !intoOwnList) {
+            if (watched == m_text) {
+                TxtChannel_Validate();
+            } else if (watched == m_list) {
+                CboChannel_Validate(1);
+            } else if ((watched == m_tone || watched == m_tone->lineEdit()) && !m_tone->hasFocus() &&
+                       !m_tone->lineEdit()->hasFocus()) {
+                CboChannel_Validate(0);
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace vm

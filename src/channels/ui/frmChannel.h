@@ -4,21 +4,28 @@
 
 #include "ChannelTable.h"
 
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
+class QMouseEvent;
 class QTableView;
 
 namespace vm {
 
 class AppState;
 class ChannelTableModel;
+class Prompter;
+class ToneCombo;
 
 /**
- * The channel window: the grid of all 203 channel rows. While it is loaded its table is the
- * working copy of the channels; SaveData writes it into the image.
+ * The channel window: the grid of all 203 channel rows with its three in-place editors (the
+ * text editor TxtChannel, the tone list CboChannel(0), the fixed list CboChannel(1)). While it
+ * is loaded its table is the working copy of the channels; SaveData writes it into the image.
  */
 class frmChannel : public QWidget {
     Q_OBJECT
 public:
-    explicit frmChannel(AppState& state, QWidget* parent = nullptr);
+    frmChannel(AppState& state, Prompter& prompter, QWidget* parent = nullptr);
     ~frmChannel() override;
 
     /** Sets headings and caption for the current language, then reloads every row from the image. */
@@ -27,29 +34,66 @@ public:
     void RefreshData();
     /** Commits an open cell editor, then writes every row into the image. */
     void SaveData();
-    /** Commits an open cell editor and gives the grid the focus. */
+    /** Commits whichever in-place editor is open and gives the grid the focus. */
     void EndGridEdit();
+    /** Commits the text editor (frequencies and names). */
+    void TxtChannel_Validate();
+    /** Commits drop-down editor 0 (tones) or 1 (the fixed lists), if it is open. */
+    void CboChannel_Validate(int index);
+    /** Stores the grid, then edits the current row in the channel edit dialog (modal). */
+    void openEditDialog();
+    /** Repaints one grid row (1-203) after its texts changed. */
+    void refreshRow(int row);
 
     /** The caption for a grid row, e.g. "Channel Information(CH.12)". */
     static QString captionFor(int row, int language);
+    /** The entries of the fixed list editor for grid column 4, 5, 6 or 9. */
+    static QStringList listFor(int column, int language);
 
     ChannelTable& table() { return m_table; }
     QTableView* grid() const { return m_grid; }
     ChannelTableModel* model() const { return m_model; }
-    /** The grid row (1-203) of the current cell. */
+    QLineEdit* textEditor() const { return m_text; }
+    ToneCombo* toneEditor() const { return m_tone; }
+    QComboBox* listEditor() const { return m_list; }
+    /** The grid row (1-203) and column (0-10) of the current cell. */
     int currentRow() const;
+    int currentColumn() const;
+    void setCurrentCell(int row, int column);
+
+signals:
+    /** Right button released over the grid with Shift, Ctrl and Alt held. */
+    void memoryMapRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class ChannelGridView;
+
     void updateCaption();
     void fitColumns();
+    bool gridKey(QKeyEvent* event);
+    void gridMouseReleased(QMouseEvent* event);
+    void openEditor(QChar first = QChar());
+    bool textEditorKey(QKeyEvent* event);
+    void moveAfterEnter();
+    void warnOutOfRange();
+    void placeOver(QWidget* editor);
+    bool anyEditorOpen() const;
 
     AppState& m_state;
+    Prompter& m_prompter;
     ChannelTable m_table;
     ChannelTableModel* m_model;
     QTableView* m_grid;
+    QLineEdit* m_text;
+    ToneCombo* m_tone;
+    QComboBox* m_list;
+    QString m_textBeforeEdit;
+    QString m_listTextAtFocus;
+    bool m_committing = false;
 };
 
 }  // namespace vm

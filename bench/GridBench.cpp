@@ -1,0 +1,58 @@
+// The channel window's two whole-table operations as the user meets them: filling the grid
+// from the image and painting it, and storing the grid into the image.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTableView>
+
+#include "AppState.h"
+#include "Prompter.h"
+#include "frmChannel.h"
+
+namespace {
+
+struct Window {
+    vm::AppState state{vm::kModelVM40};
+    vm::QtPrompter prompter;
+    vm::frmChannel channel{state, prompter};
+
+    Window() {
+        vm::LoadDemoChannels(state);
+        channel.RefreshData();  // 32 channels in the grid
+        channel.resize(1100, 800);
+        channel.show();
+        QApplication::processEvents();
+    }
+};
+
+void BM_GridRefreshAndPaint(benchmark::State& st) {
+    Window w;
+    for (auto _ : st) {
+        w.channel.RefreshData();
+        w.channel.grid()->viewport()->repaint();
+    }
+}
+
+void BM_GridSaveData(benchmark::State& st) {
+    Window w;
+    for (auto _ : st) {
+        w.channel.SaveData();
+        benchmark::ClobberMemory();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_GridRefreshAndPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GridSaveData)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,105 @@
+#include "ToneCombo.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "GridRules.h"
+#include "ToneCodec.h"
+
+namespace vm {
+
+ToneCombo::ToneCombo(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);  // typed text follows the key filter only, never an inline completion
+    setMaxVisibleItems(16);
+    lineEdit()->installEventFilter(this);
+    installEventFilter(this);
+    view()->installEventFilter(this);  // keys typed while the list is open
+}
+
+void ToneCombo::setTones(const ToneTable& tones) {
+    const QString text = currentText();
+    clear();
+    QStringList names;
+    names.reserve(tones.size());
+    for (const std::string& name : tones.names()) {
+        names.append(QString::fromStdString(name));
+    }
+    addItems(names);
+    setEditText(text);
+}
+
+void ToneCombo::focusInEvent(QFocusEvent* event) {
+    rememberText();
+    QComboBox::focusInEvent(event);
+}
+
+bool ToneCombo::eventFilter(QObject* watched, QEvent* event) {
+    const bool fromList = watched == view();
+    if (event->type() != QEvent::KeyPress || (watched != lineEdit() && watched != this && !fromList)) {
+        return QComboBox::eventFilter(watched, event);
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (fromList) {
+                // An entry picked with the arrow keys wins over the typed text.
+                if (m_pickedInList && view()->currentIndex().isValid()) {
+                    setEditText(view()->currentIndex().data().toString());
+                }
+                hidePopup();
+            }
+            m_pickedInList = false;
+            emit enterPressed();
+            return true;
+        case Qt::Key_Escape:
+            if (fromList) {
+                hidePopup();
+            }
+            m_pickedInList = false;
+            setEditText(m_textAtFocus);
+            emit escapePressed();
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            m_pickedInList = fromList;
+            return false;  // moving through the list
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return false;  // moving through the text or on to the next field
+        default: break;
+    }
+    const QString typed = key->text();
+    if (typed.size() != 1 || typed.front().unicode() > 0x7F) {
+        emit keyTyped();
+        return true;  // not a character the filter knows: dropped
+    }
+    QLineEdit* edit = lineEdit();
+    const bool allSelected = edit->hasSelectedText() && edit->selectedText() == edit->text();
+    const ToneKey verdict = FilterToneKey(edit->text().toStdString(), allSelected, typed.front().toLatin1());
+    if (verdict.pass) {
+        if (verdict.character == '\b') {
+            edit->backspace();
+        } else {
+            edit->insert(QString(QLatin1Char(verdict.character)));  // replaces a selection
+        }
+    }
+    if (verdict.openList && !view()->isVisible()) {
+        const QString typedSoFar = edit->text();
+        showPopup();
+        setEditText(typedSoFar);  // opening the list must not change what was typed
+    }
+    emit keyTyped();
+    return true;
+}
+
+}  // namespace vm

@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest/QTest>
+#include <memory>
+
+#include "AppState.h"
+#include "ChannelTableModel.h"
+#include "ScriptedPrompter.h"
+#include "Strings.h"
+#include "ToneCombo.h"
+#include "frmChannel.h"
+
+namespace vm::test {
+namespace {
+
+class ChannelGridTest : public ::testing::Test {
+protected:
+    void SetUp() override { open(kModelVM40, true); }
+
+    void open(std::uint8_t model, bool demo) {
+        window.reset();
+        state = std::make_unique<AppState>(model);
+        if (demo) {
+            LoadDemoChannels(*state);
+        }
+        window = std::make_unique<frmChannel>(*state, prompter);
+        window->resize(1100, 600);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        grid()->setFocus();
+    }
+
+    QTableView* grid() const { return window->grid(); }
+    const ChannelTable& table() const { return window->table(); }
+    std::string cell(int row, int column) const { return table().text(row, column); }
+
+    void go(int row, int column) {
+        window->setCurrentCell(row, column);
+        grid()->setFocus();
+    }
+    // Keys go where the user's keys would: to the widget with the focus.
+    QWidget* focused() const { return QApplication::focusWidget() ? QApplication::focusWidget() : grid(); }
+    void key(int k) { QTest::keyClick(focused(), static_cast<Qt::Key>(k)); }
+    void type(const char* text) {
+        for (const QChar c : QString::fromUtf8(text)) {
+            QTest::keyClick(focused(), c.toLatin1());  // the first key may move the focus to an editor
+        }
+    }
+    void click(int row, int column, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = {}) {
+        const QRect rect = grid()->visualRect(window->model()->index(row - 1, column));
+        QTest::mouseClick(grid()->viewport(), button, mods, rect.center());
+    }
+    std::uint8_t recordByte(int row, std::size_t offset) const { return ChannelRecord(state->image(), row)[offset]; }
+
+    ScriptedPrompter prompter;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<frmChannel> window;
+};
+
+TEST_F(ChannelGridTest, ModelIsAConsistentTable) {
+    QAbstractItemModelTester tester(window->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_EQ(window->model()->rowCount(), 203);
+    EXPECT_EQ(window->model()->columnCount(), 11);
+    EXPECT_EQ(window->model()->index(2, 7).data().toString(), "67.0");
+    EXPECT_EQ(window->model()->index(0, 10).data().toString(), ">>");
+    EXPECT_EQ(window->model()->headerData(7, Qt::Horizontal).toString(), "QT/DQT Dec");
+    EXPECT_EQ(window->model()->headerData(10, Qt::Horizontal).toString(), "More..");
+}
+
+TEST_F(ChannelGridTest, TypingInAnEmptyRowStartsANewChannel) {
+    go(41, 6);
+    key(Qt::Key_1);  // any column of an empty row moves to column 1
+    ASSERT_TRUE(window->textEditor()->isVisible());
+    EXPECT_EQ(window->currentColumn(), kColRx);
+    EXPECT_EQ(window->textEditor()->text(), "1");
+    EXPECT_EQ(window->textEditor()->cursorPosition(), 1);
+    type("45.1");
+    key(Qt::Key_Return);
+    EXPECT_FALSE(window->textEditor()->isVisible());
+    EXPECT_EQ(cell(41, kColRx), "145.10000");
+    EXPECT_EQ(cell(41, kColTx), "145.10000");
+    EXPECT_EQ(cell(41, kColStep), "2.5K");
+    EXPECT_EQ(cell(41, kColSpacing), "25K");
+    EXPECT_EQ(cell(41, kColPower), "High");
+    EXPECT_EQ(cell(41, kColRxTone), "None");
+    EXPECT_EQ(cell(41, kColSignalling), "Off");
+    EXPECT_EQ(window->currentColumn(), kColTx);  // Enter moves one column right
+    EXPECT_FALSE(state->image().bit(0x0125, 0));  // channel 40 takes part in scanning
+    EXPECT_EQ(window->windowTitle(), "Channel Information(CH.40)");
+
+    window->SaveData();
+    EXPECT_EQ(recordByte(41, 0), 0x01);
+    EXPECT_EQ(recordByte(41, 1), 0x45);
+    EXPECT_EQ(recordByte(41, 2), 0x10);
+    EXPECT_FALSE(state->image().bit(0x0105, 0));
+}
+
+TEST_F(ChannelGridTest, ClearingRxDeletesTheChannel) {
+    open(kModelVM40, false);
+    struct Case {
+        int row;
+        std::size_t emptyByte;
+        int bit;
+    };
+    for (const Case& c : {Case{128, 0x010F, 7}, Case{kRowPB, 0x0119, 1}}) {
+        SCOPED_TRACE(c.row);
+        go(c.row, kColRx);
+        type("145.5");
+        key(Qt::Key_Return);
+        window->SaveData();
+        ASSERT_FALSE(state->image().bit(c.emptyByte, c.bit));
+
+        go(c.row, kColRx);
+        key(Qt::Key_Return);  // opens the editor with the text selected
+        key(Qt::Key_Backspace);
+        key(Qt::Key_Return);
+        EXPECT_TRUE(table().isEmptyRow(c.row));
+        window->SaveData();
+        EXPECT_TRUE(state->image().bit(c.emptyByte, c.bit));
+        EXPECT_TRUE(state->image().bit(c.emptyByte + 0x20, c.bit));
+        EXPECT_EQ(recordByte(c.row, 0), 0);
+    }
+}
+
+TEST_F(ChannelGridTest, TxEntryRulesAndItsWarning) {
+    go(1, kColTx);
+    key(Qt::Key_Return);
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Return);  // an empty TX brings the previous text back
+    EXPECT_EQ(cell(1, kColTx), "145.10000");
+    EXPECT_TRUE(prompter.messages.empty());
+
+    go(1, kColTx);
+    prompter.answers = {Answer::Ok};
+    type("180");
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(1, kColTx), "173.99750");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "Frequency is out of range");
+    EXPECT_EQ(prompter.messages[0].title, "Caution");
+    EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning);
+
+    go(1, kColTx);
+    type("145.6");
+    key(Qt::Key_Escape);  // Escape puts the text before editing back
+    EXPECT_FALSE(window->textEditor()->isVisible());
+    EXPECT_EQ(cell(1, kColTx), "173.99750");
+}
+
+TEST_F(ChannelGridTest, TextEditorsDropKeysTheyCannotStore) {
+    go(1, kColRx);
+    key(Qt::Key_Return);
+    type("x1,4y");
+    EXPECT_EQ(window->textEditor()->text(), "1,4");
+    key(Qt::Key_Escape);
+    go(1, kColName);
+    type("Ab");  // a printable key opens the name editor with that character
+    EXPECT_EQ(window->textEditor()->text(), "Ab");
+    type("cdefghij");
+    EXPECT_EQ(window->textEditor()->text(), "Abcdefg");  // seven characters at most
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(1, kColName), "Abcdefg");
+    window->SaveData();
+    EXPECT_EQ(recordByte(1, 19), 'A');
+    EXPECT_EQ(recordByte(1, 25), 'g');
+}
+
+TEST_F(ChannelGridTest, ToneEntries) {
+    struct Case {
+        const char* typed;
+        const char* result;
+    };
+    // 300 is lowered to 260.0, no tone: the tone the editor opened with comes back
+    const Case cases[] = {{"67", "67.0"}, {"300", "67.0"}, {"D023I", "D023I"}, {"D23", "D023N"}, {"88.5", "88.5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        go(1, kColRxTone);
+        key(Qt::Key_Return);
+        ASSERT_TRUE(window->toneEditor()->isVisible());
+        QLineEdit* edit = window->toneEditor()->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_FALSE(window->toneEditor()->isVisible());
+        EXPECT_EQ(cell(1, kColRxTone), c.result);
+        // column 8 holds a tone, so Enter went to the next cell
+        EXPECT_EQ(window->currentColumn(), kColTxTone);
+    }
+    // Escape brings back the tone the editor had when it opened
+    go(3, kColTxTone);
+    key(Qt::Key_Return);
+    QLineEdit* edit = window->toneEditor()->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, "D1");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(window->toneEditor()->currentText(), "67.0");
+    window->EndGridEdit();
+    EXPECT_EQ(cell(3, kColTxTone), "67.0");
+}
+
+TEST_F(ChannelGridTest, ToneAndSignallingChangesWriteTheSquelchMode) {
+    open(kModelVM40, false);
+    go(5, kColRx);
+    type("145");
+    key(Qt::Key_Return);
+    ChannelRecord(state->image(), 5)[29] = 0x07;
+
+    go(5, kColRxTone);
+    key(Qt::Key_Return);
+    window->toneEditor()->lineEdit()->selectAll();
+    QTest::keyClicks(window->toneEditor()->lineEdit(), "67");
+    QTest::keyClick(window->toneEditor()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(recordByte(5, 29), 1);
+
+    go(5, kColSignalling);
+    key(Qt::Key_Return);
+    QComboBox* list = window->listEditor();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->count(), 4);
+    QTest::keyClick(list, Qt::Key_Down);  // "DTMF"
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(cell(5, kColSignalling), "DTMF");
+    EXPECT_EQ(recordByte(5, 29), 3);
+    EXPECT_EQ(window->currentColumn(), ChannelTableModel::kMoreColumn);  // Enter in column 9 goes to ">>"
+
+    // the next key there stores the grid and opens the edit dialog on this row
+    key(Qt::Key_Space);
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmEdit"}));
+    EXPECT_EQ(state->editing().currentRow, 5);
+    EXPECT_EQ(recordByte(5, 16), 1);
+}
+
+TEST_F(ChannelGridTest, EnterInTheRxToneSkipsAnEmptyTxTone) {
+    window->table().setText(7, kColTxTone, "");
+    go(7, kColRxTone);
+    key(Qt::Key_Return);
+    QTest::keyClick(window->toneEditor()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(window->currentColumn(), kColSignalling);
+}
+
+TEST_F(ChannelGridTest, ListsOfferTheirEntries) {
+    struct Case {
+        int column;
+        QStringList entries;
+    };
+    const Case cases[] = {
+        {kColStep, {"5K", "6.25K", "8.33K", "10K", "12.5K", "20K", "25K", "30K", "50K"}},
+        {kColSpacing, {"25K", "20K", "12.5K"}},
+        {kColPower, {"High", "Mid", "Low"}},
+        {kColSignalling, {"Off", "DTMF", "2Tone", "5Tone"}},
+    };
+    for (const Case& c : cases) {
+        go(2, c.column);
+        key(Qt::Key_Return);
+        QComboBox* list = window->listEditor();
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i) {
+            shown << list->itemText(i);
+        }
+        EXPECT_EQ(shown, c.entries);
+        QTest::keyClick(list, Qt::Key_End);
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(QString::fromStdString(cell(2, c.column)), c.entries.back());
+    }
+}
+
+TEST_F(ChannelGridTest, KeysAndClicksMoveToTheUsableColumn) {
+    window->table().setText(9, kColTx, "");
+    go(9, kColTxTone);
+    key(Qt::Key_Return);  // no TX text: the key moves to column 2 first
+    EXPECT_EQ(window->currentColumn(), kColTx);
+    EXPECT_TRUE(window->textEditor()->isVisible());
+    key(Qt::Key_Escape);
+
+    click(60, 5);  // an empty row: the click lands in column 1 with its editor open
+    EXPECT_EQ(window->currentRow(), 60);
+    EXPECT_EQ(window->currentColumn(), kColRx);
+    EXPECT_TRUE(window->textEditor()->isVisible());
+    key(Qt::Key_Escape);
+
+    click(3, 10);  // ">>" of a channel opens the edit dialog
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmEdit"}));
+    EXPECT_EQ(state->editing().currentRow, 3);
+
+    QSignalSpy map(window.get(), &frmChannel::memoryMapRequested);
+    click(4, 2, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(map.count(), 1);
+    click(4, 2, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(map.count(), 1);
+}
+
+TEST_F(ChannelGridTest, ScrollingAndSavingCommitTheOpenEditor) {
+    go(2, kColName);
+    type("HILL");
+    grid()->verticalScrollBar()->setValue(grid()->verticalScrollBar()->value() + 5);
+    EXPECT_FALSE(window->textEditor()->isVisible());
+    EXPECT_EQ(cell(2, kColName), "HILL");
+
+    go(2, kColPower);
+    key(Qt::Key_Return);
+    QTest::keyClick(window->listEditor(), Qt::Key_End);
+    window->SaveData();  // commits the open list first
+    EXPECT_FALSE(window->listEditor()->isVisible());
+    EXPECT_EQ(recordByte(2, 10) & 0x0C, 0x08);
+    EXPECT_EQ(recordByte(2, 19), 'H');
+}
+
+TEST_F(ChannelGridTest, ChineseGrid) {
+    state->setLanguage(Chinese);
+    window->RefreshChannel();
+    EXPECT_EQ(window->model()->headerData(1, Qt::Horizontal).toString(), "接收频率");
+    EXPECT_EQ(window->model()->headerData(10, Qt::Horizontal).toString(), "更多..");
+    EXPECT_EQ(cell(1, kColRxTone), "无");
+    go(13, kColSignalling);
+    EXPECT_EQ(window->windowTitle(), "信道信息(信道12)");
+    key(Qt::Key_Return);
+    EXPECT_EQ(window->listEditor()->itemText(0), "无");
+    key(Qt::Key_Escape);
+}
+
+}  // namespace
+}  // namespace vm::test
