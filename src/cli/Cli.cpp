@@ -8,6 +8,12 @@
 #include "Eliminator.h"
 #include "FileIo.h"
 #include "ImageFile.h"
+#include "RadioInfo.h"
+#include "RadioLink.h"
+#include "Strings.h"
+
+#include <iostream>
+#include <unistd.h>
 
 namespace vm::cli {
 
@@ -30,11 +36,17 @@ const char* const kUsage =
     "  pack IMAGE.bin -o FILE.tw        make an image file from a raw radio image\n"
     "  encode IN -o OUT                 compress any file with the image-file codec\n"
     "  decode IN -o OUT                 expand a file compressed with that codec\n"
+    "  read --port DEVICE -o OUT.tw     read the radio into an image file\n"
+    "  write --port DEVICE FILE.tw      write an image file into the radio\n"
+    "  ident --port DEVICE              print the radio's identification\n"
     "\n"
     "CODE is a model code from 0 to 255, decimal or 0x-hexadecimal (default 49 = 0x31, VM50;\n"
     "3 is the VM40). Output files are replaced atomically.\n"
     "\n"
-    "Exit status: 0 success, 1 failure, 2 usage error, 3 not a valid image file.\n";
+    "DEVICE is the serial device of the clone cable, e.g. /dev/ttyUSB0.\n"
+    "\n"
+    "Exit status: 0 success, 1 failure, 2 usage error, 3 not a valid image file,\n"
+    "4 the port cannot be opened or the radio does not answer, 5 the radio is of another band.\n";
 
 struct UsageError {
     std::string message;
@@ -45,6 +57,7 @@ struct CommandLine {
     std::vector<std::string> inputs;
     std::optional<std::string> output;
     std::optional<std::uint8_t> model;
+    std::optional<std::string> port;
 };
 
 std::optional<std::uint8_t> parseModelCode(std::string_view text) {
@@ -91,6 +104,7 @@ std::variant<CommandLine, UsageError> parse(const std::vector<std::string>& args
         };
         std::optional<std::variant<std::string, UsageError>> outputValue;
         std::optional<std::variant<std::string, UsageError>> modelValue;
+        std::optional<std::variant<std::string, UsageError>> portValue;
         if (optionsEnded || word == "-" || word.empty() || word[0] != '-') {
             line.inputs.push_back(word);
             continue;
@@ -101,6 +115,10 @@ std::variant<CommandLine, UsageError> parse(const std::vector<std::string>& args
             outputValue = value(word);
         } else if (word.rfind("--output=", 0) == 0) {
             outputValue = word.substr(9);
+        } else if (word == "--port") {
+            portValue = value(word);
+        } else if (word.rfind("--port=", 0) == 0) {
+            portValue = word.substr(7);
         } else if (word == "--model") {
             modelValue = value(word);
         } else if (word.rfind("--model=", 0) == 0) {
@@ -118,6 +136,15 @@ std::variant<CommandLine, UsageError> parse(const std::vector<std::string>& args
             line.output = std::get<std::string>(*outputValue);
             if (line.output->empty()) {
                 return UsageError{"the output file name is empty"};
+            }
+        }
+        if (portValue) {
+            if (auto* e = std::get_if<UsageError>(&*portValue)) {
+                return *e;
+            }
+            line.port = std::get<std::string>(*portValue);
+            if (line.port->empty()) {
+                return UsageError{"the port name is empty"};
             }
         }
         if (modelValue) {
@@ -160,6 +187,9 @@ public:
         if (c == "encode" || c == "decode") {
             return codec(line, c == "encode");
         }
+        if (c == "read" || c == "write" || c == "ident") {
+            return radio(line);
+        }
         return usage("unknown command '" + c + "'");
     }
 
@@ -183,6 +213,13 @@ private:
         }
         if (!model && line.model) {
             return usage(line.command + " takes no --model");
+        }
+        const bool needsPort = line.command == "read" || line.command == "write" || line.command == "ident";
+        if (needsPort && !line.port) {
+            return usage(line.command + " needs the radio's port: --port DEVICE");
+        }
+        if (!needsPort && line.port) {
+            return usage(line.command + " takes no --port");
         }
         return std::nullopt;
     }
@@ -302,6 +339,61 @@ private:
             return failure(path + ": " + decoded.error().message);
         }
         return write(*line.output, decoded.value());
+    }
+
+    // read, write and ident: a transfer with the radio through the clone cable.
+    int radio(const CommandLine& line) {
+        const bool read = line.command == "read";
+        const bool ident = line.command == "ident";
+        if (auto bad = expect(line, read || ident ? 0 : 1, read, false)) {
+            return *bad;
+        }
+        RadioImage image;
+        if (line.command == "write") {
+            auto loaded = readImageFile(line.inputs.front());
+            if (auto* status = std::get_if<int>(&loaded)) {
+                return *status;
+            }
+            image = std::get<RadioImage>(loaded);
+        }
+        std::ostream* progress = ::isatty(STDERR_FILENO) && &m_err == &std::cerr ? &m_err : nullptr;
+        const LinkResult result =
+            ident ? RunEmbedded(image, *line.port)
+                  : RunClone(read ? CloneDirection::Read : CloneDirection::Write, image,
+                             image.byte(AppState::kModelCodeAddress), *line.port, progress);
+        if (!result.outcome) {
+            m_err << "vmprog-cli: " << result.error << '\n';
+            return kExitNoRadio;
+        }
+        switch (*result.outcome) {
+            case LinkOutcome::Cancelled:
+                m_err << "vmprog-cli: " << *line.port << ": the radio does not answer (check the connection)\n";
+                return kExitNoRadio;
+            case LinkOutcome::IdentityMismatch:
+                m_err << Text(12025, English) << '\n';
+                return kExitWrongBand;
+            case LinkOutcome::WriteCompleted: m_out << Text(1333, English) << '\n'; return kExitOk;
+            case LinkOutcome::ReadCompleted: break;
+        }
+        if (ident) {
+            for (const auto& [label, value] : RadioInformation(result.staged, English)) {
+                std::string shown;
+                for (char c : std::string(value)) {
+                    if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') {
+                        shown += c;  // an undated radio holds NUL bytes: a terminal shows nothing
+                    }
+                }
+                m_out << label << ": " << shown << '\n';
+            }
+            return kExitOk;
+        }
+        RadioImage readImage = result.staged;
+        readImage.setByte(AppState::kModelCodeAddress, result.identity);  // as the program applies it
+        const int status = write(*line.output, EncodeImageFile(readImage));
+        if (status == kExitOk) {
+            m_out << Text(1332, English) << '\n';
+        }
+        return status;
     }
 
     std::ostream& m_out;

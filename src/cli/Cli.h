@@ -12,6 +12,8 @@ enum ExitCode : int {
     kExitFailure = 1,       ///< any failure other than the two below, with a message
     kExitUsage = 2,         ///< bad command line, with the usage text
     kExitBadImageFile = 3,  ///< the input is not a valid image file
+    kExitNoRadio = 4,       ///< the port cannot be opened or the radio does not answer
+    kExitWrongBand = 5,     ///< the radio is of another band than the image file
 };
 
 /** The usage text printed by --help and after a usage error. */

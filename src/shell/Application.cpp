@@ -12,9 +12,12 @@
 
 #include "AppSettings.h"
 #include "AppState.h"
+#include "Strings.h"
 #include "MDIForm1.h"
 #include "Prompter.h"
 #include "frmAbout.h"
+#include "frmComPort.h"
+#include "frmEmb.h"
 #include "frmEdit.h"
 #include "frmMemoryMap.h"
 #include "frmModel.h"
@@ -74,6 +77,17 @@ int TakeScreenshots(const QString& dir) {
         frmEdit edit(state, *window.channelWindow(), prompter, &window);
         ok = saveGrab(edit, QDir(dir).filePath(QStringLiteral("edit") + suffix)) && ok;
     }
+    for (int language : {English, Chinese}) {
+        state.setLanguage(language);
+        const QString suffix = language == English ? QStringLiteral("-en.png") : QStringLiteral("-zh.png");
+        RadioImage identified = state.image();
+        const std::string date = "2026-11-28";
+        std::copy(date.begin(), date.end(), identified.range(0x0030, 10).begin());
+        frmEmb information(identified, language, &window);
+        ok = saveGrab(information, QDir(dir).filePath(QStringLiteral("radio-info") + suffix)) && ok;
+        frmComPort ports(window.ports().devicePath(1).isEmpty() ? 3 : 1, window.ports(), language, &window);
+        ok = saveGrab(ports, QDir(dir).filePath(QStringLiteral("port") + suffix)) && ok;
+    }
     frmMemoryMap map(state.image(), &window);
     map.grid()->setCurrentIndex(map.grid()->model()->index(0x200, 3));
     ok = saveGrab(map, QDir(dir).filePath(QStringLiteral("memory-map.png"))) && ok;
@@ -104,9 +118,12 @@ int RunVmprog(int argc, char** argv) {
     const QCommandLineOption screenshotOption(
         QStringLiteral("screenshot"), QStringLiteral("Render the windows into PNG files in this folder and exit."),
         QStringLiteral("folder"));
+    const QCommandLineOption portOption(
+        QStringLiteral("port"), QStringLiteral("Serial device of the clone cable; it becomes COM1 (e.g. the simulator's)."),
+        QStringLiteral("device"));
     const QCommandLineOption quitOption(QStringLiteral("quit-when-shown"),
                                         QStringLiteral("Exit as soon as the main window is shown (timing)."));
-    parser.addOptions({settingsOption, screenshotOption, quitOption});
+    parser.addOptions({settingsOption, screenshotOption, portOption, quitOption});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("An image file (.tw) to open."),
                                  QStringLiteral("[file.tw]"));
     parser.process(app);
@@ -124,6 +141,9 @@ int RunVmprog(int argc, char** argv) {
     AppState state;
     QtPrompter prompter;
     MDIForm1 window(state, prompter, settings);
+    if (parser.isSet(portOption)) {
+        window.setPortOverride(parser.value(portOption));
+    }
     window.show();
     if (!files.isEmpty()) {
         window.openFile(files.front());

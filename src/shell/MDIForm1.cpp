@@ -33,6 +33,10 @@
 #include "Prompter.h"
 #include "Strings.h"
 #include "frmAbout.h"
+#include "frmComPort.h"
+#include "frmEmb.h"
+#include "frmclone.h"
+#include "frmcloneemb.h"
 #include "frmChannel.h"
 #include "frmMemoryMap.h"
 #include "frmModel.h"
@@ -217,6 +221,11 @@ void MDIForm1::registerShellCommands() {
     });
     registerCommand(QStringLiteral("miCloseAll"), false, [this] { closeChannelWindow(); });
     registerCommand(QStringLiteral("miAbout"), false, [this] { showAbout(); });
+    registerCommand(QStringLiteral("miRead"), false, [this] { transferWithRadio(CloneDirection::Read); });
+    registerCommand(QStringLiteral("miWrite"), true, [this] { transferWithRadio(CloneDirection::Write); });
+    registerCommand(QStringLiteral("miEmb"), false, [this] { readEmbeddedInformation(); });
+    registerCommand(QStringLiteral("miRadio Information"), false, [this] { showRadioInformation(); });
+    registerCommand(QStringLiteral("miCommunication Port"), false, [this] { choosePort(); });
     registerCommand(QStringLiteral("miChinese"), false, [this] { switchLanguage(Chinese); });
     registerCommand(QStringLiteral("miEnglish"), false, [this] { switchLanguage(English); });
 }
@@ -510,6 +519,60 @@ void MDIForm1::showHelp() {
     m_help->showTopic(m_state.language(), QStringLiteral("Files.htm"));
     m_help->show();
     m_help->raise();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The radio
+
+void MDIForm1::setPortOverride(const QString& path) { m_ports.setOverride(path); }
+
+void MDIForm1::transferWithRadio(CloneDirection direction) {
+    const int language = m_state.language();
+    const bool reading = direction == CloneDirection::Read;
+    const Message question{text(reading ? 1881 : 1880, language) + QLatin1Char('\n') + text(1882, language),
+                           QStringLiteral("Velmar VM40&VM50"), MessageIcon::Question, MessageButtons::OkCancel,
+                           Answer::Ok};
+    if (m_prompter.ask(this, question) != Answer::Ok) {
+        return;
+    }
+    m_state.values().cloneDirection = reading ? 0 : 1;
+    frmclone window(m_state, m_prompter, m_ports.devicePath(m_state.values().serialPort), this);
+    connect(&window, &frmclone::progressChanged, this, [this](int value, int maximum) {
+        m_progress->setMaximum(maximum);
+        m_progress->setValue(value);
+    });
+    connect(&window, &frmclone::readCompleted, this, [this] {
+        setModelName();
+        RefreshAll();
+        updateCaption();
+    });
+    m_prompter.runDialog(window);
+    m_progress->setValue(0);
+    if (window.portFailed()) {
+        m_prompter.ask(this, Message{text(1883, language), QString(), MessageIcon::Critical, MessageButtons::Ok,
+                                     Answer::Ok});
+    }
+}
+
+void MDIForm1::readEmbeddedInformation() {
+    m_state.values().cloneDirection = 0;
+    frmcloneemb transfer(m_state, m_prompter, m_ports.devicePath(m_state.values().serialPort), this);
+    if (transfer.TransferDatas()) {
+        showRadioInformation();
+    }
+}
+
+void MDIForm1::showRadioInformation() {
+    frmEmb window(m_state.image(), m_state.language(), this);
+    m_prompter.runDialog(window);
+}
+
+void MDIForm1::choosePort() {
+    frmComPort dialog(m_state.values().serialPort, m_ports, m_state.language(), this);
+    if (m_prompter.runDialog(dialog) == QDialog::Accepted) {
+        m_state.values().serialPort = dialog.selectedPort();
+    }
+    m_panels[2]->setText(QStringLiteral("COM") + QString::number(m_state.values().serialPort));
 }
 
 // ---------------------------------------------------------------------------------------------

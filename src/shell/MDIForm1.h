@@ -5,7 +5,9 @@
 #include <functional>
 #include <map>
 
+#include "CloneMachine.h"
 #include "HelpWindow.h"
+#include "PortCatalog.h"
 #include "frmChannel.h"
 
 class QAction;
@@ -55,6 +57,9 @@ public:
 
     /** Opens a file at start-up exactly as Open does, without asking about changes. */
     bool openFile(const QString& path);
+    /** A serial device given on the command line: it becomes COM1. */
+    void setPortOverride(const QString& path);
+    const PortCatalog& ports() const { return m_ports; }
 
     /** The caption text (model and band) the window title carries. */
     QString caption() const { return m_caption; }
@@ -97,6 +102,10 @@ private:
     void showModelDialog();
     void showAbout();
     void showHelp();
+    void transferWithRadio(CloneDirection direction);
+    void readEmbeddedInformation();
+    void showRadioInformation();
+    void choosePort();
 
     // file commands
     void New();
@@ -120,6 +129,7 @@ private:
     QProgressBar* m_progress = nullptr;
     QPointer<HelpWindow> m_help;
     QTranslator* m_qtTranslator = nullptr;
+    PortCatalog m_ports;
 
     std::map<QString, QAction*> m_actions;
     std::map<QString, QMenu*> m_menus;

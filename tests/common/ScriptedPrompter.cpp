@@ -2,7 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
 namespace vm::test {
+
+bool RunUntilClosed(QDialog& dialog, int timeoutMs) {
+    if (!dialog.isVisible()) {
+        return true;
+    }
+    QEventLoop loop;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    guard.start(timeoutMs);
+    loop.exec();
+    return !dialog.isVisible();
+}
 
 Answer ScriptedPrompter::ask(QWidget*, const Message& message) {
     messages.push_back(message);

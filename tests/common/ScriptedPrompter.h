@@ -11,6 +11,13 @@
 namespace vm::test {
 
 /**
+ * Runs the event loop until a shown dialog closes itself (as a transfer window does), at most
+ * timeoutMs; true when it closed. Unlike polling with short sleeps this keeps the loop busy,
+ * so event-driven exchanges run at full speed.
+ */
+bool RunUntilClosed(QDialog& dialog, int timeoutMs);
+
+/**
  * A Prompter that records every message and file request and answers from queues: tests
  * check the exact texts and drive dialogs without a user.
  */

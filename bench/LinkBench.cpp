@@ -1,0 +1,90 @@
+// A full read and a full write through the program's serial path (QSerialPort and the clone
+// machine) against vmprog-sim: once paced like a 9600-baud line, compared with the line's own
+// time for the bytes exchanged, and once unpaced, for the software's own time per step.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <cstdio>
+#include <string>
+
+#include "AppState.h"
+#include "CloneMachine.h"
+#include "SerialLink.h"
+#include "SimProcess.h"
+
+namespace {
+
+constexpr double kSecondsPerByte = 10.0 / 9600.0;  // start bit, 8 data bits, stop bit
+
+// Bytes on the line for a whole transfer, echoes included.
+long lineBytes(vm::CloneDirection direction) {
+    const long program = 7 + 3;
+    const long identity = 1 + 16;
+    const long end = 3;
+    if (direction == vm::CloneDirection::Read) {
+        return program + identity + 1024L * 26 + end;
+    }
+    return program + identity + 26 + 1008L * 23 + end;
+}
+
+double transfer(const std::string& device, vm::CloneDirection direction, const vm::RadioImage& image) {
+    vm::SerialLink link;
+    QString error;
+    if (!link.open(QString::fromStdString(device), &error)) {
+        std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(), qPrintable(error));
+        std::exit(1);
+    }
+    vm::CloneMachine machine(direction, image, image.byte(0x0017), link);
+    QEventLoop loop;
+    vm::LinkOutcome outcome = vm::LinkOutcome::Cancelled;
+    link.onReceived = [&](std::span<const std::uint8_t> bytes) { machine.received(bytes); };
+    link.onTimeout = [&] { machine.timeout(); };
+    link.onAsk = [&] {
+        std::fprintf(stderr, "asked at step %d after %d retries\n", machine.step(), machine.retriesUsed());
+        machine.cancel();
+    };
+    link.onFinished = [&](vm::LinkOutcome result) {
+        outcome = result;
+        loop.quit();
+    };
+    QElapsedTimer timer;
+    timer.start();
+    machine.start();
+    loop.exec();
+    link.close();
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    if (outcome != vm::LinkOutcome::ReadCompleted && outcome != vm::LinkOutcome::WriteCompleted) {
+        std::fprintf(stderr, "the transfer did not complete\n");
+        std::exit(1);
+    }
+    return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const std::string sim = argc > 1 ? argv[1] : VMPROG_SIM_PATH;
+    const vm::RadioImage image = vm::DefaultImage(vm::kModelVM50, vm::kDefaultPowerOnPassword);
+
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const bool writeOnly = argc > 2 && std::string(argv[2]) == "write";
+    if (!writeOnly) {
+        vm::test::SimProcess unpaced(sim, {"--no-pacing", "--model", "0x31"});
+        const double read = transfer(unpaced.device(), vm::CloneDirection::Read, image);
+        const double write = transfer(unpaced.device(), vm::CloneDirection::Write, image);
+        std::printf("unpaced: read %.3f s (%.1f us per step), write %.3f s (%.1f us per step)\n", read,
+                    read / 1027 * 1e6, write, write / 1012 * 1e6);
+    }
+    vm::test::SimProcess paced(sim, {"--baud", "9600", "--model", "0x31"});
+    for (auto direction : {vm::CloneDirection::Read, vm::CloneDirection::Write}) {
+        if (writeOnly && direction == vm::CloneDirection::Read) {
+            continue;
+        }
+        const double measured = transfer(paced.device(), direction, image);
+        const double line = static_cast<double>(lineBytes(direction)) * kSecondsPerByte;
+        std::printf("9600 baud %s: %.2f s, line time %.2f s, ratio %.3f\n",
+                    direction == vm::CloneDirection::Read ? "read" : "write", measured, line, measured / line);
+    }
+    return 0;
+}

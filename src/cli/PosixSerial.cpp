@@ -1,0 +1,106 @@
+#include "PosixSerial.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vm::cli {
+
+PosixSerial::~PosixSerial() { close(); }
+
+Result<bool> PosixSerial::open(const std::string& path) {
+    close();
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return Error{path + ": cannot open the port: " + std::strerror(errno)};
+    }
+    termios settings{};
+    if (::tcgetattr(fd, &settings) != 0) {
+        const std::string reason = std::strerror(errno);
+        ::close(fd);
+        return Error{path + ": not a serial port: " + reason};
+    }
+    ::cfmakeraw(&settings);
+    settings.c_cflag &= static_cast<tcflag_t>(~(CSTOPB | PARENB | CRTSCTS));
+    settings.c_cflag |= CS8 | CLOCAL | CREAD;
+    settings.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | IXANY));
+    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VTIME] = 0;
+    ::cfsetispeed(&settings, B9600);
+    ::cfsetospeed(&settings, B9600);
+    if (::tcsetattr(fd, TCSANOW, &settings) != 0) {
+        const std::string reason = std::strerror(errno);
+        ::close(fd);
+        return Error{path + ": cannot set 9600 8N1: " + reason};
+    }
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    (void)::ioctl(fd, TIOCMBIS, &lines);  // a pseudo-terminal has no modem lines: not an error
+    m_fd = fd;
+    ::tcflush(m_fd, TCIOFLUSH);
+    return true;
+}
+
+void PosixSerial::close() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+bool PosixSerial::write(const std::uint8_t* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(m_fd, data + done, size - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            return false;
+        }
+        pollfd waiting{m_fd, POLLOUT, 0};
+        ::poll(&waiting, 1, 100);
+    }
+    return true;
+}
+
+void PosixSerial::drain() {
+    if (m_fd >= 0) {
+        ::tcdrain(m_fd);
+    }
+}
+
+void PosixSerial::flush() {
+    if (m_fd >= 0) {
+        ::tcflush(m_fd, TCIOFLUSH);
+    }
+}
+
+long PosixSerial::read(std::uint8_t* buffer, std::size_t size, int timeoutMs) {
+    pollfd waiting{m_fd, POLLIN, 0};
+    const int ready = ::poll(&waiting, 1, timeoutMs);
+    if (ready < 0) {
+        return errno == EINTR ? 0 : -1;
+    }
+    if (ready == 0) {
+        return 0;
+    }
+    if ((waiting.revents & (POLLERR | POLLNVAL)) != 0) {
+        return -1;
+    }
+    const ssize_t n = ::read(m_fd, buffer, size);
+    if (n < 0) {
+        return errno == EAGAIN || errno == EINTR ? 0 : -1;
+    }
+    if (n == 0 && (waiting.revents & POLLHUP) != 0) {
+        return -1;  // the other side of a pseudo-terminal went away
+    }
+    return static_cast<long>(n);
+}
+
+}  // namespace vm::cli

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Result.h"
+
+namespace vm::cli {
+
+/** A serial device opened raw at 9600 baud, 8 data bits, no parity, 1 stop bit. */
+class PosixSerial {
+public:
+    PosixSerial() = default;
+    ~PosixSerial();
+    PosixSerial(const PosixSerial&) = delete;
+    PosixSerial& operator=(const PosixSerial&) = delete;
+
+    /** Opens the device; DTR and RTS are switched on where the device has them. */
+    Result<bool> open(const std::string& path);
+    void close();
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+
+    /** Writes every byte (waiting while the device is busy); false on an error. */
+    bool write(const std::uint8_t* data, std::size_t size);
+    /** Waits until everything written has left, then discards all unread and unsent bytes. */
+    void flush();
+    /** Waits until everything written has left. */
+    void drain();
+    /** Reads what has arrived within timeoutMs (0 bytes on a time-out); -1 on an error. */
+    long read(std::uint8_t* buffer, std::size_t size, int timeoutMs);
+
+private:
+    int m_fd = -1;
+};
+
+}  // namespace vm::cli

@@ -1,0 +1,138 @@
+#include "RadioLink.h"
+
+#include <chrono>
+
+#include "EmbeddedMachine.h"
+#include "PosixSerial.h"
+
+namespace vm::cli {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The world of a link machine on the command line: a serial device, one deadline, and a
+// user who always answers Cancel.
+class PosixEvents : public LinkEvents {
+public:
+    PosixEvents(PosixSerial& port, std::ostream* progressOut) : m_port(port), m_progressOut(progressOut) {}
+
+    void send(std::span<const std::uint8_t> bytes) override {
+        if (!m_port.write(bytes.data(), bytes.size())) {
+            m_broken = true;
+        }
+    }
+    void armTimeout(int milliseconds) override { m_deadline = Clock::now() + std::chrono::milliseconds(milliseconds); }
+    void cancelTimeout() override { m_deadline.reset(); }
+    void flushBuffers() override { m_port.flush(); }
+    void progress(int value, int maximum) override {
+        if (m_progressOut == nullptr || maximum <= 0) {
+            return;
+        }
+        const int percent = value * 100 / maximum;
+        if (percent == m_lastPercent) {
+            return;
+        }
+        m_lastPercent = percent;
+        const int filled = percent * 40 / 100;
+        *m_progressOut << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
+                       << std::string(static_cast<std::size_t>(40 - filled), ' ') << "] " << percent << "%"
+                       << std::flush;
+    }
+    void askRetryOrCancel() override { m_asked = true; }
+    void finished(LinkOutcome outcome) override { m_outcome = outcome; }
+
+    // Feeds the machine until it finishes: received bytes, time-outs and the Cancel answer.
+    template <class Machine>
+    void run(Machine& machine) {
+        std::uint8_t buffer[512];
+        while (!m_outcome) {
+            if (m_asked) {
+                m_asked = false;
+                machine.cancel();
+                continue;
+            }
+            int wait = 1000;
+            if (m_deadline) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*m_deadline - Clock::now());
+                wait = static_cast<int>(std::max<long long>(0, left.count()));
+            }
+            const long got = m_port.read(buffer, sizeof buffer, wait);
+            if (got < 0 || m_broken) {
+                m_broken = true;
+                if (m_deadline) {  // nothing more will come: let the machine time out
+                    m_deadline.reset();
+                    machine.timeout();
+                } else if (!m_outcome) {
+                    return;
+                }
+                continue;
+            }
+            if (got > 0) {
+                machine.received(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)));
+            } else if (m_deadline && Clock::now() >= *m_deadline) {
+                m_deadline.reset();
+                machine.timeout();
+            }
+        }
+        m_port.drain();  // "END" or "E" must leave before the port closes
+        if (m_progressOut != nullptr && m_lastPercent >= 0) {
+            *m_progressOut << '\n';
+        }
+    }
+
+    std::optional<LinkOutcome> outcome() const { return m_outcome; }
+    bool broken() const { return m_broken; }
+
+private:
+    PosixSerial& m_port;
+    std::ostream* m_progressOut;
+    std::optional<Clock::time_point> m_deadline;
+    std::optional<LinkOutcome> m_outcome;
+    bool m_asked = false;
+    bool m_broken = false;
+    int m_lastPercent = -1;
+};
+
+}  // namespace
+
+LinkResult RunClone(CloneDirection direction, const RadioImage& image, std::uint8_t modelCode,
+                    const std::string& path, std::ostream* progress) {
+    LinkResult result;
+    PosixSerial port;
+    Result<bool> opened = port.open(path);
+    if (!opened) {
+        result.error = opened.error().message;
+        return result;
+    }
+    PosixEvents events(port, progress);
+    CloneMachine machine(direction, image, modelCode, events);
+    machine.start();
+    events.run(machine);
+    result.outcome = events.outcome();
+    if (!result.outcome && events.broken()) {
+        result.error = path + ": the port stopped working";
+    }
+    result.staged = machine.staged();
+    result.identity = machine.identity();
+    return result;
+}
+
+LinkResult RunEmbedded(const RadioImage& image, const std::string& path) {
+    LinkResult result;
+    PosixSerial port;
+    Result<bool> opened = port.open(path);
+    if (!opened) {
+        result.error = opened.error().message;
+        return result;
+    }
+    PosixEvents events(port, nullptr);
+    EmbeddedMachine machine(image, events);
+    machine.start();
+    events.run(machine);
+    result.outcome = events.outcome();
+    result.staged = machine.staged();
+    return result;
+}
+
+}  // namespace vm::cli

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "CloneMachine.h"
+#include "RadioImage.h"
+
+namespace vm::cli {
+
+/** How a transfer over a serial device went. */
+struct LinkResult {
+    std::optional<LinkOutcome> outcome;  ///< empty when the port could not be used
+    std::string error;                   ///< why the port could not be used
+    RadioImage staged;                   ///< after a read: the image as read
+    std::uint8_t identity = 0;           ///< the radio's identity byte (its model code)
+};
+
+/**
+ * Reads or writes the whole image through the device at path. There is nobody to ask
+ * "Retry or Cancel?": after the automatic retries the transfer is cancelled. A progress bar
+ * goes to `progress` when it is given.
+ */
+LinkResult RunClone(CloneDirection direction, const RadioImage& image, std::uint8_t modelCode,
+                    const std::string& path, std::ostream* progress);
+
+/** Reads the identification rows 1-15 through the device at path. */
+LinkResult RunEmbedded(const RadioImage& image, const std::string& path);
+
+}  // namespace vm::cli

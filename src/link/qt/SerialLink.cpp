@@ -1,0 +1,107 @@
+#include "SerialLink.h"
+
+#include <QThread>
+
+namespace vm {
+
+SerialLink::SerialLink(QObject* parent) : QObject(parent) {
+    m_timeout.setSingleShot(true);
+    m_timeout.setTimerType(Qt::PreciseTimer);
+    connect(&m_timeout, &QTimer::timeout, this, [this] {
+        if (onTimeout) {
+            onTimeout();
+        }
+    });
+    connect(&m_port, &QSerialPort::readyRead, this, &SerialLink::readAvailable);
+}
+
+SerialLink::~SerialLink() { close(); }
+
+bool SerialLink::open(const QString& path, QString* error) {
+    if (m_port.isOpen()) {
+        return true;
+    }
+    m_path = path;
+    m_port.setPortName(path);
+    m_port.setBaudRate(QSerialPort::Baud9600);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setStopBits(QSerialPort::OneStop);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        if (error != nullptr) {
+            *error = m_port.errorString();
+        }
+        return false;
+    }
+    // A pseudo-terminal (the simulator) has no modem lines; that is no reason to stop.
+    m_port.setDataTerminalReady(true);
+    m_port.setRequestToSend(true);
+    m_port.clearError();
+    m_port.clear();
+    return true;
+}
+
+void SerialLink::close() {
+    m_timeout.stop();
+    if (m_port.isOpen()) {
+        if (m_port.bytesToWrite() > 0) {
+            m_port.waitForBytesWritten(200);  // "END" or "E" must reach the radio
+        }
+        m_port.close();
+    }
+}
+
+void SerialLink::send(std::span<const std::uint8_t> bytes) {
+    m_port.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    m_port.flush();  // on its way now, not at the next turn of the event loop
+}
+
+void SerialLink::armTimeout(int milliseconds) { m_timeout.start(milliseconds); }
+
+void SerialLink::cancelTimeout() { m_timeout.stop(); }
+
+void SerialLink::flushBuffers() {
+    if (m_port.isOpen()) {
+        m_port.clear();
+    }
+}
+
+void SerialLink::restartPort() {
+    m_port.close();
+    QThread::msleep(30);
+    QString ignored;
+    open(m_path, &ignored);
+}
+
+void SerialLink::progress(int value, int maximum) {
+    if (onProgress) {
+        onProgress(value, maximum);
+    }
+}
+
+void SerialLink::askRetryOrCancel() {
+    if (!m_port.isOpen()) {
+        QString ignored;
+        open(m_path, &ignored);
+    }
+    if (onAsk) {
+        onAsk();
+    }
+}
+
+void SerialLink::finished(LinkOutcome outcome) {
+    if (onFinished) {
+        onFinished(outcome);
+    }
+}
+
+void SerialLink::readAvailable() {
+    const QByteArray bytes = m_port.readAll();
+    if (!bytes.isEmpty() && onReceived) {
+        onReceived(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                 static_cast<std::size_t>(bytes.size())));
+    }
+}
+
+}  // namespace vm

@@ -1,0 +1,131 @@
+#include "frmclone.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "AppState.h"
+#include "Bands.h"
+#include "Prompter.h"
+#include "SerialLink.h"
+#include "Strings.h"
+
+namespace vm {
+
+namespace {
+
+QString text(int number, int language) { return QString::fromStdString(Text(number, language)); }
+
+}  // namespace
+
+frmclone::frmclone(AppState& state, Prompter& prompter, const QString& portPath, QWidget* parent)
+    : QDialog(parent),
+      m_state(state),
+      m_prompter(prompter),
+      m_portPath(portPath),
+      m_direction(state.values().cloneDirection == 1 ? CloneDirection::Write : CloneDirection::Read),
+      m_link(std::make_unique<SerialLink>()),
+      m_bar(new QProgressBar(this)),
+      m_text(new QLabel(this)) {
+    setObjectName(QStringLiteral("frmclone"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);  // no close box
+    const int language = state.language();
+    setWindowTitle(text(m_direction == CloneDirection::Read ? 1246 : 1247, language));
+    m_bar->setObjectName(QStringLiteral("ProgressBar1"));
+    m_bar->setTextVisible(false);
+    m_text->setObjectName(QStringLiteral("Label1"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_text);
+    setMinimumWidth(420);
+
+    m_machine = std::make_unique<CloneMachine>(m_direction, state.image(), state.modelCode(), *m_link);
+    m_link->onReceived = [this](std::span<const std::uint8_t> bytes) { m_machine->received(bytes); };
+    m_link->onTimeout = [this] { m_machine->timeout(); };
+    m_link->onProgress = [this](int value, int maximum) { showProgress(value, maximum); };
+    m_link->onAsk = [this] { ask(); };
+    m_link->onFinished = [this](LinkOutcome outcome) { onFinished(outcome); };
+    showProgress(0, m_machine->progressMaximum());
+}
+
+frmclone::~frmclone() { m_link->close(); }
+
+QString frmclone::progressText() const { return m_text->text(); }
+
+void frmclone::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        QTimer::singleShot(0, this, &frmclone::begin);
+    }
+}
+
+void frmclone::begin() {
+    QString error;
+    if (!m_link->open(m_portPath, &error)) {
+        m_portFailed = true;
+        m_prompter.ask(this, Message{error, QString::fromLatin1(kProductTitle), MessageIcon::Warning,
+                                     MessageButtons::Ok, Answer::Ok});
+        done(QDialog::Rejected);
+        return;
+    }
+    m_machine->start();
+}
+
+void frmclone::showProgress(int value, int maximum) {
+    m_bar->setMaximum(maximum);
+    m_bar->setValue(value);
+    const long long percent = maximum > 0 ? std::llround(100.0 * value / maximum) : 0;
+    m_text->setText(text(1330, m_state.language()) + QStringLiteral(":  ") + QString::number(percent) +
+                    QLatin1Char('%'));
+    emit progressChanged(value, maximum);
+}
+
+void frmclone::ask() {
+    const Answer answer = m_prompter.ask(this, Message{text(1331, m_state.language()), text(1600, m_state.language()),
+                                                       MessageIcon::Critical, MessageButtons::RetryCancel,
+                                                       Answer::Retry});
+    if (answer == Answer::Retry) {
+        m_machine->retry();
+    } else {
+        m_machine->cancel();
+    }
+}
+
+void frmclone::message(int textNumber, int icon) {
+    m_prompter.ask(this, Message{text(textNumber, m_state.language()), QString::fromLatin1(kProductTitle),
+                                 static_cast<MessageIcon>(icon), MessageButtons::Ok, Answer::Ok});
+}
+
+void frmclone::onFinished(LinkOutcome outcome) {
+    m_finished = true;
+    m_link->close();
+    hide();
+    switch (outcome) {
+        case LinkOutcome::ReadCompleted:
+            // Only a complete read replaces the image, its model code and band limits.
+            m_state.image() = m_machine->staged();
+            m_state.setModelCode(m_machine->identity());
+            m_state.CommitImage();
+            m_state.ApplyModelCode();
+            emit readCompleted();
+            message(1332, static_cast<int>(MessageIcon::Information));
+            break;
+        case LinkOutcome::WriteCompleted: message(1333, static_cast<int>(MessageIcon::Information)); break;
+        case LinkOutcome::IdentityMismatch: message(12025, static_cast<int>(MessageIcon::Critical)); break;
+        case LinkOutcome::Cancelled: break;
+    }
+    done(outcome == LinkOutcome::ReadCompleted || outcome == LinkOutcome::WriteCompleted ? QDialog::Accepted
+                                                                                           : QDialog::Rejected);
+}
+
+void frmclone::reject() {
+    // Escape does not interrupt a transfer; the Retry/Cancel question is the way out.
+    if (m_finished || m_portFailed) {
+        QDialog::reject();
+    }
+}
+
+}  // namespace vm

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QSignalSpy>
+#include <QtTest/QTest>
+#include <random>
+
+#include "AppState.h"
+#include "ScriptedPrompter.h"
+#include "SimProcess.h"
+#include "frmclone.h"
+#include "frmcloneemb.h"
+
+namespace vm::test {
+namespace {
+
+// Runs a modal window the way the program does, waiting until it has closed itself.
+void waitUntilClosed(ScriptedPrompter& prompter) {
+    prompter.dialogScript = [](QDialog& dialog) {
+        EXPECT_TRUE(RunUntilClosed(dialog, 60000));
+    };
+}
+
+RadioImage radioMemory() {
+    RadioImage image = DefaultImage(kModelVM40, kDefaultPowerOnPassword);
+    std::mt19937 random(5);
+    for (std::size_t a = 0x2000; a < 0x2400; ++a) {
+        image.setByte(a, static_cast<std::uint8_t>(random()));
+    }
+    return image;
+}
+
+std::string saveRaw(const RadioImage& image, const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(image.bytes().data()), static_cast<qint64>(kImageSize));
+    return path.toStdString();
+}
+
+class CloneWindowTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    ScriptedPrompter prompter;
+    AppState state{kModelVM50};
+    QTemporaryDir m_dir;
+};
+
+TEST_F(CloneWindowTest, ReadReplacesTheImageWhenComplete) {
+    const RadioImage memory = radioMemory();
+    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", saveRaw(memory, path("radio.bin"))});
+    ASSERT_FALSE(sim.device().empty());
+    state.values().cloneDirection = 0;
+    frmclone window(state, prompter, QString::fromStdString(sim.device()));
+    EXPECT_EQ(window.windowTitle(), "Read data from radio");
+    EXPECT_EQ(window.progressText(), "Completion percentage:  0%");
+    QSignalSpy refreshed(&window, &frmclone::readCompleted);
+    prompter.answers = {Answer::Ok};
+    waitUntilClosed(prompter);
+    EXPECT_EQ(prompter.runDialog(window), QDialog::Accepted);
+
+    EXPECT_EQ(refreshed.count(), 1);
+    EXPECT_EQ(window.progressText(), "Completion percentage:  100%");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "Reading completed!");
+    EXPECT_EQ(prompter.messages[0].title, "Velmar VM40&VM50 ");
+    EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(state.modelCode(), kModelVM40);
+    EXPECT_EQ(state.limits(), BandLimitsFor(kModelVM40));
+    EXPECT_EQ(state.image().byte(0x2345), memory.byte(0x2345));
+    EXPECT_FALSE(state.IsImageModified());
+}
+
+TEST_F(CloneWindowTest, AFailedReadLeavesTheImageUntouched) {
+    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", saveRaw(radioMemory(), path("radio.bin")),
+                                     "--silent-after", "100"});
+    const RadioImage before = state.image();
+    state.values().cloneDirection = 0;
+    frmclone window(state, prompter, QString::fromStdString(sim.device()));
+    prompter.answers = {Answer::Cancel};
+    waitUntilClosed(prompter);
+    EXPECT_EQ(prompter.runDialog(window), QDialog::Rejected);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "Check Connection. Retry or Cancel?");
+    EXPECT_EQ(prompter.messages[0].title, "Error");
+    EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(prompter.messages[0].buttons, MessageButtons::RetryCancel);
+    EXPECT_EQ(state.image(), before);
+    EXPECT_EQ(state.modelCode(), kModelVM50);
+}
+
+TEST_F(CloneWindowTest, WriteChecksTheRadiosBand) {
+    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--model", "3"});
+    state.values().cloneDirection = 1;
+    frmclone window(state, prompter, QString::fromStdString(sim.device()));
+    EXPECT_EQ(window.windowTitle(), "Write data to radio");
+    prompter.answers = {Answer::Ok};
+    waitUntilClosed(prompter);
+    prompter.runDialog(window);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "Frequencys is wrong!");
+    EXPECT_EQ(prompter.messages[0].title, "Velmar VM40&VM50 ");
+    EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Critical);
+}
+
+TEST_F(CloneWindowTest, PortThatCannotBeOpened) {
+    state.values().cloneDirection = 0;
+    frmclone window(state, prompter, path("no-such-port"));
+    prompter.answers = {Answer::Ok};
+    waitUntilClosed(prompter);
+    EXPECT_EQ(prompter.runDialog(window), QDialog::Rejected);
+    EXPECT_TRUE(window.portFailed());
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].title, "Velmar VM40&VM50 ");
+    EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning);
+}
+
+TEST_F(CloneWindowTest, EmbeddedTransferReplacesOnlyTheIdentificationRows) {
+    RadioImage memory = radioMemory();
+    const std::string date = "2026-11-30";
+    std::copy(date.begin(), date.end(), memory.range(0x0030, 10).begin());
+    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", saveRaw(memory, path("radio.bin"))});
+    const RadioImage before = state.image();
+    frmcloneemb transfer(state, prompter, QString::fromStdString(sim.device()), nullptr);
+    ASSERT_TRUE(transfer.TransferDatas());
+    EXPECT_TRUE(prompter.messages.empty());
+    for (std::size_t a = 0; a < kImageSize; ++a) {
+        const bool identification = a >= 0x0010 && a < 0x0100;
+        ASSERT_EQ(state.image().byte(a), identification ? memory.byte(a) : before.byte(a)) << std::hex << a;
+    }
+    EXPECT_EQ(state.modelCode(), kModelVM50);  // neither compared nor changed
+}
+
+}  // namespace
+}  // namespace vm::test

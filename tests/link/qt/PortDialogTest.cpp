@@ -1,0 +1,165 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSerialPort>
+#include <QSet>
+#include <QtTest/QTest>
+
+#include "PortCatalog.h"
+#include "Strings.h"
+#include "frmComPort.h"
+
+namespace vm {
+namespace {
+
+const QString kMissing = QStringLiteral("/dev/does-not-exist");
+
+// A pseudo-terminal whose slave side stands in for a serial device that can be opened.
+class Pty {
+public:
+    Pty() {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0) {
+            if (const char* name = ptsname(m_master)) {
+                m_path = QString::fromLocal8Bit(name);
+            }
+        }
+    }
+    ~Pty() {
+        if (m_master >= 0) {
+            close(m_master);
+        }
+    }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+
+    const QString& path() const { return m_path; }
+
+private:
+    int m_master = -1;
+    QString m_path;
+};
+
+QRadioButton* option(const QDialog& dialog, int index) {
+    return dialog.findChild<QRadioButton*>(QStringLiteral("Option1(%1)").arg(index));
+}
+
+QLabel* device(const QDialog& dialog, int index) {
+    return dialog.findChild<QLabel*>(QStringLiteral("Device(%1)").arg(index));
+}
+
+TEST(PortCatalog, NumbersOverrideThenUsbThenOthersEachByPath) {
+    PortCatalog catalog({{"/dev/ttyS10", "", false},
+                         {"/dev/ttyUSB1", "FT232R USB UART", true},
+                         {"/dev/ttyS2", "", false},
+                         {"/dev/ttyACM0", "", true},
+                         {"/dev/ttyUSB0", "", true}});
+    const QStringList order = {"/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyS2",
+                               "/dev/ttyS10"};
+    for (int number = 1; number <= 5; ++number) {
+        EXPECT_EQ(catalog.devicePath(number), order[number - 1]) << number;
+    }
+    for (int number : {0, 6, 20, 21}) {
+        EXPECT_EQ(catalog.devicePath(number), "") << number;
+    }
+    EXPECT_EQ(catalog.label(2), "COM2 (/dev/ttyUSB0)");
+    EXPECT_EQ(catalog.label(6), "COM6");
+    EXPECT_EQ(catalog.description(3), "FT232R USB UART");
+
+    // A detected device given explicitly moves to COM1 and is not listed twice.
+    catalog.setOverride("/dev/ttyS10");
+    const QStringList overridden = {"/dev/ttyS10", "/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyUSB1",
+                                    "/dev/ttyS2", ""};
+    for (int number = 1; number <= 6; ++number) {
+        EXPECT_EQ(catalog.devicePath(number), overridden[number - 1]) << number;
+    }
+    // An unknown device pushes the others down; a bare name is a device in /dev.
+    catalog.setOverride("ttyXR7");
+    EXPECT_EQ(catalog.label(1), "COM1 (/dev/ttyXR7)");
+    EXPECT_EQ(catalog.devicePath(6), "/dev/ttyS10");
+    catalog.setOverride("");
+    EXPECT_EQ(catalog.devicePath(1), "/dev/ttyACM0");
+}
+
+TEST(PortCatalog, CanOpenOnlyAnExistingFreeDeviceAndLeavesItClosed) {
+    Pty pty;
+    ASSERT_FALSE(pty.path().isEmpty());
+    EXPECT_TRUE(PortCatalog::canOpen(pty.path()));
+    EXPECT_TRUE(PortCatalog::canOpen(pty.path()));  // the first test did not keep it
+    EXPECT_FALSE(PortCatalog::canOpen(kMissing));
+    EXPECT_FALSE(PortCatalog::canOpen(""));
+
+    QSerialPort holder(pty.path());
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+    EXPECT_FALSE(PortCatalog::canOpen(pty.path()));
+}
+
+TEST(PortDialog, EnablesOpenableDevicesAndKeepsTheCurrentPortSelected) {
+    Pty first;
+    Pty second;
+    ASSERT_FALSE(first.path().isEmpty() || second.path().isEmpty());
+    // COM1 the missing adapter, COM2 and COM3 the pseudo-terminals in path order.
+    PortCatalog catalog(
+        {{first.path(), "", false}, {second.path(), "", false}, {kMissing, "", true}});
+    const QString com2 = catalog.devicePath(2);
+    const QString com3 = catalog.devicePath(3);
+    ASSERT_EQ(QSet<QString>({com2, com3}), QSet<QString>({first.path(), second.path()}));
+
+    frmComPort dialog(5, catalog, English);
+    EXPECT_EQ(dialog.windowTitle(), "Communication Port");
+    for (int i = 0; i < 20; ++i) {
+        QRadioButton* o = option(dialog, i);
+        ASSERT_TRUE(o) << i;
+        EXPECT_EQ(o->text(), QStringLiteral("COM%1").arg(i + 1));
+        EXPECT_EQ(o->isEnabled(), i == 1 || i == 2) << i;
+        EXPECT_EQ(o->isChecked(), i == 4) << i;  // COM5 has no device but is the current port
+    }
+    // Each option names its device, so the cable is found at a glance.
+    EXPECT_EQ(device(dialog, 0)->toolTip(), kMissing);
+    EXPECT_EQ(device(dialog, 1)->text(), com2);
+    EXPECT_TRUE(option(dialog, 2)->toolTip().contains(com3));
+    EXPECT_EQ(device(dialog, 4)->text(), "");
+    EXPECT_EQ(dialog.selectedPort(), 5);
+
+    dialog.show();
+    QTest::mouseClick(device(dialog, 2), Qt::LeftButton);  // the device line picks its option
+    EXPECT_TRUE(option(dialog, 2)->isChecked());
+    QTest::mouseClick(device(dialog, 0), Qt::LeftButton);  // a disabled one does not
+    EXPECT_TRUE(option(dialog, 2)->isChecked());
+    QTest::mouseClick(option(dialog, 1), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.selectedPort(), 2);
+}
+
+TEST(PortDialog, OverrideIsComOneAndTextsFollowTheLanguage) {
+    Pty cable;
+    Pty other;
+    ASSERT_FALSE(cable.path().isEmpty() || other.path().isEmpty());
+    PortCatalog catalog({{other.path(), "", true}});
+    catalog.setOverride(cable.path());
+
+    frmComPort dialog(1, catalog, Chinese);
+    EXPECT_EQ(dialog.windowTitle(), "通信端口");
+    EXPECT_EQ(dialog.findChild<QPushButton*>("Command1")->text(), "确定");
+    EXPECT_EQ(dialog.findChild<QPushButton*>("Command2")->text(), "取消");
+    EXPECT_EQ(device(dialog, 0)->text(), cable.path());
+    EXPECT_EQ(device(dialog, 1)->text(), other.path());
+    EXPECT_TRUE(option(dialog, 0)->isEnabled());
+    EXPECT_TRUE(option(dialog, 0)->isChecked());
+    EXPECT_FALSE(option(dialog, 2)->isEnabled());
+
+    dialog.show();
+    QTest::mouseClick(option(dialog, 1), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+}  // namespace
+}  // namespace vm

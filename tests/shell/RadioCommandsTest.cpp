@@ -1,0 +1,124 @@
+#include <QDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest/QTest>
+
+#include "ShellFixture.h"
+#include "SimProcess.h"
+#include "frmTreeView.h"
+
+namespace vm::test {
+namespace {
+
+// Modal windows are left to run until they close themselves; the rest is cancelled.
+void letTransfersRun(ScriptedPrompter& prompter, std::vector<QString>* seen = nullptr) {
+    prompter.dialogScript = [seen](QDialog& dialog) {
+        if (seen != nullptr) {
+            seen->push_back(dialog.objectName());
+        }
+        if (dialog.objectName() == QLatin1String("frmclone")) {
+            EXPECT_TRUE(RunUntilClosed(dialog, 60000));
+        } else {
+            dialog.reject();
+        }
+    };
+}
+
+TEST_F(ShellTest, ReadTheRadioThroughTheMainWindow) {
+    RadioImage memory = DefaultImage(kModelVM40, kDefaultPowerOnPassword);
+    memory.setByte(0x2000, 0x01);
+    memory.setByte(0x2001, 0x47);  // channel 0 at 147 MHz
+    memory.setByte(0x0100, 0xFE);
+    writeFile("radio.tw", EncodeImageFile(memory));
+    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("radio.tw").toStdString()});
+    MDIForm1& w = start();
+    w.setPortOverride(QString::fromStdString(sim.device()));
+
+    prompter.answers = {Answer::Cancel};
+    w.dispatch("miRead");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "Read data from radio.\nDo you wish to continue?");
+    EXPECT_EQ(prompter.messages[0].title, "Velmar VM40&VM50");
+    EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Question);
+    EXPECT_EQ(prompter.messages[0].buttons, MessageButtons::OkCancel);
+    EXPECT_TRUE(prompter.dialogsRun.empty());
+
+    prompter.answers = {Answer::Ok, Answer::Ok};
+    letTransfersRun(prompter);
+    w.dispatch("miRead");
+    ASSERT_EQ(prompter.messages.size(), 3u);
+    EXPECT_EQ(prompter.messages[2].text, "Reading completed!");
+    EXPECT_EQ(state.modelCode(), kModelVM40);
+    EXPECT_EQ(w.statusPanel(4)->text(), "Velmar VM40");
+    EXPECT_EQ(w.treeView()->node("Root")->text(0), "Velmar VM40");
+    EXPECT_EQ(w.caption(), "Velmar VM40&VM50   [Velmar VM40: RX(136-173.9975MHz) TX(136-173.9975MHz)]");
+    EXPECT_EQ(w.channelWindow()->table().text(1, kColRx), "147.00000");
+
+    // and back into the radio after an edit
+    w.channelWindow()->table().setText(1, kColName, "HOME");
+    prompter.answers = {Answer::Ok, Answer::Ok};
+    w.dispatch("miWrite");
+    ASSERT_EQ(prompter.messages.size(), 5u);
+    EXPECT_EQ(prompter.messages[3].text, "Write data to radio.\nDo you wish to continue?");
+    EXPECT_EQ(prompter.messages[4].text, "Writing completed!");
+    EXPECT_FALSE(state.IsImageModified());  // the write command ran the checkpoint
+}
+
+TEST_F(ShellTest, RadioInformationAndEmbeddedTransfer) {
+    RadioImage memory = DefaultImage(0x31, kDefaultPowerOnPassword);
+    const std::string date = "2026-10-09";
+    std::copy(date.begin(), date.end(), memory.range(0x0030, 10).begin());
+    writeFile("radio.tw", EncodeImageFile(memory));
+    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("radio.tw").toStdString()});
+    MDIForm1& w = start();
+    w.setPortOverride(QString::fromStdString(sim.device()));
+
+    QString shownDate;
+    prompter.dialogScript = [&](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), "frmEmb");
+        shownDate = dialog.findChild<QLineEdit*>("Text1(6)")->text();
+        dialog.reject();
+    };
+    w.dispatch("miRadio Information");  // the identification rows of the current image: undated
+    EXPECT_NE(shownDate, "2026-10-09");
+    w.dispatch("miEmb");
+    EXPECT_EQ(shownDate, "2026-10-09");
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmEmb", "frmEmb"}));
+    EXPECT_EQ(state.image().byte(0x0030), '2');
+}
+
+TEST_F(ShellTest, PortThatCannotBeOpenedIsReported) {
+    MDIForm1& w = start();
+    w.setPortOverride(path("missing-device"));
+    prompter.answers = {Answer::Ok, Answer::Ok, Answer::Ok};
+    letTransfersRun(prompter);
+    w.dispatch("miRead");
+    ASSERT_EQ(prompter.messages.size(), 3u);
+    EXPECT_EQ(prompter.messages[1].title, "Velmar VM40&VM50 ");
+    EXPECT_EQ(prompter.messages[1].icon, MessageIcon::Warning);
+    EXPECT_EQ(prompter.messages[2].text, "Cannot Open Communication Port.");
+    EXPECT_EQ(prompter.messages[2].title, "");
+    EXPECT_EQ(prompter.messages[2].icon, MessageIcon::Critical);
+    EXPECT_EQ(state.modelCode(), kModelVM50);
+}
+
+TEST_F(ShellTest, PortDialogSetsThePortAndThePanel) {
+    MDIForm1& w = start();
+    prompter.dialogScript = [](QDialog& dialog) {
+        EXPECT_TRUE(dialog.findChild<QRadioButton*>("Option1(0)")->isChecked());
+        dialog.findChild<QRadioButton*>("Option1(2)")->setChecked(true);
+        dialog.accept();
+    };
+    w.dispatch("miCommunication Port");
+    EXPECT_EQ(state.values().serialPort, 3);
+    EXPECT_EQ(w.statusPanel(3)->text(), "COM3");
+    prompter.dialogScript = [](QDialog& dialog) {
+        EXPECT_TRUE(dialog.findChild<QRadioButton*>("Option1(2)")->isChecked());
+        dialog.reject();
+    };
+    w.dispatch("miCommunication Port");
+    EXPECT_EQ(state.values().serialPort, 3);
+}
+
+}  // namespace
+}  // namespace vm::test
