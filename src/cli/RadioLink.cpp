@@ -94,10 +94,9 @@ private:
     int m_lastPercent = -1;
 };
 
-}  // namespace
-
-LinkResult RunClone(CloneDirection direction, const RadioImage& image, std::uint8_t modelCode,
-                    const std::string& path, std::ostream* progress) {
+// Opens the port and runs a machine made for it to the end.
+template <class MakeMachine>
+LinkResult runOn(const std::string& path, std::ostream* progress, MakeMachine make) {
     LinkResult result;
     PosixSerial port;
     Result<bool> opened = port.open(path);
@@ -106,7 +105,7 @@ LinkResult RunClone(CloneDirection direction, const RadioImage& image, std::uint
         return result;
     }
     PosixEvents events(port, progress);
-    CloneMachine machine(direction, image, modelCode, events);
+    auto machine = make(events);
     machine.start();
     events.run(machine);
     result.outcome = events.outcome();
@@ -114,25 +113,22 @@ LinkResult RunClone(CloneDirection direction, const RadioImage& image, std::uint
         result.error = path + ": the port stopped working";
     }
     result.staged = machine.staged();
-    result.identity = machine.identity();
+    if constexpr (requires { machine.identity(); }) {
+        result.identity = machine.identity();
+    }
     return result;
 }
 
+}  // namespace
+
+LinkResult RunClone(CloneDirection direction, const RadioImage& image, std::uint8_t modelCode,
+                    const std::string& path, std::ostream* progress) {
+    return runOn(path, progress,
+                 [&](LinkEvents& events) { return CloneMachine(direction, image, modelCode, events); });
+}
+
 LinkResult RunEmbedded(const RadioImage& image, const std::string& path) {
-    LinkResult result;
-    PosixSerial port;
-    Result<bool> opened = port.open(path);
-    if (!opened) {
-        result.error = opened.error().message;
-        return result;
-    }
-    PosixEvents events(port, nullptr);
-    EmbeddedMachine machine(image, events);
-    machine.start();
-    events.run(machine);
-    result.outcome = events.outcome();
-    result.staged = machine.staged();
-    return result;
+    return runOn(path, nullptr, [&](LinkEvents& events) { return EmbeddedMachine(image, events); });
 }
 
 }  // namespace vm::cli

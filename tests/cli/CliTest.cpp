@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "AppState.h"
-#include "Cli.h"
+#include "CliFixture.h"
 #include "Eliminator.h"
 #include "ImageFile.h"
 
@@ -20,46 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Bytes readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& path, const Bytes& data) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-}
-
-class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "vmprog-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    std::string path(const std::string& name) const { return (m_dir / name).string(); }
-
-    int run(std::vector<std::string> args) {
-        m_out.str({});
-        m_err.str({});
-        return cli::Run(args, m_out, m_err);
-    }
-
-    std::vector<std::string> outLines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(m_out.str());
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
-
-    fs::path m_dir;
-    std::ostringstream m_out;
-    std::ostringstream m_err;
-};
+using CliTest = test::CliFixture;
+using test::readBytes;
+using test::writeBytes;
 
 TEST_F(CliTest, NewWritesTheDefaultImageOfTheModel) {
     ASSERT_EQ(run({"new", "--model", "0x03", "-o", path("a.tw")}), kExitOk) << m_err.str();

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "AppState.h"
-#include "Cli.h"
+#include "CliFixture.h"
 #include "ImageFile.h"
 #include "SimProcess.h"
 
@@ -14,17 +14,10 @@ namespace vm::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using test::SimProcess;
+using vm::test::SimProcess;
 
-Bytes readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& path, const Bytes& data) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-}
+using test::readBytes;
+using test::writeBytes;
 
 // A radio memory with every byte different from its neighbours, band code 0x31 at 0x0017.
 RadioImage radioMemory(unsigned seed) {
@@ -37,26 +30,10 @@ RadioImage radioMemory(unsigned seed) {
     return image;
 }
 
-class LinkEndToEnd : public ::testing::Test {
+// Every test here talks to a simulated radio through a real pseudo-terminal.
+class LinkEndToEnd : public test::CliFixture {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "vmprog-link-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    std::string path(const std::string& name) const { return (m_dir / name).string(); }
-
-    int cli(std::vector<std::string> args) {
-        m_out.str({});
-        m_err.str({});
-        return cli::Run(args, m_out, m_err);
-    }
-
-    fs::path m_dir;
-    std::ostringstream m_out;
-    std::ostringstream m_err;
+    int cli(std::vector<std::string> args) { return run(std::move(args)); }
 };
 
 TEST_F(LinkEndToEnd, RadioToFileToRadioIsByteExact) {

@@ -29,7 +29,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> words = {program};
+        std::vector<std::string> words = {program, "--quiet"};
         words.insert(words.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (auto& w : words) {
