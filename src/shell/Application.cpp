@@ -19,6 +19,10 @@
 #include "frmComPort.h"
 #include "frmEmb.h"
 #include "frmEdit.h"
+#include "frmEmg.h"
+#include "frmOption.h"
+#include "frmSC.h"
+#include "frmkey.h"
 #include "frmMemoryMap.h"
 #include "frmModel.h"
 
@@ -73,6 +77,14 @@ int TakeScreenshots(const QString& dir) {
         ok = saveGrab(model, QDir(dir).filePath(QStringLiteral("model") + suffix)) && ok;
         frmAbout about(state.language(), &window);
         ok = saveGrab(about, QDir(dir).filePath(QStringLiteral("about") + suffix)) && ok;
+        frmOption options(state, &window);
+        ok = saveGrab(options, QDir(dir).filePath(QStringLiteral("functions") + suffix)) && ok;
+        frmkey keys(state, &window);
+        ok = saveGrab(keys, QDir(dir).filePath(QStringLiteral("key-lock") + suffix)) && ok;
+        frmSC scan(state, &window);
+        ok = saveGrab(scan, QDir(dir).filePath(QStringLiteral("scan") + suffix)) && ok;
+        frmEmg emergency(state, &window);
+        ok = saveGrab(emergency, QDir(dir).filePath(QStringLiteral("emergency") + suffix)) && ok;
         state.editing().currentRow = 3;  // a demo channel with a tone
         frmEdit edit(state, *window.channelWindow(), prompter, &window);
         ok = saveGrab(edit, QDir(dir).filePath(QStringLiteral("edit") + suffix)) && ok;

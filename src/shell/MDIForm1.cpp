@@ -35,6 +35,10 @@
 #include "frmAbout.h"
 #include "frmComPort.h"
 #include "frmEmb.h"
+#include "frmEmg.h"
+#include "frmOption.h"
+#include "frmSC.h"
+#include "frmkey.h"
 #include "frmclone.h"
 #include "frmcloneemb.h"
 #include "frmChannel.h"
@@ -221,6 +225,22 @@ void MDIForm1::registerShellCommands() {
     });
     registerCommand(QStringLiteral("miCloseAll"), false, [this] { closeChannelWindow(); });
     registerCommand(QStringLiteral("miAbout"), false, [this] { showAbout(); });
+    // The function dialogs edit the image after the checkpoint and give the tree back its channel node.
+    auto functionDialog = [this](auto make) {
+        return [this, make] {
+            auto dialog = make();
+            m_prompter.runDialog(*dialog);
+            m_tree->selectKey(QStringLiteral("Item1"));
+        };
+    };
+    registerCommand(QStringLiteral("miFunction Setting"), true,
+                    functionDialog([this] { return std::make_unique<frmOption>(m_state, this); }));
+    registerCommand(QStringLiteral("miKey Setting"), true,
+                    functionDialog([this] { return std::make_unique<frmkey>(m_state, this); }));
+    registerCommand(QStringLiteral("miCH Scan"), true,
+                    functionDialog([this] { return std::make_unique<frmSC>(m_state, this); }));
+    registerCommand(QStringLiteral("miEmergency Information"), true,
+                    functionDialog([this] { return std::make_unique<frmEmg>(m_state, this); }));
     registerCommand(QStringLiteral("miRead"), false, [this] { transferWithRadio(CloneDirection::Read); });
     registerCommand(QStringLiteral("miWrite"), true, [this] { transferWithRadio(CloneDirection::Write); });
     registerCommand(QStringLiteral("miEmb"), false, [this] { readEmbeddedInformation(); });

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -165,6 +166,57 @@ TEST_F(ShellTest, ServiceGesturesOpenTheMemoryMap) {
     EXPECT_TRUE(map->isVisible());
     EXPECT_FALSE(map->isModal());
     map->close();
+}
+
+}  // namespace
+}  // namespace vm::test
+
+namespace vm::test {
+namespace {
+
+TEST_F(ShellTest, FunctionDialogsOpenAfterTheCheckpointFromMenuAndTree) {
+    MDIForm1& w = start({{"Model", "3"}});
+    const std::pair<const char*, const char*> commands[] = {{"miFunction Setting", "frmOption"},
+                                                            {"miKey Setting", "frmkey"},
+                                                            {"miCH Scan", "frmSC"},
+                                                            {"miEmergency Information", "frmEmg"}};
+    for (auto [key, dialog] : commands) {
+        SCOPED_TRACE(key);
+        prompter.dialogsRun.clear();
+        w.channelWindow()->table().setChannelRx(state, 50, "146");  // a grid edit the checkpoint stores
+        EXPECT_TRUE(w.action(key)->isEnabled());
+        w.dispatch(key);
+        EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{dialog}));
+        EXPECT_EQ(state.image().byte(0x2000 + 32 * 49 + 1), 0x46);
+        EXPECT_EQ(w.treeView()->tree()->currentItem(), w.treeView()->node("Item1"));
+        w.channelWindow()->table().setChannelRx(state, 50, "");
+    }
+
+    // the tree's nodes open the same dialogs
+    QTreeWidget* tree = w.treeView()->tree();
+    for (auto [node, dialog] : {std::pair{"Item2", "frmOption"}, std::pair{"Item6", "frmSC"}}) {
+        prompter.dialogsRun.clear();
+        EXPECT_FALSE(w.treeView()->node(node)->isDisabled());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(w.treeView()->node(node)).center());
+        EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{dialog})) << node;
+        EXPECT_EQ(tree->currentItem(), w.treeView()->node("Item1"));
+    }
+}
+
+TEST_F(ShellTest, KeyLockOkWritesAndCancelDoesNot) {
+    MDIForm1& w = start();
+    prompter.dialogScript = [](QDialog& dialog) {
+        dialog.findChild<QAbstractButton*>("Check1(4)")->click();
+        dialog.reject();
+    };
+    w.dispatch("miKey Setting");
+    EXPECT_EQ(state.image().byte(0x022A), 0x00);
+    prompter.dialogScript = [](QDialog& dialog) {
+        dialog.findChild<QAbstractButton*>("Check1(4)")->click();
+        QTest::mouseClick(dialog.findChild<QPushButton*>("CmdOK"), Qt::LeftButton);
+    };
+    w.dispatch("miKey Setting");
+    EXPECT_EQ(state.image().byte(0x022A), 0x01);
 }
 
 }  // namespace

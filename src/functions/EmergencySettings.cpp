@@ -1,0 +1,174 @@
+#include "EmergencySettings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <system_error>
+
+#include "Strings.h"
+
+namespace vm {
+
+namespace {
+
+constexpr int kTextAlarm = 1575;  // 1575-1578: the four alarm types
+constexpr int kTextOff = 1150;
+constexpr int kTextAssignedChannel = 1579;
+constexpr int kTextSelectedChannel = 1580;
+constexpr int kTextKeep = 1505;
+
+// The number a whole text spells, if it spells one.
+std::optional<int> number(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// A time byte: 0 counts as 1 second.
+int secondsPosition(std::uint8_t stored) {
+    return stored == 0 ? 0 : stored - 1;
+}
+
+std::uint8_t storedByte(int value) {
+    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+}
+
+// The byte an identity entry stands for; "M" k is memory k - 1, a number is a 5-tone code.
+std::uint8_t identityByte(int identityType, const std::optional<std::string>& identity) {
+    if (!identity) {
+        return 0;
+    }
+    std::string_view text = *identity;
+    if (identityType == EmergencySettings::kIdentityDtmf) {
+        if (text.empty() || text.front() != 'M') {
+            return 0;
+        }
+        const auto memory = number(text.substr(1));
+        return memory ? storedByte(*memory - 1) : 0;
+    }
+    const auto code = number(text);
+    return code ? storedByte(*code) : 0;
+}
+
+}  // namespace
+
+EmergencySettings EmergencySettings::decode(const RadioImage& image) {
+    EmergencySettings s;
+    const std::uint8_t alarmType = image.byte(kAlarmTypeAddress);
+    s.alarmType = alarmType > 3 ? 0 : alarmType;
+
+    const std::uint8_t identityType = image.byte(kIdentityTypeAddress);
+    s.chooseIdentityType(identityType > kIdentityFiveTone ? int{kIdentityOff} : int{identityType},
+                         image);
+    // The stored identity overrides the first entry the type rule chose, and chooses nothing
+    // when it names a memory or code that is not in the list.
+    if (s.identityType != kIdentityOff) {
+        const int stored = image.byte(kIdentityAddress);
+        const std::string wanted = s.identityType == kIdentityDtmf
+                                       ? "M" + std::to_string(stored + 1)
+                                       : std::to_string(stored);
+        const auto entries = IdentityEntries(image, s.identityType);
+        s.identity = std::find(entries.begin(), entries.end(), wanted) != entries.end()
+                         ? std::optional<std::string>(wanted)
+                         : std::nullopt;
+    }
+
+    s.alarmTime = secondsPosition(image.byte(kAlarmTimeAddress));
+    s.firstDuration = secondsPosition(image.byte(kFirstDurationAddress));
+    s.secondDuration = secondsPosition(image.byte(kSecondDurationAddress));
+    s.channelUsed = image.byte(kChannelUsedAddress) == 1 ? 1 : 0;
+
+    const int channel = image.byte(kChannelAddress);
+    const auto occupied = OccupiedChannels(image);
+    if (std::find(occupied.begin(), occupied.end(), channel) != occupied.end()) {
+        s.channel = channel;
+    }
+    s.cycle = image.byte(kCycleAddress);
+    return s;
+}
+
+void EmergencySettings::encode(RadioImage& image) const {
+    image.setByte(kAlarmTypeAddress, storedByte(alarmType));
+    image.setByte(kIdentityTypeAddress, storedByte(identityType));
+    image.setByte(kIdentityAddress, identityByte(identityType, identity));
+    image.setByte(kAlarmTimeAddress, storedByte(alarmTime + 1));
+    image.setByte(kFirstDurationAddress, storedByte(firstDuration + 1));
+    image.setByte(kSecondDurationAddress, storedByte(secondDuration + 1));
+    image.setByte(kChannelUsedAddress, storedByte(channelUsed));
+    image.setByte(kChannelAddress, channel ? storedByte(*channel) : 0);
+    image.setByte(kCycleAddress, storedByte(cycle));
+}
+
+void EmergencySettings::chooseIdentityType(int type, const RadioImage& image) {
+    identityType = type;
+    const auto entries = IdentityEntries(image, type);
+    identity = entries.empty() ? std::nullopt : std::optional<std::string>(entries.front());
+}
+
+std::vector<std::string> EmergencySettings::IdentityEntries(const RadioImage& image,
+                                                            int identityType) {
+    std::vector<std::string> entries;
+    if (identityType == kIdentityDtmf) {
+        for (int k = 1; k <= kDtmfMemoryCount; ++k) {
+            if (image.byte(kDtmfMemoryCounts + 16 * static_cast<std::size_t>(k - 1)) != 0x00) {
+                entries.push_back("M" + std::to_string(k));
+            }
+        }
+    } else if (identityType == kIdentityFiveTone) {
+        for (int code = 0; code < kFiveToneCodeCount; ++code) {
+            if (!image.bit(kFiveToneEmptyCodes + static_cast<std::size_t>(code / 8), code % 8)) {
+                entries.push_back(std::to_string(code));
+            }
+        }
+        if (entries.empty()) {
+            entries.emplace_back("0");  // a 5-tone identity always offers code 0
+        }
+    }
+    return entries;
+}
+
+std::vector<int> EmergencySettings::OccupiedChannels(const RadioImage& image) {
+    std::vector<int> channels;
+    for (int n = 0; n < kChannelCount; ++n) {
+        if (image.byte(kChannelRecords + 32 * static_cast<std::size_t>(n)) != 0x00) {
+            channels.push_back(n);
+        }
+    }
+    return channels;
+}
+
+std::vector<std::string> EmergencySettings::AlarmTypeTexts(int language) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 4; ++i) {
+        texts.push_back(Text(kTextAlarm + i, language));
+    }
+    return texts;
+}
+
+std::vector<std::string> EmergencySettings::IdentityTypeTexts(int language) {
+    return {Text(kTextOff, language), "DTMF", "5Tone"};
+}
+
+std::vector<std::string> EmergencySettings::SecondsTexts() {
+    std::vector<std::string> texts;
+    for (int seconds = 1; seconds <= kSecondsCount; ++seconds) {
+        texts.push_back(std::to_string(seconds));
+    }
+    return texts;
+}
+
+std::vector<std::string> EmergencySettings::ChannelUsedTexts(int language) {
+    return {Text(kTextAssignedChannel, language), Text(kTextSelectedChannel, language)};
+}
+
+std::vector<std::string> EmergencySettings::CycleTexts(int language) {
+    std::vector<std::string> texts{Text(kTextKeep, language)};
+    const auto seconds = SecondsTexts();
+    texts.insert(texts.end(), seconds.begin(), seconds.end());
+    return texts;
+}
+
+}  // namespace vm

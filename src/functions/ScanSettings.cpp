@@ -1,0 +1,169 @@
+#include "ScanSettings.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "Strings.h"
+
+namespace vm {
+
+namespace {
+
+constexpr int kTextOff = 1150;
+constexpr int kTextOn = 1149;
+constexpr int kTextPriorityChannel = 1734;
+constexpr int kTextSelected = 1210;
+constexpr int kTextSelectedTalkBack = 1214;
+constexpr int kTextLastCalled = 1084;
+constexpr int kTextLastUsed = 1086;
+constexpr int kTextPriority1TalkBack = 1565;
+constexpr int kTextPriority2TalkBack = 1566;
+
+constexpr std::size_t kChannelRecords = 0x2000;
+constexpr std::size_t kChannelRecordSize = 32;
+constexpr int kMemoryChannels = 200;
+
+// Stored look-back values are tenths of a second starting at 0.5 s, delays start at 0.1 s.
+constexpr int kLookBackFirst = 5;
+constexpr int kDelayFirst = 1;
+
+int validMode(int mode) {
+    return mode >= 0 && mode < ScanSettings::kPriorityModes ? mode : 0;
+}
+
+// The list entry a stored tenths value stands for; values the list lacks show entry 0.
+int entryOf(std::uint8_t stored, int first, int entries) {
+    const int entry = stored - first;
+    return entry >= 0 && entry < entries ? entry : 0;
+}
+
+std::uint8_t storedOf(int entry, int first) {
+    return static_cast<std::uint8_t>(entry + first);
+}
+
+std::optional<int> occupiedChannel(std::uint8_t stored, const std::vector<int>& channels) {
+    if (std::binary_search(channels.begin(), channels.end(), static_cast<int>(stored))) {
+        return stored;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> tenths(int first, int entries, const NumberLocale& locale) {
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(entries));
+    for (int i = 0; i < entries; ++i) {
+        texts.push_back(FormatScaled(first + i, 1, locale));
+    }
+    return texts;
+}
+
+}  // namespace
+
+ScanSettings ScanSettings::decode(const RadioImage& image) {
+    ScanSettings s;
+    s.scan = image.byte(kScanAddress) == 1 ? 1 : 0;
+    s.priorityMode = validMode(image.byte(kPriorityModeAddress));
+    const std::vector<int> channels = priorityChannels(image);
+    s.priorityChannel1 = occupiedChannel(image.byte(kPriorityChannel1Address), channels);
+    s.priorityChannel2 = occupiedChannel(image.byte(kPriorityChannel2Address), channels);
+    // The revert list's length depends only on the mode, so any language measures it.
+    const int revertEntries = static_cast<int>(revertList(s.priorityMode, 0).size());
+    const int revert = image.byte(kRevertAddress);
+    s.revert = revert < revertEntries ? revert : 0;
+    s.lookBackA = entryOf(image.byte(kLookBackAAddress), kLookBackFirst, kLookBackEntries);
+    s.lookBackB = entryOf(image.byte(kLookBackBAddress), kLookBackFirst, kLookBackEntries);
+    s.dropoutDelay = entryOf(image.byte(kDropoutDelayAddress), kDelayFirst, kDelayEntries);
+    s.txDwell = entryOf(image.byte(kTxDwellAddress), kDelayFirst, kDelayEntries);
+    s.scanningTone = image.byte(kScanningToneAddress) == 1;
+    return s;
+}
+
+void ScanSettings::encode(RadioImage& image) const {
+    image.setByte(kScanAddress, static_cast<std::uint8_t>(scan));
+    image.setByte(kPriorityModeAddress, static_cast<std::uint8_t>(priorityMode));
+    image.setByte(kPriorityChannel1Address,
+                  static_cast<std::uint8_t>(priorityChannel1.value_or(0)));
+    image.setByte(kPriorityChannel2Address,
+                  static_cast<std::uint8_t>(priorityChannel2.value_or(0)));
+    image.setByte(kRevertAddress, static_cast<std::uint8_t>(revert));
+    image.setByte(kLookBackAAddress, storedOf(lookBackA, kLookBackFirst));
+    image.setByte(kLookBackBAddress, storedOf(lookBackB, kLookBackFirst));
+    image.setByte(kDropoutDelayAddress, storedOf(dropoutDelay, kDelayFirst));
+    image.setByte(kTxDwellAddress, storedOf(txDwell, kDelayFirst));
+    image.setByte(kScanningToneAddress, scanningTone ? 1 : 0);
+}
+
+void ScanSettings::changePriorityMode(int mode, int language) {
+    const std::vector<std::string> before = revertList(priorityMode, language);
+    const std::string remembered = revert >= 0 && revert < static_cast<int>(before.size())
+                                       ? before[static_cast<std::size_t>(revert)]
+                                       : std::string();
+    priorityMode = validMode(mode);
+    // The choice follows its text, not its position: positions differ between the modes.
+    const std::vector<std::string> after = revertList(priorityMode, language);
+    const auto same = std::find(after.begin(), after.end(), remembered);
+    revert = same != after.end() ? static_cast<int>(same - after.begin()) : 0;
+}
+
+std::vector<int> ScanSettings::priorityChannels(const RadioImage& image) {
+    std::vector<int> channels;
+    for (int n = 0; n < kMemoryChannels; ++n) {
+        if (image.byte(kChannelRecords + kChannelRecordSize * static_cast<std::size_t>(n)) !=
+            0x00) {
+            channels.push_back(n);
+        }
+    }
+    return channels;
+}
+
+std::vector<std::string> ScanSettings::scanList(int language) {
+    return {Text(kTextOff, language), Text(kTextOn, language)};
+}
+
+std::string ScanSettings::priorityChannelLabel(int which, int language) {
+    return Text(kTextPriorityChannel, language) + std::to_string(which);
+}
+
+std::vector<std::string> ScanSettings::priorityModeList(int language) {
+    const std::string p1 = priorityChannelLabel(1, language);
+    const std::string p2 = priorityChannelLabel(2, language);
+    return {Text(kTextOff, language), p1, p2, p1 + "+" + p2};
+}
+
+std::vector<std::string> ScanSettings::revertList(int mode, int language) {
+    const auto t = [language](int n) { return Text(n, language); };
+    switch (validMode(mode)) {
+        case 1:
+            return {t(kTextSelected),   t(kTextSelectedTalkBack), priorityChannelLabel(1, language),
+                    t(kTextLastCalled), t(kTextLastUsed),         t(kTextPriority1TalkBack)};
+        case 2:
+            return {t(kTextSelected),   t(kTextSelectedTalkBack), priorityChannelLabel(2, language),
+                    t(kTextLastCalled), t(kTextLastUsed),         t(kTextPriority2TalkBack)};
+        case 3:
+            return {t(kTextSelected),
+                    t(kTextSelectedTalkBack),
+                    priorityChannelLabel(1, language),
+                    priorityChannelLabel(2, language),
+                    t(kTextLastCalled),
+                    t(kTextLastUsed),
+                    t(kTextPriority1TalkBack),
+                    t(kTextPriority2TalkBack)};
+        default:
+            return {t(kTextSelected), t(kTextSelectedTalkBack), t(kTextLastCalled),
+                    t(kTextLastUsed)};
+    }
+}
+
+std::vector<std::string> ScanSettings::lookBackList(const NumberLocale& locale) {
+    return tenths(kLookBackFirst, kLookBackEntries, locale);
+}
+
+std::vector<std::string> ScanSettings::delayList(const NumberLocale& locale) {
+    return tenths(kDelayFirst, kDelayEntries, locale);
+}
+
+bool ScanSettings::priorityChannelEnabled(int mode, int which) {
+    return (which == 1 || which == 2) && (validMode(mode) & which) != 0;
+}
+
+}  // namespace vm

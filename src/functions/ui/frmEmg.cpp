@@ -1,0 +1,187 @@
+#include "frmEmg.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "AppState.h"
+#include "EmergencySettings.h"
+#include "EnterMovesFocus.h"
+#include "Strings.h"
+
+namespace vm {
+
+namespace {
+
+constexpr int kTextTitle = 1530;
+constexpr int kTextOk = 1093;
+constexpr int kTextCancel = 1094;
+// Label texts in the order of the lists.
+constexpr std::array<int, 9> kLabelTexts = {1052, 1567, 1568, 1569, 1570, 1571, 1572, 1573, 1574};
+
+QString text(int number, int language) {
+    return QString::fromStdString(Text(number, language));
+}
+
+void fill(QComboBox* list, const std::vector<std::string>& entries) {
+    list->clear();
+    for (const auto& entry : entries) {
+        list->addItem(QString::fromStdString(entry));
+    }
+}
+
+}  // namespace
+
+frmEmg::frmEmg(AppState& state, QWidget* parent)
+    : QDialog(parent),
+      m_state(state),
+      m_ok(new QPushButton(this)),
+      m_cancel(new QPushButton(this)) {
+    setObjectName(QStringLiteral("frmEmg"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    for (std::size_t i = 0; i < m_lists.size(); ++i) {
+        m_lists[i] = new QComboBox(this);
+        m_lists[i]->setObjectName(QStringLiteral("Combo1(%1)").arg(i));
+        m_lists[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        m_labels[i] = new QLabel(this);
+        m_labels[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        m_labels[i]->setBuddy(m_lists[i]);
+    }
+    m_ok->setObjectName(QStringLiteral("CmdOK"));
+    m_cancel->setObjectName(QStringLiteral("CmdCannel"));
+    m_ok->setDefault(true);
+
+    buildLayout();
+
+    // The rules follow every change of the type, by mouse, key or while loading.
+    connect(list(kAlarmType), &QComboBox::currentIndexChanged, this, [this] { alarmTypeRule(); });
+    connect(list(kIdentityType), &QComboBox::currentIndexChanged, this,
+            [this] { identityTypeRule(); });
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        SaveData();
+        accept();
+    });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    fillFace();
+    loadFields();
+    EnterMovesFocus(this);
+}
+
+void frmEmg::buildLayout() {
+    auto* form = new QGridLayout;
+    form->setHorizontalSpacing(12);
+    form->setVerticalSpacing(6);
+    form->setColumnStretch(1, 1);
+    int row = 0;
+    for (std::size_t i = 0; i < m_lists.size(); ++i) {
+        if (i == kChannelUsed) {
+            // The channel settings hold for every alarm type: set them apart.
+            auto* line = new QFrame(this);
+            line->setFrameShape(QFrame::HLine);
+            line->setFrameShadow(QFrame::Sunken);
+            form->addWidget(line, row++, 0, 1, 2);
+        }
+        form->addWidget(m_labels[i], row, 0);
+        form->addWidget(m_lists[i], row, 1);
+        m_lists[i]->setMinimumWidth(180);
+        ++row;
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addSpacing(10);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (std::size_t i = 1; i < m_lists.size(); ++i) {
+        setTabOrder(m_lists[i - 1], m_lists[i]);
+    }
+    setTabOrder(m_lists.back(), m_ok);
+    setTabOrder(m_ok, m_cancel);
+}
+
+void frmEmg::fillFace() {
+    const int language = m_state.language();
+    setWindowTitle(text(kTextTitle, language));
+    for (std::size_t i = 0; i < m_labels.size(); ++i) {
+        m_labels[i]->setText(text(kLabelTexts[i], language));
+    }
+    m_ok->setText(text(kTextOk, language));
+    m_cancel->setText(text(kTextCancel, language));
+
+    fill(list(kAlarmType), EmergencySettings::AlarmTypeTexts(language));
+    fill(list(kIdentityType), EmergencySettings::IdentityTypeTexts(language));
+    const auto seconds = EmergencySettings::SecondsTexts();
+    fill(list(kAlarmTime), seconds);
+    fill(list(kFirstDuration), seconds);
+    fill(list(kSecondDuration), seconds);
+    fill(list(kChannelUsed), EmergencySettings::ChannelUsedTexts(language));
+    list(kChannel)->clear();
+    for (const int channel : EmergencySettings::OccupiedChannels(m_state.image())) {
+        list(kChannel)->addItem(QString::number(channel), channel);
+    }
+    fill(list(kCycle), EmergencySettings::CycleTexts(language));
+}
+
+void frmEmg::loadFields() {
+    const auto settings = EmergencySettings::decode(m_state.image());
+    list(kAlarmType)->setCurrentIndex(settings.alarmType);
+    alarmTypeRule();
+    list(kIdentityType)->setCurrentIndex(settings.identityType);
+    identityTypeRule();
+    list(kIdentity)->setCurrentIndex(
+        settings.identity ? list(kIdentity)->findText(QString::fromStdString(*settings.identity))
+                          : -1);
+    list(kAlarmTime)->setCurrentIndex(settings.alarmTime);
+    list(kFirstDuration)->setCurrentIndex(settings.firstDuration);
+    list(kSecondDuration)->setCurrentIndex(settings.secondDuration);
+    list(kChannelUsed)->setCurrentIndex(settings.channelUsed);
+    list(kChannel)->setCurrentIndex(settings.channel ? list(kChannel)->findData(*settings.channel)
+                                                     : -1);
+    list(kCycle)->setCurrentIndex(settings.cycle);
+}
+
+void frmEmg::alarmTypeRule() {
+    const bool sends = EmergencySettings::SendsIdentity(list(kAlarmType)->currentIndex());
+    for (const int index : {kIdentityType, kIdentity, kFirstDuration, kSecondDuration}) {
+        list(index)->setEnabled(sends);
+    }
+    list(kAlarmTime)->setEnabled(!sends);
+}
+
+void frmEmg::identityTypeRule() {
+    const auto entries =
+        EmergencySettings::IdentityEntries(m_state.image(), list(kIdentityType)->currentIndex());
+    fill(list(kIdentity), entries);
+    list(kIdentity)->setCurrentIndex(entries.empty() ? -1 : 0);
+}
+
+void frmEmg::SaveData() {
+    EmergencySettings settings;
+    settings.alarmType = list(kAlarmType)->currentIndex();
+    settings.identityType = list(kIdentityType)->currentIndex();
+    if (list(kIdentity)->currentIndex() >= 0) {
+        settings.identity = list(kIdentity)->currentText().toStdString();
+    }
+    settings.alarmTime = list(kAlarmTime)->currentIndex();
+    settings.firstDuration = list(kFirstDuration)->currentIndex();
+    settings.secondDuration = list(kSecondDuration)->currentIndex();
+    settings.channelUsed = list(kChannelUsed)->currentIndex();
+    if (list(kChannel)->currentIndex() >= 0) {
+        settings.channel = list(kChannel)->currentData().toInt();
+    }
+    settings.cycle = list(kCycle)->currentIndex();
+    settings.encode(m_state.image());
+}
+
+}  // namespace vm

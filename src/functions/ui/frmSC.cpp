@@ -1,0 +1,221 @@
+#include "frmSC.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "AppState.h"
+#include "EnterMovesFocus.h"
+#include "Strings.h"
+
+namespace vm {
+
+namespace {
+
+// Combo1(n) of the fields.
+constexpr int kScan = 0;
+constexpr int kMode = 1;
+constexpr int kChannel1 = 2;
+constexpr int kChannel2 = 3;
+constexpr int kRevert = 4;
+constexpr int kLookBackA = 5;
+constexpr int kLookBackB = 6;
+constexpr int kDropout = 7;
+constexpr int kTxDwell = 8;
+constexpr int kLeftRows = 5;  // scan to revert on the left, the times and the tone on the right
+
+constexpr int kTitle = 1529;
+constexpr int kTextScanningTone = 1730;
+constexpr int kTextOk = 1093;
+constexpr int kTextCancel = 1094;
+// Label texts by field; 0 marks the priority-channel labels, which carry a digit.
+constexpr std::array<int, 9> kLabelTexts{1821, 1734, 0, 0, 1207, 1205, 1206, 1208, 1209};
+
+QString text(int number, int language) {
+    return QString::fromStdString(Text(number, language));
+}
+
+void fill(QComboBox* list, const std::vector<std::string>& entries) {
+    list->clear();
+    for (const std::string& entry : entries) {
+        list->addItem(QString::fromStdString(entry));
+    }
+}
+
+}  // namespace
+
+frmSC::frmSC(AppState& state, QWidget* parent)
+    : QDialog(parent),
+      m_state(state),
+      m_tone(new QCheckBox(this)),
+      m_ok(new QPushButton(this)),
+      m_cancel(new QPushButton(this)) {
+    setObjectName(QStringLiteral("frmSC"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    for (int i = 0; i < kLists; ++i) {
+        auto* label = new QLabel(this);
+        auto* combo = new QComboBox(this);
+        label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        combo->setObjectName(QStringLiteral("Combo1(%1)").arg(i));
+        label->setBuddy(combo);
+        const bool left = i < kLeftRows;
+        const int row = left ? i : i - kLeftRows;
+        const int column = left ? 0 : 3;
+        grid->addWidget(label, row, column);
+        grid->addWidget(combo, row, column + 1);
+        m_labels[static_cast<std::size_t>(i)] = label;
+        m_lists[static_cast<std::size_t>(i)] = combo;
+    }
+    m_tone->setObjectName(QStringLiteral("Check1"));
+    grid->addWidget(m_tone, kLists - kLeftRows, 3, 1, 2);
+    grid->setColumnMinimumWidth(2, 18);  // gap between the two halves
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(4, 2);
+    list(kChannel1)->setMaxVisibleItems(16);
+    list(kChannel2)->setMaxVisibleItems(16);
+
+    m_ok->setObjectName(QStringLiteral("CmdOK"));
+    m_cancel->setObjectName(QStringLiteral("CmdCannel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (int i = 1; i < kLists; ++i) {
+        setTabOrder(list(i - 1), list(i));
+    }
+    setTabOrder(list(kLists - 1), m_tone);
+    setTabOrder(m_tone, m_ok);
+    setTabOrder(m_ok, m_cancel);
+
+    connect(list(kScan), &QComboBox::activated, this, [this] { applyScanRule(); });
+    connect(list(kMode), &QComboBox::activated, this,
+            [this](int mode) { applyPriorityModeRule(mode); });
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        SaveData();
+        accept();
+    });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    RefreshSC();
+    EnterMovesFocus(this);
+}
+
+void frmSC::RefreshSC() {
+    const int language = m_state.language();
+    setWindowTitle(text(kTitle, language));
+    for (int i = 0; i < kLists; ++i) {
+        const int number = kLabelTexts[static_cast<std::size_t>(i)];
+        m_labels[static_cast<std::size_t>(i)]->setText(
+            number != 0 ? text(number, language)
+                        : QString::fromStdString(ScanSettings::priorityChannelLabel(
+                              i == kChannel1 ? 1 : 2, language)));
+    }
+    m_tone->setText(text(kTextScanningTone, language));
+    m_ok->setText(text(kTextOk, language));
+    m_cancel->setText(text(kTextCancel, language));
+    fillLists();
+    loadFields();
+}
+
+void frmSC::fillLists() {
+    const int language = m_state.language();
+    fill(list(kScan), ScanSettings::scanList(language));
+    fill(list(kMode), ScanSettings::priorityModeList(language));
+    for (const int index : {kChannel1, kChannel2}) {
+        QComboBox* channels = list(index);
+        channels->clear();
+        for (const int channel : ScanSettings::priorityChannels(m_state.image())) {
+            channels->addItem(QString::number(channel), channel);
+        }
+    }
+    fill(list(kRevert), ScanSettings::revertList(3, language));
+    const std::vector<std::string> lookBack = ScanSettings::lookBackList(m_state.locale());
+    fill(list(kLookBackA), lookBack);
+    fill(list(kLookBackB), lookBack);
+    const std::vector<std::string> delay = ScanSettings::delayList(m_state.locale());
+    fill(list(kDropout), delay);
+    fill(list(kTxDwell), delay);
+}
+
+void frmSC::loadFields() {
+    // The scan rule runs before the mode enables its priority-channel lists, so a stored scan
+    // Off still opens with the mode's channel list enabled.
+    m_settings = ScanSettings::decode(m_state.image());
+    list(kScan)->setCurrentIndex(m_settings.scan);
+    applyScanRule();
+    list(kMode)->setCurrentIndex(m_settings.priorityMode);
+    list(kChannel1)->setEnabled(ScanSettings::priorityChannelEnabled(m_settings.priorityMode, 1));
+    list(kChannel2)->setEnabled(ScanSettings::priorityChannelEnabled(m_settings.priorityMode, 2));
+    selectChannel(list(kChannel1), m_settings.priorityChannel1);
+    selectChannel(list(kChannel2), m_settings.priorityChannel2);
+    showRevertList();
+    list(kLookBackA)->setCurrentIndex(m_settings.lookBackA);
+    list(kLookBackB)->setCurrentIndex(m_settings.lookBackB);
+    list(kDropout)->setCurrentIndex(m_settings.dropoutDelay);
+    list(kTxDwell)->setCurrentIndex(m_settings.txDwell);
+    m_tone->setChecked(m_settings.scanningTone);
+}
+
+void frmSC::applyScanRule() {
+    const bool on = list(kScan)->currentIndex() == 1;
+    for (int i = kMode; i < kLists; ++i) {
+        list(i)->setEnabled(on);
+    }
+    m_tone->setEnabled(on);
+}
+
+void frmSC::applyPriorityModeRule(int mode) {
+    m_settings.revert = list(kRevert)->currentIndex();
+    m_settings.changePriorityMode(mode, m_state.language());
+    list(kChannel1)->setEnabled(ScanSettings::priorityChannelEnabled(m_settings.priorityMode, 1));
+    list(kChannel2)->setEnabled(ScanSettings::priorityChannelEnabled(m_settings.priorityMode, 2));
+    showRevertList();
+}
+
+void frmSC::showRevertList() {
+    fill(list(kRevert), ScanSettings::revertList(m_settings.priorityMode, m_state.language()));
+    list(kRevert)->setCurrentIndex(m_settings.revert);
+}
+
+void frmSC::selectChannel(QComboBox* channels, std::optional<int> channel) {
+    channels->setCurrentIndex(channel ? channels->findData(*channel) : -1);
+}
+
+std::optional<int> frmSC::chosenChannel(const QComboBox* channels) {
+    if (channels->currentIndex() < 0) {
+        return std::nullopt;
+    }
+    return channels->currentData().toInt();
+}
+
+void frmSC::SaveData() {
+    const auto chosen = [this](int index) { return std::max(0, list(index)->currentIndex()); };
+    m_settings.scan = chosen(kScan);
+    m_settings.priorityMode = chosen(kMode);
+    m_settings.priorityChannel1 = chosenChannel(list(kChannel1));
+    m_settings.priorityChannel2 = chosenChannel(list(kChannel2));
+    m_settings.revert = chosen(kRevert);
+    m_settings.lookBackA = chosen(kLookBackA);
+    m_settings.lookBackB = chosen(kLookBackB);
+    m_settings.dropoutDelay = chosen(kDropout);
+    m_settings.txDwell = chosen(kTxDwell);
+    m_settings.scanningTone = m_tone->isChecked();
+    m_settings.encode(m_state.image());
+}
+
+}  // namespace vm
