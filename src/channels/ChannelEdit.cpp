@@ -86,16 +86,6 @@ int SquelchModePosition(std::span<const SquelchEntry> entries, std::uint8_t mode
     return found == entries.end() ? 0 : static_cast<int>(found - entries.begin());
 }
 
-std::vector<int> DefinedCodes(const RadioImage& image, std::size_t bitmap, int count) {
-    std::vector<int> codes;
-    for (int code = 0; code < count; ++code) {
-        if (!image.bit(bitmap + static_cast<std::size_t>(code / 8), code % 8)) {
-            codes.push_back(code);
-        }
-    }
-    return codes;
-}
-
 std::vector<std::string> SignallingCodeTexts(const RadioImage& image, int signalling) {
     std::vector<std::string> texts;
     switch (signalling) {

@@ -10,6 +10,7 @@
 
 #include "AppState.h"
 #include "FrequencyCodec.h"
+#include "ImageQueries.h"
 #include "RadioImage.h"
 
 namespace vm {
@@ -25,12 +26,6 @@ enum SquelchMode : std::uint8_t {
     kSquelchToneAndSignal = 3,
     kSquelchToneOrSignal = 4,
 };
-
-/** Empty-code bitmaps of the signalling systems (a set bit marks an empty code). */
-inline constexpr std::size_t kTwoToneEmptyCodes = 0x0380;
-inline constexpr int kTwoToneCodeCount = 32;
-inline constexpr std::size_t kFiveToneEmptyCodes = 0x0390;
-inline constexpr int kFiveToneCodeCount = 100;
 
 /** True when a tone text names a tone, i.e. it is not the language's "None". */
 bool NamesTone(std::string_view toneText, int language);
@@ -62,12 +57,6 @@ std::uint8_t RichestSquelchMode(bool tone, bool signalling);
 
 /** The list position of a stored mode; 0 (Carrier) when the list does not offer it. */
 int SquelchModePosition(std::span<const SquelchEntry> entries, std::uint8_t mode);
-
-/**
- * The codes 0..count-1 that hold a code, ascending: those whose bit (c mod 8 of byte
- * bitmap + c div 8) is clear in an empty-code bitmap.
- */
-std::vector<int> DefinedCodes(const RadioImage& image, std::size_t bitmap, int count);
 
 /**
  * The signalling-code list for a signalling: nothing for Off, "M1"-"M16" for DTMF, the

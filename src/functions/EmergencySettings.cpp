@@ -1,5 +1,7 @@
 #include "EmergencySettings.h"
 
+#include "ImageQueries.h"
+
 #include <algorithm>
 #include <charconv>
 #include <string_view>
@@ -118,10 +120,8 @@ std::vector<std::string> EmergencySettings::IdentityEntries(const RadioImage& im
             }
         }
     } else if (identityType == kIdentityFiveTone) {
-        for (int code = 0; code < kFiveToneCodeCount; ++code) {
-            if (!image.bit(kFiveToneEmptyCodes + static_cast<std::size_t>(code / 8), code % 8)) {
-                entries.push_back(std::to_string(code));
-            }
+        for (int code : DefinedCodes(image, kFiveToneEmptyCodes, kFiveToneCodeCount)) {
+            entries.push_back(std::to_string(code));
         }
         if (entries.empty()) {
             entries.emplace_back("0");  // a 5-tone identity always offers code 0
@@ -131,13 +131,7 @@ std::vector<std::string> EmergencySettings::IdentityEntries(const RadioImage& im
 }
 
 std::vector<int> EmergencySettings::OccupiedChannels(const RadioImage& image) {
-    std::vector<int> channels;
-    for (int n = 0; n < kChannelCount; ++n) {
-        if (image.byte(kChannelRecords + 32 * static_cast<std::size_t>(n)) != 0x00) {
-            channels.push_back(n);
-        }
-    }
-    return channels;
+    return vm::OccupiedChannels(image);
 }
 
 std::vector<std::string> EmergencySettings::AlarmTypeTexts(int language) {

@@ -36,8 +36,6 @@ struct EmergencySettings {
     /** 5-tone empty-code bitmap: a set bit marks an empty code. */
     static constexpr std::size_t kFiveToneEmptyCodes = 0x0390;
     static constexpr int kFiveToneCodeCount = 100;
-    static constexpr std::size_t kChannelRecords = 0x2000;
-    static constexpr int kChannelCount = 200;
     static constexpr int kSecondsCount = 255;  ///< entries "1"-"255" of the time lists
 
     int alarmType = 0;                    ///< 0 Alarm, 1-3 the sending types

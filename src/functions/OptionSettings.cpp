@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "ChannelRecord.h"
+#include "ImageQueries.h"
 #include "Strings.h"
 
 namespace vm {
@@ -30,11 +32,6 @@ constexpr std::size_t kTxPowerAddress = 0x0235;
 constexpr std::size_t kUsePasswordAddress = 0x0238;
 constexpr std::size_t kStartingTextAddress = 0x03E0;
 
-constexpr std::size_t kMemoryChannelBase = 0x2000;
-constexpr std::size_t kRecordSize = 32;
-constexpr int kMemoryChannelCount = 200;
-constexpr std::size_t kChannelPA = 0x0280;
-constexpr std::size_t kChannelPB = 0x0260;
 constexpr std::uint8_t kStoredPA = 200;
 constexpr std::uint8_t kStoredPB = 201;
 
@@ -79,14 +76,12 @@ void writeText(RadioImage& image, std::size_t address, std::size_t length, const
     }
 }
 
-bool occupied(const RadioImage& image, std::size_t recordAddress) { return image.byte(recordAddress) != 0x00; }
-
 // The entry a stored MR channel byte selects; an absent channel falls back to "0", then to the first entry.
 std::string mrChannelFor(std::uint8_t stored, const std::vector<std::string>& list) {
     std::string wanted = "0";
     if (stored == 0) {
         wanted = list.front();
-    } else if (stored < kMemoryChannelCount) {
+    } else if (stored < kMemoryChannels) {
         wanted = std::to_string(stored);
     } else if (stored == kStoredPA) {
         wanted = "PA";
@@ -113,7 +108,7 @@ std::uint8_t storedMrChannel(const std::string& entry) {
             return 0;
         }
         number = number * 10 + (c - '0');
-        if (number >= kMemoryChannelCount) {
+        if (number >= kMemoryChannels) {
             return 0;
         }
     }
@@ -186,18 +181,16 @@ void OptionSettings::encode(RadioImage& image) const {
 
 std::vector<std::string> OptionSettings::mrChannelEntries(const RadioImage& image) {
     std::vector<std::string> list;
-    for (int n = 0; n < kMemoryChannelCount; ++n) {
-        if (occupied(image, kMemoryChannelBase + kRecordSize * static_cast<std::size_t>(n))) {
-            list.push_back(std::to_string(n));
-        }
+    for (int n : OccupiedChannels(image)) {
+        list.push_back(std::to_string(n));
     }
     if (list.empty()) {
         list.emplace_back("0");
     }
-    if (occupied(image, kChannelPA)) {
+    if (RecordOccupied(image, kRowPA)) {
         list.emplace_back("PA");
     }
-    if (occupied(image, kChannelPB)) {
+    if (RecordOccupied(image, kRowPB)) {
         list.emplace_back("PB");
     }
     return list;

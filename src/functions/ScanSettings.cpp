@@ -1,5 +1,7 @@
 #include "ScanSettings.h"
 
+#include "ImageQueries.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -18,10 +20,6 @@ constexpr int kTextLastCalled = 1084;
 constexpr int kTextLastUsed = 1086;
 constexpr int kTextPriority1TalkBack = 1565;
 constexpr int kTextPriority2TalkBack = 1566;
-
-constexpr std::size_t kChannelRecords = 0x2000;
-constexpr std::size_t kChannelRecordSize = 32;
-constexpr int kMemoryChannels = 200;
 
 // Stored look-back values are tenths of a second starting at 0.5 s, delays start at 0.1 s.
 constexpr int kLookBackFirst = 5;
@@ -105,16 +103,7 @@ void ScanSettings::changePriorityMode(int mode, int language) {
     revert = same != after.end() ? static_cast<int>(same - after.begin()) : 0;
 }
 
-std::vector<int> ScanSettings::priorityChannels(const RadioImage& image) {
-    std::vector<int> channels;
-    for (int n = 0; n < kMemoryChannels; ++n) {
-        if (image.byte(kChannelRecords + kChannelRecordSize * static_cast<std::size_t>(n)) !=
-            0x00) {
-            channels.push_back(n);
-        }
-    }
-    return channels;
-}
+std::vector<int> ScanSettings::priorityChannels(const RadioImage& image) { return OccupiedChannels(image); }
 
 std::vector<std::string> ScanSettings::scanList(int language) {
     return {Text(kTextOff, language), Text(kTextOn, language)};

@@ -286,9 +286,8 @@ void MDIForm1::startUp() {
     values.noteFileName = "new";
     m_state.BuildDefaultImage();
     m_state.ApplyModelCode();
-    RefreshAll();
+    RefreshAll();         // also sets the caption
     showChannelWindow();  // loads it: RefreshChannel
-    updateCaption();
 }
 
 void MDIForm1::closeEvent(QCloseEvent* event) {
@@ -515,13 +514,7 @@ void MDIForm1::tileChildren(Qt::Orientation orientation) {
 
 void MDIForm1::showModelDialog() {
     frmModel dialog(m_state, m_prompter, this);
-    connect(&dialog, &frmModel::modelChanged, this, [this] {
-        if (m_channel) {
-            m_channel->RefreshChannel();
-        }
-        RefreshAll();
-        updateCaption();
-    });
+    connect(&dialog, &frmModel::modelChanged, this, &MDIForm1::RefreshAll);  // names, grid and caption
     m_prompter.runDialog(dialog);
     m_tree->selectKey(QStringLiteral("Item1"));
 }
@@ -561,11 +554,7 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
         m_progress->setMaximum(maximum);
         m_progress->setValue(value);
     });
-    connect(&window, &frmclone::readCompleted, this, [this] {
-        setModelName();
-        RefreshAll();
-        updateCaption();
-    });
+    connect(&window, &frmclone::readCompleted, this, &MDIForm1::RefreshAll);  // names, grid and caption
     m_prompter.runDialog(window);
     m_progress->setValue(0);
     if (window.portFailed()) {
@@ -655,9 +644,7 @@ bool MDIForm1::readImageFile(const QString& path) {
     }
     m_state.AdoptImage(image.value());
     m_state.values().currentFileName = QFileInfo(path).absoluteFilePath().toStdString();
-    setModelName();
-    RefreshAll();
-    updateCaption();
+    RefreshAll();  // tree root, status panel, every window and the caption
     return true;
 }
 
