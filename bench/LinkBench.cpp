@@ -40,7 +40,7 @@ double transfer(const std::string& device, vm::CloneDirection direction, const v
     link.onReceived = [&](std::span<const std::uint8_t> bytes) { machine.received(bytes); };
     link.onTimeout = [&] { machine.timeout(); };
     link.onAsk = [&] {
-        std::fprintf(stderr, "asked at step %d after %d retries\n", machine.step(), machine.retriesUsed());
+        std::fprintf(stderr, "asked after %d retries\n", machine.retriesUsed());
         machine.cancel();
     };
     link.onFinished = [&](vm::LinkOutcome result) {

@@ -46,7 +46,9 @@ const char* const kUsage =
     "DEVICE is the serial device of the clone cable, e.g. /dev/ttyUSB0.\n"
     "\n"
     "Exit status: 0 success, 1 failure, 2 usage error, 3 not a valid image file,\n"
-    "4 the port cannot be opened or the radio does not answer, 5 the radio is of another band.\n";
+    "4 the port cannot be opened, the radio does not answer or the port stopped working,\n"
+    "5 the radio is of another band, 130/143 interrupted by SIGINT/SIGTERM (the radio is told\n"
+    "to leave programming mode first).\n";
 
 struct UsageError {
     std::string message;
@@ -365,10 +367,22 @@ private:
             m_err << "vmprog-cli: " << result.error << '\n';
             return kExitNoRadio;
         }
+        if (result.signal != 0) {
+            m_err << "vmprog-cli: interrupted; the radio was told to leave programming mode\n";
+        } else if (result.outcome == LinkOutcome::PortLost) {
+            m_err << "vmprog-cli: " << *line.port << ": " << Text(1902, English) << '\n';
+        } else if (result.outcome == LinkOutcome::Cancelled) {
+            m_err << "vmprog-cli: " << *line.port << ": the radio does not answer (check the connection)\n";
+        }
+        if (result.partlyWritten) {
+            m_err << "vmprog-cli: " << Text(1901, English) << '\n';
+        }
+        if (result.signal != 0) {
+            return 128 + result.signal;  // as a shell reports a program ended by the signal
+        }
         switch (*result.outcome) {
             case LinkOutcome::Cancelled:
-                m_err << "vmprog-cli: " << *line.port << ": the radio does not answer (check the connection)\n";
-                return kExitNoRadio;
+            case LinkOutcome::PortLost: return kExitNoRadio;
             case LinkOutcome::IdentityMismatch:
                 m_err << Text(12025, English) << '\n';
                 return kExitWrongBand;

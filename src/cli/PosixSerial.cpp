@@ -13,7 +13,7 @@ namespace vm::cli {
 
 PosixSerial::~PosixSerial() { close(); }
 
-Result<bool> PosixSerial::open(const std::string& path) {
+Result<bool> PosixSerial::open(const std::string& path, bool modemLines) {
     close();
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -25,6 +25,7 @@ Result<bool> PosixSerial::open(const std::string& path) {
         ::close(fd);
         return Error{path + ": not a serial port: " + reason};
     }
+    const termios saved = settings;
     ::cfmakeraw(&settings);
     settings.c_cflag &= static_cast<tcflag_t>(~(CSTOPB | PARENB | CRTSCTS));
     settings.c_cflag |= CS8 | CLOCAL | CREAD;
@@ -38,17 +39,24 @@ Result<bool> PosixSerial::open(const std::string& path) {
         ::close(fd);
         return Error{path + ": cannot set 9600 8N1: " + reason};
     }
-    int lines = TIOCM_DTR | TIOCM_RTS;
-    (void)::ioctl(fd, TIOCMBIS, &lines);  // a pseudo-terminal has no modem lines: not an error
+    if (modemLines) {
+        int lines = TIOCM_DTR | TIOCM_RTS;
+        (void)::ioctl(fd, TIOCMBIS, &lines);  // a pseudo-terminal has no modem lines: not an error
+    }
     m_fd = fd;
+    m_saved = saved;
     ::tcflush(m_fd, TCIOFLUSH);
     return true;
 }
 
 void PosixSerial::close() {
     if (m_fd >= 0) {
+        if (m_saved) {
+            (void)::tcsetattr(m_fd, TCSADRAIN, &*m_saved);  // fails harmlessly on a line that went away
+        }
         ::close(m_fd);
         m_fd = -1;
+        m_saved.reset();
     }
 }
 
@@ -81,9 +89,10 @@ void PosixSerial::flush() {
     }
 }
 
-long PosixSerial::read(std::uint8_t* buffer, std::size_t size, int timeoutMs) {
+long PosixSerial::read(std::uint8_t* buffer, std::size_t size, int timeoutMs, const sigset_t* signals) {
     pollfd waiting{m_fd, POLLIN, 0};
-    const int ready = ::poll(&waiting, 1, timeoutMs);
+    const timespec wait{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1'000'000L};
+    const int ready = ::ppoll(&waiting, 1, &wait, signals);
     if (ready < 0) {
         return errno == EINTR ? 0 : -1;
     }

@@ -1,13 +1,20 @@
 #pragma once
 
-#include <functional>
+#include <signal.h>
+#include <termios.h>
+
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Result.h"
 
 namespace vm::cli {
 
-/** A serial device opened raw at 9600 baud, 8 data bits, no parity, 1 stop bit. */
+/**
+ * A serial device opened raw at 9600 baud, 8 data bits, no parity, 1 stop bit. Closing it puts
+ * back the line settings it had before.
+ */
 class PosixSerial {
 public:
     PosixSerial() = default;
@@ -15,8 +22,8 @@ public:
     PosixSerial(const PosixSerial&) = delete;
     PosixSerial& operator=(const PosixSerial&) = delete;
 
-    /** Opens the device; DTR and RTS are switched on where the device has them. */
-    Result<bool> open(const std::string& path);
+    /** Opens the device; DTR and RTS are switched on where the device has them, if asked. */
+    Result<bool> open(const std::string& path, bool modemLines = true);
     void close();
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
@@ -27,11 +34,16 @@ public:
     void flush();
     /** Waits until everything written has left. */
     void drain();
-    /** Reads what has arrived within timeoutMs (0 bytes on a time-out); -1 on an error. */
-    long read(std::uint8_t* buffer, std::size_t size, int timeoutMs);
+    /**
+     * Reads what has arrived within timeoutMs (0 bytes on a time-out); -1 on an error or when
+     * the other end went away. With `signals`, that signal mask holds while waiting, so a signal
+     * blocked elsewhere is taken only here and ends the wait (0 bytes).
+     */
+    long read(std::uint8_t* buffer, std::size_t size, int timeoutMs, const sigset_t* signals = nullptr);
 
 private:
     int m_fd = -1;
+    std::optional<termios> m_saved;  // the settings found on opening
 };
 
 }  // namespace vm::cli

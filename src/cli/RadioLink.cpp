@@ -1,5 +1,7 @@
 #include "RadioLink.h"
 
+#include <signal.h>
+
 #include <chrono>
 
 #include "EmbeddedMachine.h"
@@ -11,18 +13,66 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+volatile sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int number) {
+    g_stopSignal = number;
+}
+
+// While a transfer runs, SIGINT and SIGTERM are blocked everywhere but in the wait for the
+// port, so they always end that wait and are seen before the next byte goes out; the
+// program's own handling is put back afterwards.
+class StopSignals {
+  public:
+    StopSignals() {
+        g_stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &m_oldInt);
+        ::sigaction(SIGTERM, &action, &m_oldTerm);
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGINT);
+        sigaddset(&stop, SIGTERM);
+        ::pthread_sigmask(SIG_BLOCK, &stop, &m_oldMask);
+        m_waitMask = m_oldMask;
+        sigdelset(&m_waitMask, SIGINT);
+        sigdelset(&m_waitMask, SIGTERM);
+    }
+    ~StopSignals() {
+        ::pthread_sigmask(SIG_SETMASK, &m_oldMask, nullptr);
+        ::sigaction(SIGINT, &m_oldInt, nullptr);
+        ::sigaction(SIGTERM, &m_oldTerm, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    const sigset_t* waitMask() const { return &m_waitMask; }
+    int caught() const { return g_stopSignal; }
+
+  private:
+    struct sigaction m_oldInt {};
+    struct sigaction m_oldTerm {};
+    sigset_t m_oldMask{};
+    sigset_t m_waitMask{};
+};
+
 // The world of a link machine on the command line: a serial device, one deadline, and a
 // user who always answers Cancel.
 class PosixEvents : public LinkEvents {
-public:
-    PosixEvents(PosixSerial& port, std::ostream* progressOut) : m_port(port), m_progressOut(progressOut) {}
+  public:
+    PosixEvents(PosixSerial& port, std::ostream* progressOut)
+        : m_port(port), m_progressOut(progressOut) {}
 
     void send(std::span<const std::uint8_t> bytes) override {
-        if (!m_port.write(bytes.data(), bytes.size())) {
+        if (!m_broken && !m_port.write(bytes.data(), bytes.size())) {
             m_broken = true;
         }
     }
-    void armTimeout(int milliseconds) override { m_deadline = Clock::now() + std::chrono::milliseconds(milliseconds); }
+    void armTimeout(int milliseconds) override {
+        m_deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    }
     void cancelTimeout() override { m_deadline.reset(); }
     void flushBuffers() override { m_port.flush(); }
     void progress(int value, int maximum) override {
@@ -36,17 +86,26 @@ public:
         m_lastPercent = percent;
         const int filled = percent * 40 / 100;
         *m_progressOut << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-                       << std::string(static_cast<std::size_t>(40 - filled), ' ') << "] " << percent << "%"
-                       << std::flush;
+                       << std::string(static_cast<std::size_t>(40 - filled), ' ') << "] " << percent
+                       << "%" << std::flush;
     }
     void askRetryOrCancel() override { m_asked = true; }
     void finished(LinkOutcome outcome) override { m_outcome = outcome; }
 
-    // Feeds the machine until it finishes: received bytes, time-outs and the Cancel answer.
+    // Feeds the machine until it finishes: received bytes, time-outs, the Cancel answer, a
+    // port that stopped working and a stop signal.
     template <class Machine>
-    void run(Machine& machine) {
+    void run(Machine& machine, const StopSignals& signals) {
         std::uint8_t buffer[512];
         while (!m_outcome) {
+            if (signals.caught() != 0) {
+                machine.interrupt();
+                continue;
+            }
+            if (m_broken) {
+                machine.portLost();
+                continue;
+            }
             if (m_asked) {
                 m_asked = false;
                 machine.cancel();
@@ -54,37 +113,32 @@ public:
             }
             int wait = 1000;
             if (m_deadline) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*m_deadline - Clock::now());
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    *m_deadline - Clock::now());
                 wait = static_cast<int>(std::max<long long>(0, left.count()));
             }
-            const long got = m_port.read(buffer, sizeof buffer, wait);
-            if (got < 0 || m_broken) {
+            const long got = m_port.read(buffer, sizeof buffer, wait, signals.waitMask());
+            if (got < 0) {
                 m_broken = true;
-                if (m_deadline) {  // nothing more will come: let the machine time out
-                    m_deadline.reset();
-                    machine.timeout();
-                } else if (!m_outcome) {
-                    return;
-                }
-                continue;
-            }
-            if (got > 0) {
-                machine.received(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)));
+            } else if (got > 0) {
+                machine.received(
+                    std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)));
             } else if (m_deadline && Clock::now() >= *m_deadline) {
                 m_deadline.reset();
                 machine.timeout();
             }
         }
-        m_port.drain();  // "END" or "E" must leave before the port closes
+        if (!m_broken) {
+            m_port.drain();  // "END" or "E" must leave before the port closes
+        }
         if (m_progressOut != nullptr && m_lastPercent >= 0) {
             *m_progressOut << '\n';
         }
     }
 
     std::optional<LinkOutcome> outcome() const { return m_outcome; }
-    bool broken() const { return m_broken; }
 
-private:
+  private:
     PosixSerial& m_port;
     std::ostream* m_progressOut;
     std::optional<Clock::time_point> m_deadline;
@@ -96,25 +150,27 @@ private:
 
 // Opens the port and runs a machine made for it to the end.
 template <class MakeMachine>
-LinkResult runOn(const std::string& path, std::ostream* progress, MakeMachine make) {
+LinkResult runOn(const std::string& path, bool modemLines, std::ostream* progress,
+                 MakeMachine make) {
     LinkResult result;
     PosixSerial port;
-    Result<bool> opened = port.open(path);
+    Result<bool> opened = port.open(path, modemLines);
     if (!opened) {
         result.error = opened.error().message;
         return result;
     }
+    const StopSignals signals;
     PosixEvents events(port, progress);
     auto machine = make(events);
     machine.start();
-    events.run(machine);
+    events.run(machine, signals);
+    port.close();  // the line settings go back before the caller reports anything
     result.outcome = events.outcome();
-    if (!result.outcome && events.broken()) {
-        result.error = path + ": the port stopped working";
-    }
+    result.signal = signals.caught();
     result.staged = machine.staged();
     if constexpr (requires { machine.identity(); }) {
         result.identity = machine.identity();
+        result.partlyWritten = machine.radioPartlyWritten();
     }
     return result;
 }
@@ -123,12 +179,15 @@ LinkResult runOn(const std::string& path, std::ostream* progress, MakeMachine ma
 
 LinkResult RunClone(CloneDirection direction, const RadioImage& image, std::uint8_t modelCode,
                     const std::string& path, std::ostream* progress) {
-    return runOn(path, progress,
-                 [&](LinkEvents& events) { return CloneMachine(direction, image, modelCode, events); });
+    return runOn(path, true, progress, [&](LinkEvents& events) {
+        return CloneMachine(direction, image, modelCode, events);
+    });
 }
 
 LinkResult RunEmbedded(const RadioImage& image, const std::string& path) {
-    return runOn(path, nullptr, [&](LinkEvents& events) { return EmbeddedMachine(image, events); });
+    // The identification transfer leaves the modem lines as they are.
+    return runOn(path, false, nullptr,
+                 [&](LinkEvents& events) { return EmbeddedMachine(image, events); });
 }
 
 }  // namespace vm::cli

@@ -6,119 +6,172 @@
 
 namespace vm {
 
+using namespace frames;
+
 namespace {
 
-constexpr std::uint8_t kAck = 0x06;
-constexpr std::uint8_t kProgram[] = {'P', 'R', 'O', 'G', 'R', 'A', 'M'};
-constexpr std::uint8_t kEnd[] = {'E', 'N', 'D'};
+constexpr std::uint8_t kAbortBytes[] = {kAbort};
+constexpr int kLastRow = 15;
 
 }  // namespace
 
-EmbeddedMachine::EmbeddedMachine(const RadioImage& image, LinkEvents& events) : m_staged(image), m_events(events) {}
+EmbeddedMachine::EmbeddedMachine(const RadioImage& image, LinkEvents& events)
+    : m_staged(image), m_events(events) {}
 
 void EmbeddedMachine::start() {
-    m_step = kStartStep;
+    m_step = Step::Program;
     m_requests = 0;
-    m_ended = false;
-    m_asking = false;
-    m_buffer.clear();
     m_events.flushBuffers();
     sendStep();
 }
 
-std::size_t EmbeddedMachine::threshold() const {
+RequestKind EmbeddedMachine::kind() const {
     switch (m_step) {
-        case kStartStep: return 10;  // the whole answer: 7 echo bytes, 3 answer bytes ending 0x06
-        case kIdentityStep: return 17;
-        default: return 26;
+        case Step::Program:
+            return RequestKind::Program;
+        case Step::Identity:
+            return RequestKind::Identity;
+        case Step::Probe:
+        case Step::Blocks:
+            return RequestKind::Read;
+        case Step::End:
+            return RequestKind::End;
     }
+    return RequestKind::End;
 }
 
 void EmbeddedMachine::sendStep() {
+    switch (m_step) {
+        case Step::Program:
+            m_request.assign(kProgram.begin(), kProgram.end());
+            break;
+        case Step::Identity:
+            m_request.assign(1, kIdentityRequest);
+            break;
+        case Step::Probe: {
+            const auto r = ReadRequest(kProbeAddress);
+            m_request.assign(r.begin(), r.end());
+            break;
+        }
+        case Step::Blocks: {
+            const auto r = ReadRequest(static_cast<std::size_t>(m_row) * 16);
+            m_request.assign(r.begin(), r.end());
+            break;
+        }
+        case Step::End:
+            m_request.assign(kEnd.begin(), kEnd.end());
+            break;
+    }
     m_buffer.clear();
-    if (m_step == kStartStep) {
-        m_events.send(kProgram);
-    } else if (m_step == kIdentityStep) {
-        const std::uint8_t identity[] = {0x02};
-        m_events.send(identity);
-    } else if (m_step == kProbeStep) {
-        m_events.send(ReadRequest(0x0040));
-    } else if (m_step < kEndStep) {
-        m_events.send(ReadRequest(static_cast<std::size_t>(m_step - 2) * 16));
-    } else {
-        m_events.send(kEnd);
-        ++m_requests;
-        m_ended = true;  // once "END" is out the transfer counts as done
-        m_awaiting = false;
+    ++m_requests;
+    m_events.send(m_request);
+    if (m_step == Step::End) {
+        m_phase = Phase::Ending;  // once "END" is out the transfer counts as done
         m_events.armTimeout(kEmbeddedEndTimeoutMs);
         return;
     }
-    ++m_requests;
-    m_awaiting = true;
+    m_phase = Phase::Awaiting;
     m_events.armTimeout(kEmbeddedAnswerTimeoutMs);
 }
 
 void EmbeddedMachine::received(std::span<const std::uint8_t> bytes) {
-    if (!m_awaiting || m_asking) {
-        return;
+    if (m_phase != Phase::Awaiting) {
+        return;  // late and stray bytes outside an awaited answer are thrown away
     }
     m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
-    if (m_buffer.size() < threshold()) {
+    const std::size_t length = m_request.size() + AnswerLength(kind());
+    if (m_buffer.size() < length) {
         return;
     }
     m_events.cancelTimeout();
-    m_awaiting = false;
-    const std::vector<std::uint8_t> block = std::move(m_buffer);  // everything that has arrived
-    m_buffer.clear();
-    if (m_step == kStartStep && block.back() != kAck) {
+    if (m_buffer.size() != length || !AnswerValid(kind(), m_request, m_buffer)) {
         fail();
         return;
     }
-    if (m_step >= kFirstBlockStep) {
-        const auto row = static_cast<std::size_t>(m_step - 2);
-        std::copy(block.begin() + 8, block.begin() + 24, m_staged.range(row * 16, 16).begin());
+    switch (m_step) {
+        case Step::Program:
+            m_step = Step::Identity;
+            break;
+        case Step::Identity:
+            m_step = Step::Probe;
+            break;  // the probe's answer is checked, not stored
+        case Step::Probe:
+            m_step = Step::Blocks;
+            m_row = 1;
+            break;
+        case Step::Blocks: {
+            const auto data = ReadAnswerData(m_buffer);
+            std::copy(data.begin(), data.end(),
+                      m_staged.range(static_cast<std::size_t>(m_row) * 16, 16).begin());
+            if (++m_row > kLastRow) {
+                m_step = Step::End;
+            }
+            break;
+        }
+        case Step::End:
+            break;
     }
-    ++m_step;
     sendStep();
 }
 
 void EmbeddedMachine::timeout() {
-    if (m_asking) {
-        return;
+    switch (m_phase) {
+        case Phase::Awaiting:
+            fail();
+            return;
+        case Phase::Ending:
+            finish(LinkOutcome::ReadCompleted);
+            return;
+        case Phase::Restarting:
+            start();
+            return;
+        default:
+            return;
     }
-    m_awaiting = false;
-    if (m_ended) {
-        m_events.finished(LinkOutcome::ReadCompleted);
-        return;
-    }
-    fail();
 }
 
 void EmbeddedMachine::fail() {
-    m_awaiting = false;
     m_events.cancelTimeout();
-    m_asking = true;
+    m_phase = Phase::Asking;
     m_events.askRetryOrCancel();
 }
 
 void EmbeddedMachine::retry() {
-    if (!m_asking) {
+    if (m_phase != Phase::Asking) {
         return;
     }
-    m_asking = false;
-    m_step = kStartStep;
+    // The port is closed and opened again, and what is still on its way is let pass first.
     m_events.restartPort();
-    m_buffer.clear();
-    m_events.flushBuffers();
-    sendStep();
+    m_phase = Phase::Restarting;
+    m_events.armTimeout(kCloneSettleMs);
 }
 
 void EmbeddedMachine::cancel() {
-    if (!m_asking) {
+    if (m_phase == Phase::Asking) {
+        finish(LinkOutcome::Cancelled);
+    }
+}
+
+void EmbeddedMachine::interrupt() {
+    if (m_phase == Phase::Done) {
         return;
     }
-    m_asking = false;
-    m_events.finished(LinkOutcome::Cancelled);
+    if (m_phase != Phase::Idle) {
+        m_events.send(kAbortBytes);
+    }
+    finish(LinkOutcome::Cancelled);
+}
+
+void EmbeddedMachine::portLost() {
+    if (m_phase != Phase::Done) {
+        finish(LinkOutcome::PortLost);
+    }
+}
+
+void EmbeddedMachine::finish(LinkOutcome outcome) {
+    m_phase = Phase::Done;
+    m_events.cancelTimeout();
+    m_events.finished(outcome);
 }
 
 }  // namespace vm

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "CloneFrames.h"
 #include "LinkEvents.h"
 #include "RadioImage.h"
 
@@ -16,11 +17,24 @@ inline constexpr int kEmbeddedEndTimeoutMs = 100;
 /**
  * The embedded-information transfer: reads radio addresses 0x0010-0x00FF (the identification
  * rows) with "PROGRAM", the identity request, a probe of block 0x0040, fifteen block requests
- * and "END" — nineteen requests, no automatic retry. A failure asks Retry/Cancel at once.
- * The rows go to staged(); the caller copies rows 1-15 into the image on success.
+ * and "END" — nineteen requests, no automatic retry. Every answer is checked whole as in the
+ * clone exchange; a failure asks Retry/Cancel at once. The rows go to staged(); the caller
+ * copies rows 1-15 into the image on success.
  */
 class EmbeddedMachine {
-public:
+  public:
+    /** What the machine is doing; every input is handled by the phase it arrives in. */
+    enum class Phase {
+        Idle,        ///< not started
+        Awaiting,    ///< a request is out and its answer is being collected
+        Ending,      ///< "END" is out; the transfer completes when its time-out expires
+        Asking,      ///< the Retry/Cancel question is open
+        Restarting,  ///< the user chose Retry: the port was reopened and the line settles
+        Done,        ///< finished() has been called
+    };
+    /** The requests in their order; Blocks covers the fifteen identification rows. */
+    enum class Step { Program, Identity, Probe, Blocks, End };
+
     EmbeddedMachine(const RadioImage& image, LinkEvents& events);
 
     void start();
@@ -28,30 +42,30 @@ public:
     void timeout();
     void retry();
     void cancel();
+    /** Stops at once from any phase, sending "E" so the radio leaves programming mode (Ctrl+C). */
+    void interrupt();
+    /** The port stopped working: ends with LinkOutcome::PortLost. */
+    void portLost();
 
     /** The image with rows 1-15 as read (valid after LinkOutcome::ReadCompleted). */
     const RadioImage& staged() const { return m_staged; }
     /** Number of requests sent so far (19 for a complete transfer). */
     int requestsSent() const { return m_requests; }
+    Phase phase() const { return m_phase; }
 
-private:
-    static constexpr int kStartStep = 0;
-    static constexpr int kIdentityStep = 1;
-    static constexpr int kProbeStep = 2;
-    static constexpr int kFirstBlockStep = 3;  // block k = step - 2
-    static constexpr int kEndStep = 18;
-
-    std::size_t threshold() const;
+  private:
+    RequestKind kind() const;
     void sendStep();
     void fail();
+    void finish(LinkOutcome outcome);
 
     RadioImage m_staged;
     LinkEvents& m_events;
-    int m_step = kStartStep;
+    Phase m_phase = Phase::Idle;
+    Step m_step = Step::Program;
+    int m_row = 1;  // within Step::Blocks: image row 1-15
     int m_requests = 0;
-    bool m_awaiting = false;
-    bool m_ended = false;
-    bool m_asking = false;
+    std::vector<std::uint8_t> m_request;
     std::vector<std::uint8_t> m_buffer;
 };
 

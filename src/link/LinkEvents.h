@@ -10,7 +10,8 @@ enum class LinkOutcome {
     ReadCompleted,     ///< every block arrived; the staged image is ready to adopt
     WriteCompleted,    ///< every block was acknowledged
     IdentityMismatch,  ///< the radio is of another band than the image; nothing was written
-    Cancelled,         ///< the user gave up after the Retry/Cancel question
+    Cancelled,         ///< the user gave up after the Retry/Cancel question, or the transfer was interrupted
+    PortLost,          ///< the serial port stopped working (an adapter unplugged, the line closed)
 };
 
 /**

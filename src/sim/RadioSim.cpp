@@ -7,6 +7,9 @@
 namespace vm {
 namespace {
 
+// The frames are written out here again rather than taken from the program's link library:
+// the simulator is the independent judge of what the program sends.
+
 constexpr std::uint8_t kProgram[] = {0x50, 0x52, 0x4F, 0x47, 0x52, 0x41, 0x4D};  // "PROGRAM"
 constexpr std::uint8_t kEnd[] = {0x45, 0x4E, 0x44};                              // "END"
 constexpr std::uint8_t kIdentityRequest = 0x02;
@@ -68,11 +71,8 @@ std::string DescribeSimEvent(const SimEvent& event) {
     if (event.silent) {
         text += " (silent)";
     }
-    if (event.dropped) {
-        text += " (answer dropped)";
-    }
-    if (event.corrupted) {
-        text += " (final byte corrupted)";
+    if (!event.fault.empty()) {
+        text += " (" + event.fault + ")";
     }
     return text;
 }
@@ -82,10 +82,15 @@ RadioSim::RadioSim(RadioImage memory, std::uint8_t modelCode, SimFaults faults,
     : m_memory(memory), m_modelCode(modelCode), m_faults(faults), m_grace(grace) {}
 
 Bytes RadioSim::receive(std::span<const std::uint8_t> bytes, TimePoint now) {
-    advance(now);
-    Bytes out;
-    out.reserve(bytes.size() * 2);
+    Bytes out = advance(now);
+    if (m_hangUpPending) {
+        return out;  // the line is dead: nothing reaches the radio any more
+    }
+    out.reserve(out.size() + bytes.size() * 2);
     for (auto b : bytes) {
+        if (m_hangUpPending) {
+            break;
+        }
         take(b, out);
     }
     if (!bytes.empty()) {
@@ -94,9 +99,12 @@ Bytes RadioSim::receive(std::span<const std::uint8_t> bytes, TimePoint now) {
     return out;
 }
 
-void RadioSim::advance(TimePoint now) {
+Bytes RadioSim::advance(TimePoint now) {
+    m_now = now;
+    Bytes out;
+    release(now, out);
     if (m_frame.empty() || now - m_lastByte < m_grace) {
-        return;
+        return out;
     }
     // A lone "E" (or "EN") is how the program cancels; any other stalled frame is noise.
     const bool endPending = m_programming && m_frame.front() == kEnd[0];
@@ -104,13 +112,25 @@ void RadioSim::advance(TimePoint now) {
     if (endPending) {
         endSession(false);
     }
+    return out;
+}
+
+void RadioSim::release(TimePoint now, Bytes& out) {
+    while (!m_held.empty() && m_held.front().first <= now) {
+        out.insert(out.end(), m_held.front().second.begin(), m_held.front().second.end());
+        m_held.pop_front();
+    }
 }
 
 std::optional<RadioSim::TimePoint> RadioSim::deadline() const {
-    if (m_frame.empty()) {
-        return std::nullopt;
+    std::optional<TimePoint> when;
+    if (!m_frame.empty()) {
+        when = m_lastByte + m_grace;
     }
-    return m_lastByte + m_grace;
+    if (!m_held.empty() && (!when || m_held.front().first < *when)) {
+        when = m_held.front().first;
+    }
+    return when;
 }
 
 std::array<std::uint8_t, 16> RadioSim::identityBytes() const {
@@ -232,6 +252,9 @@ void RadioSim::finishFrame(Bytes& out) {
                 event.kind = SimEvent::Kind::OutOfRange;
             } else if (event.silent) {
                 // hung: nothing is stored
+            } else if (m_faults.refuse.count(m_requests) != 0) {
+                reply = {kNak};  // turned away as if the frame had been spoilt on the way
+                ++m_counters.writesRefused;
             } else if (frame[3] != kBlockLength || frame[21] != kAck ||
                        frame[20] != checksum(std::span(frame).subspan(1, 19))) {
                 event.kind = SimEvent::Kind::WriteRefused;
@@ -260,16 +283,58 @@ void RadioSim::finishFrame(Bytes& out) {
 }
 
 void RadioSim::answer(SimEvent event, Bytes reply, Bytes& out) {
+    const unsigned n = m_requests;
+    auto hit = [n](const std::set<unsigned>& requests) { return requests.count(n) != 0; };
+    auto note = [&event](const char* what) {
+        event.fault += event.fault.empty() ? what : std::string(", ") + what;
+    };
+    const bool readAnswer = event.kind == SimEvent::Kind::Read && reply.size() == 22;
     if (!reply.empty()) {
-        if (m_faults.dropAnswer == m_requests) {
-            event.dropped = true;
+        if (hit(m_faults.refuse)) {
+            note("refused");
+            reply = {kNak};  // a refused write frame was not stored either
+        } else if (hit(m_faults.dropAnswer)) {
+            note("answer dropped");
             reply.clear();
-        } else if (m_faults.corruptAck == m_requests) {
-            event.corrupted = true;
-            reply.back() = 0x00;
+        } else {
+            if (readAnswer && hit(m_faults.badData)) {
+                note("data byte changed");
+                reply[4 + 5] ^= 0x5A;
+            }
+            if (readAnswer && hit(m_faults.badChecksum)) {
+                note("checksum wrong");
+                reply[20] = static_cast<std::uint8_t>(reply[20] + 1);
+            }
+            if (hit(m_faults.corruptAck)) {
+                note("final byte corrupted");
+                reply.back() = 0x00;
+            }
+            if (hit(m_faults.shortAnswer)) {
+                note("last byte lost");
+                reply.pop_back();
+            }
         }
     }
-    out.insert(out.end(), reply.begin(), reply.end());
+    if (const auto extra = m_faults.extraBytes.find(n); extra != m_faults.extraBytes.end()) {
+        note("stray bytes after the answer");
+        reply.insert(reply.end(), extra->second.begin(), extra->second.end());
+    }
+    TimePoint due = m_now;
+    if (const auto late = m_faults.lateAnswer.find(n); late != m_faults.lateAnswer.end() && !reply.empty()) {
+        note("answer late");
+        due += late->second;
+    }
+    if (!m_held.empty() && m_held.back().first > due) {
+        due = m_held.back().first;  // an answer never overtakes an earlier one
+    }
+    if (due <= m_now && m_held.empty()) {
+        out.insert(out.end(), reply.begin(), reply.end());
+    } else if (!reply.empty()) {
+        m_held.emplace_back(due, std::move(reply));
+    }
+    if (m_faults.hangUpAfter && *m_faults.hangUpAfter == n) {
+        m_hangUpPending = true;
+    }
     if (m_observer) {
         m_observer(event);
     }

@@ -2,9 +2,12 @@
 
 #include <array>
 #include <chrono>
+#include <deque>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -15,20 +18,36 @@
 namespace vm {
 
 /**
- * Faults the simulated radio can be told to show. Requests are numbered from 1 within a
- * session: the "PROGRAM" that opens it is request 1, and every complete request frame after it
- * counts (a repeated "PROGRAM", identity, read, write, "END"), whether or not it is carried out.
+ * Faults the simulated radio can be told to show, each for a request number. Requests are
+ * numbered from 1 within a session: the "PROGRAM" that opens it is request 1, and every
+ * complete request frame after it counts (a repeated "PROGRAM", identity, read, write, "END"),
+ * whether or not it is carried out. The cable's echo is never affected: it is the program's
+ * own bytes coming back.
  */
 struct SimFaults {
-    /** Request whose answer is withheld (the request is still carried out); 0 for none. */
-    unsigned dropAnswer = 0;
-    /** Request whose answer ends in 0x00 instead of its last byte (0x06); 0 for none. */
-    unsigned corruptAck = 0;
+    /** Requests whose answer is withheld (the request is still carried out). */
+    std::set<unsigned> dropAnswer;
+    /** Requests whose answer ends in 0x00 instead of its last byte (0x06). */
+    std::set<unsigned> corruptAck;
+    /** Requests whose answer loses its last byte on the way. */
+    std::set<unsigned> shortAnswer;
+    /** Requests answered 0x15 instead of their answer; a refused write frame is not stored. */
+    std::set<unsigned> refuse;
+    /** Read requests whose answer has one data byte changed on the way (the checksum is the true one). */
+    std::set<unsigned> badData;
+    /** Read requests whose answer carries a wrong checksum. */
+    std::set<unsigned> badChecksum;
+    /** Requests answered this much later than they would be; later answers queue behind them. */
+    std::map<unsigned, std::chrono::milliseconds> lateAnswer;
+    /** Requests whose answer is followed by these stray bytes. */
+    std::map<unsigned, Bytes> extraBytes;
     /**
      * After this many read or write blocks in a session the radio hangs until the session
      * ends: it echoes, but carries out and answers nothing ("END" and "E" still end the session).
      */
     std::optional<unsigned> silentAfter;
+    /** After this request has been answered the line goes dead (a cable pulled, an adapter unplugged). */
+    std::optional<unsigned> hangUpAfter;
     /** Identity byte 8 to answer instead of the model code. */
     std::optional<std::uint8_t> identity;
 };
@@ -49,9 +68,8 @@ struct SimEvent {
     unsigned session = 0;    ///< number of the session, from 1
     unsigned request = 0;    ///< request number within the session (0 for an abort)
     unsigned address = 0;    ///< block address of a read or write
-    bool dropped = false;    ///< answer withheld by the drop fault
-    bool corrupted = false;  ///< last answer byte replaced by the corrupt fault
     bool silent = false;     ///< not carried out: the radio has fallen silent
+    std::string fault;       ///< what a fault did to the answer, e.g. "answer dropped"
 };
 
 /** A one-line description of an event, e.g. "session 1 request 3: read 0x0040". */
@@ -72,6 +90,8 @@ std::string DescribeSimEvent(const SimEvent& event);
  * Timing rule: a request whose bytes stop coming for longer than the grace time is thrown
  * away. "END" closes the session; an "E" (or "EN") that is followed by any other byte, or by
  * nothing within the grace time, is an abort. Either way the radio then waits for "PROGRAM".
+ * Answers leave in the order of their requests: one made late holds back those after it,
+ * which advance() releases when they are due. The echo is never held back.
  */
 class RadioSim {
   public:
@@ -86,14 +106,20 @@ class RadioSim {
     explicit RadioSim(RadioImage memory, std::uint8_t modelCode, SimFaults faults = {},
                       Clock::duration grace = kDefaultGrace);
 
-    /** Takes bytes that arrived at `now`; gives the echo and answers to send, in order. */
+    /** Takes bytes that arrived at `now`; gives the echo and the answers due, in order. */
     Bytes receive(std::span<const std::uint8_t> bytes, TimePoint now);
 
-    /** Lets the clock run to `now`: a request left unfinished past the grace time ends. */
-    void advance(TimePoint now);
+    /**
+     * Lets the clock run to `now`: a request left unfinished past the grace time ends, and
+     * held-back answers that are due are given.
+     */
+    Bytes advance(TimePoint now);
 
     /** When advance() has something to decide, if anything waits on the clock. */
     std::optional<TimePoint> deadline() const;
+
+    /** True once the line has gone dead (the hang-up fault) and every answer before it is out. */
+    bool hungUp() const { return m_hangUpPending && m_held.empty(); }
 
     /** The 16 identity bytes this radio answers. */
     std::array<std::uint8_t, 16> identityBytes() const;
@@ -116,6 +142,7 @@ class RadioSim {
     void finishFrame(Bytes& out);
     void endSession(bool completed);
     void answer(SimEvent event, Bytes answerBytes, Bytes& out);
+    void release(TimePoint now, Bytes& out);
     bool silent() const;
 
     RadioImage m_memory;
@@ -133,6 +160,9 @@ class RadioSim {
     Bytes m_frame;                  ///< bytes of the request being received
     std::size_t m_frameLength = 0;  ///< its full length once known
     TimePoint m_lastByte{};
+    TimePoint m_now{};
+    std::deque<std::pair<TimePoint, Bytes>> m_held;  ///< answers waiting for their time
+    bool m_hangUpPending = false;
 };
 
 }  // namespace vm

@@ -53,7 +53,14 @@ constexpr const char* kUsage =
     "  --save FILE         write the memory after every session and at exit (.tw or raw)\n"
     "  --drop-answer N     withhold the answer to request N of each session (from 1)\n"
     "  --corrupt-ack N     end the answer to request N with 0x00 instead of 0x06\n"
+    "  --short-answer N    lose the last byte of the answer to request N\n"
+    "  --refuse N          answer request N with 0x15 (a refused write frame is not stored)\n"
+    "  --bad-data N        change a data byte of the answer to read request N\n"
+    "  --bad-checksum N    send a wrong checksum in the answer to read request N\n"
+    "  --late-answer N:MS  answer request N MS milliseconds late (later answers wait behind it)\n"
+    "  --extra-bytes N:HEX put these bytes on the line after the answer to request N (e.g. 3:06)\n"
     "  --silent-after K    answer nothing after K read/write blocks of a session\n"
+    "  --hang-up-after N   close the line after answering request N, then exit\n"
     "  --identity CODE     answer this identity byte instead of the model code\n"
     "  --once              exit when the first session ends\n"
     "  --quiet             no messages but errors\n"
@@ -61,7 +68,8 @@ constexpr const char* kUsage =
     "  --help              this text\n"
     "\n"
     "Requests are counted from 1 in each session (\"PROGRAM\" is request 1; every complete\n"
-    "request counts). A bad write frame is answered 0x15. A lone \"E\" aborts the session.\n";
+    "request counts); the options that take N may be given several times. The cable's echo is\n"
+    "never affected by a fault. A bad write frame is answered 0x15. A lone \"E\" aborts the session.\n";
 
 struct Options {
     std::optional<std::uint8_t> model;
@@ -91,6 +99,32 @@ std::optional<unsigned long> parseNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+/** Splits "N:REST" of a fault option into the request number and the rest. */
+std::pair<unsigned, std::string> requestAnd(const std::string& option, const std::string& text) {
+    const auto colon = text.find(':');
+    const auto n = parseNumber(std::string_view(text).substr(0, colon));
+    if (colon == std::string::npos || !n || *n < 1 || *n > 1'000'000) {
+        throw UsageError{option + ": '" + text + "' is not REQUEST:VALUE with a request from 1"};
+    }
+    return {static_cast<unsigned>(*n), text.substr(colon + 1)};
+}
+
+/** Hexadecimal bytes, two digits each, e.g. "06" or "0615". */
+vm::Bytes parseHexBytes(const std::string& option, const std::string& text) {
+    vm::Bytes bytes;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+        const auto byte = parseNumber("0x" + text.substr(i, 2));
+        if (!byte) {
+            break;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(*byte));
+    }
+    if (text.empty() || text.size() % 2 != 0 || bytes.size() * 2 != text.size() || bytes.size() > 64) {
+        throw UsageError{option + ": '" + text + "' is not 1 to 64 bytes in hexadecimal"};
+    }
+    return bytes;
 }
 
 /** Parses the command line; nullopt for --help. */
@@ -141,11 +175,31 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             noValue();
             options.pacing = false;
         } else if (arg == "--drop-answer") {
-            options.faults.dropAnswer = number(1, 1'000'000);
+            options.faults.dropAnswer.insert(number(1, 1'000'000));
         } else if (arg == "--corrupt-ack") {
-            options.faults.corruptAck = number(1, 1'000'000);
+            options.faults.corruptAck.insert(number(1, 1'000'000));
+        } else if (arg == "--short-answer") {
+            options.faults.shortAnswer.insert(number(1, 1'000'000));
+        } else if (arg == "--refuse") {
+            options.faults.refuse.insert(number(1, 1'000'000));
+        } else if (arg == "--bad-data") {
+            options.faults.badData.insert(number(1, 1'000'000));
+        } else if (arg == "--bad-checksum") {
+            options.faults.badChecksum.insert(number(1, 1'000'000));
+        } else if (arg == "--late-answer") {
+            const auto [request, rest] = requestAnd(arg, value());
+            const auto ms = parseNumber(rest);
+            if (!ms || *ms > 60'000) {
+                throw UsageError{arg + ": '" + rest + "' is not a delay from 0 to 60000 ms"};
+            }
+            options.faults.lateAnswer[request] = std::chrono::milliseconds(*ms);
+        } else if (arg == "--extra-bytes") {
+            const auto [request, rest] = requestAnd(arg, value());
+            options.faults.extraBytes[request] = parseHexBytes(arg, rest);
         } else if (arg == "--silent-after") {
             options.faults.silentAfter = number(0, 1'000'000);
+        } else if (arg == "--hang-up-after") {
+            options.faults.hangUpAfter = number(1, 1'000'000);
         } else if (arg == "--identity") {
             options.faults.identity = static_cast<std::uint8_t>(number(0, 255));
         } else if (arg == "--once") {
@@ -502,7 +556,7 @@ int run(const Options& options) {
                 break;
             }
         }
-        sim.advance(now);
+        output.add(sim.advance(now), now);
         if (!output.flush(pty->master, now, verbose)) {
             std::cerr << "vmprog-sim: write: " << std::strerror(errno) << '\n';
             status = kExitFailure;
@@ -514,6 +568,12 @@ int run(const Options& options) {
             save();
         }
         stop = options.once && sessionsSeen > 0 && output.empty();
+        if (sim.hungUp() && output.empty()) {
+            if (options.verbosity >= 1) {
+                std::cerr << "vmprog-sim: the line goes dead\n";
+            }
+            break;  // closing the pseudo-terminal is what the program sees of a pulled cable
+        }
     }
     if (!save()) {
         status = kExitFailure;

@@ -153,6 +153,10 @@ TEST(CloneMachine, SilentRadioLeadsToTheQuestionAfterEightRequests) {
     radio.script = nullptr;
     radio.identity = 0x03;
     machine.retry();
+    EXPECT_EQ(radio.sent.size(), 8u);  // the line settles first
+    EXPECT_EQ(radio.armed, kCloneSettleMs);
+    machine.timeout();
+    ASSERT_EQ(radio.sent.size(), 9u);
     EXPECT_EQ(radio.sent[8], kProgram);
     EXPECT_EQ(machine.retriesUsed(), 0);
     radio.run(machine);

@@ -1,5 +1,7 @@
 #include "ScriptedRadio.h"
 
+#include "CloneFrames.h"
+
 namespace vm::test {
 
 void ScriptedRadio::send(std::span<const std::uint8_t> bytes) {
@@ -24,7 +26,7 @@ void ScriptedRadio::send(std::span<const std::uint8_t> bytes) {
         out.insert(out.end(), {0x57, request[1], request[2], 0x10});
         const auto data = memory.range(address, 16);
         out.insert(out.end(), data.begin(), data.end());
-        out.push_back(0x00);  // checksum, not examined
+        out.push_back(BlockChecksum(std::span(out).subspan(out.size() - 19)));
         out.push_back(ack);
     } else if (request.size() == 22 && request[0] == 0x57) {
         const std::size_t address = static_cast<std::size_t>(request[1]) << 8 | request[2];

@@ -95,12 +95,17 @@ RadioImage patternedMemory() {
 
 SimFaults dropAnswer(unsigned request) {
     SimFaults faults;
-    faults.dropAnswer = request;
+    faults.dropAnswer = {request};
     return faults;
 }
 SimFaults corruptAck(unsigned request) {
     SimFaults faults;
-    faults.corruptAck = request;
+    faults.corruptAck = {request};
+    return faults;
+}
+SimFaults on(std::set<unsigned> SimFaults::*fault, unsigned request) {
+    SimFaults faults;
+    (faults.*fault).insert(request);
     return faults;
 }
 SimFaults silentAfter(unsigned blocks) {
@@ -290,7 +295,7 @@ TEST_F(RadioSimTest, AfterASessionEndsRequestsWaitForTheNextProgram) {
 }
 
 /** Per request of a fixed session: the radio's full reply, or what a fault turns it into. */
-enum class Reply { Normal, EchoOnly, LastByteZero };
+enum class Reply { Normal, EchoOnly, LastByteZero, Nak, LastByteLost, DataChanged, ChecksumWrong, StrayAfter, Unwritten };
 
 TEST_F(RadioSimTest, FaultsHitTheNumberedRequestOfEverySession) {
     const std::vector<Bytes> script = {
@@ -307,7 +312,9 @@ TEST_F(RadioSimTest, FaultsHitTheNumberedRequestOfEverySession) {
         std::vector<Reply> replies;  // one per request of the script
     };
     using R = Reply;
-    const R N = R::Normal, D = R::EchoOnly, Z = R::LastByteZero;
+    const R N = R::Normal, D = R::EchoOnly, Z = R::LastByteZero, K = R::Nak, L = R::LastByteLost;
+    SimFaults stray;
+    stray.extraBytes[3] = {0xAB, 0x06};
     const std::vector<Case> cases = {
         {"drop PROGRAM", dropAnswer(1), {D, N, N, N, N, N}},
         {"drop read", dropAnswer(3), {N, N, D, N, N, N}},
@@ -316,6 +323,14 @@ TEST_F(RadioSimTest, FaultsHitTheNumberedRequestOfEverySession) {
         {"corrupt PROGRAM ack", corruptAck(1), {Z, N, N, N, N, N}},
         {"corrupt read ack", corruptAck(3), {N, N, Z, N, N, N}},
         {"corrupt write ack", corruptAck(4), {N, N, N, Z, N, N}},
+        // A refused write is not stored: the read after it sees the old data.
+        {"refused write", on(&SimFaults::refuse, 4), {N, N, N, K, R::Unwritten, N}},
+        {"refused read", on(&SimFaults::refuse, 5), {N, N, N, N, K, N}},
+        {"short identity answer", on(&SimFaults::shortAnswer, 2), {N, L, N, N, N, N}},
+        {"short read answer", on(&SimFaults::shortAnswer, 3), {N, N, L, N, N, N}},
+        {"data byte changed", on(&SimFaults::badData, 5), {N, N, N, N, R::DataChanged, N}},
+        {"checksum wrong", on(&SimFaults::badChecksum, 3), {N, N, R::ChecksumWrong, N, N, N}},
+        {"stray bytes after a read answer", stray, {N, N, R::StrayAfter, N, N, N}},
         {"silent after 1 block", silentAfter(1), {N, N, N, D, D, N}},
         {"silent from the start", silentAfter(0), {D, D, D, D, D, N}},
     };
@@ -326,16 +341,64 @@ TEST_F(RadioSimTest, FaultsHitTheNumberedRequestOfEverySession) {
                 SCOPED_TRACE(std::string(c.name) + ", session " + std::to_string(session) +
                              ", request " + std::to_string(i + 1));
                 Bytes expected = normal[i];
-                if (c.replies[i] == R::EchoOnly) {
-                    expected = script[i];
-                } else if (c.replies[i] == R::LastByteZero) {
-                    expected.back() = 0x00;
+                const std::size_t echo = script[i].size();
+                switch (c.replies[i]) {
+                    case R::Normal: break;
+                    case R::EchoOnly: expected = script[i]; break;
+                    case R::LastByteZero: expected.back() = 0x00; break;
+                    case R::Nak:
+                        expected = script[i];
+                        expected.push_back(0x15);
+                        break;
+                    case R::LastByteLost: expected.pop_back(); break;
+                    case R::DataChanged: expected[echo + 4 + 5] ^= 0x5A; break;
+                    case R::ChecksumWrong: ++expected[echo + 20]; break;
+                    case R::StrayAfter: expected.insert(expected.end(), {0xAB, 0x06}); break;
+                    case R::Unwritten: expected = cat({script[i], readAnswer(m_memory, 0x0100)}); break;
                 }
                 EXPECT_EQ(feed(sim, script[i]), expected);
             }
         }
         EXPECT_EQ(sim.counters().sessionsCompleted, 2U) << c.name;
     }
+}
+
+TEST_F(RadioSimTest, ARefusedWriteIsNotStored) {
+    auto sim = make(on(&SimFaults::refuse, 2));
+    feed(sim, cat({kProgram, writeFrame(0x0100, 5), writeFrame(0x0110, 9), kEnd}));
+    EXPECT_EQ(sim.memory().range(0x0100, 16)[0], m_memory.byte(0x0100));  // refused
+    EXPECT_EQ(sim.memory().byte(0x0110), 9);
+    EXPECT_EQ(sim.counters().writesRefused, 1U);
+}
+
+TEST_F(RadioSimTest, ALateAnswerHoldsBackTheAnswersAfterItButNotTheEcho) {
+    SimFaults faults;
+    faults.lateAnswer[2] = 200ms;
+    auto sim = make(faults);
+    feed(sim, kProgram, 0);
+    EXPECT_EQ(feed(sim, kIdentity, 10), kIdentity);  // the echo at once, the answer later
+    EXPECT_EQ(sim.deadline(), kT0 + 210ms);
+    // A read sent meanwhile is echoed, but answered only after the identity answer.
+    EXPECT_EQ(feed(sim, readFrame(0x0040), 20), readFrame(0x0040));
+    EXPECT_TRUE(sim.advance(kT0 + 209ms).empty());
+    const Bytes out = sim.advance(kT0 + 210ms);
+    ASSERT_EQ(out.size(), 16U + 22U);
+    EXPECT_EQ(out[8], kModel);
+    EXPECT_EQ(Bytes(out.begin() + 16, out.end()), readAnswer(m_memory, 0x0040));
+    EXPECT_FALSE(sim.deadline());
+}
+
+TEST_F(RadioSimTest, AfterHangingUpTheLineCarriesNothing) {
+    SimFaults faults;
+    faults.hangUpAfter = 3;
+    auto sim = make(faults);
+    feed(sim, cat({kProgram, kIdentity}));
+    EXPECT_FALSE(sim.hungUp());
+    // the answer to request 3 still goes out; what follows in the same read is never seen
+    EXPECT_EQ(feed(sim, cat({readFrame(0x0040), readFrame(0x0050)})),
+              cat({readFrame(0x0040), readAnswer(m_memory, 0x0040)}));
+    EXPECT_TRUE(sim.hungUp());
+    EXPECT_TRUE(feed(sim, kEnd).empty());
 }
 
 TEST_F(RadioSimTest, ASilentRadioStoresNothing) {

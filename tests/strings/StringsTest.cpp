@@ -15,10 +15,10 @@ namespace {
 
 using ::testing::StartsWith;
 
-constexpr std::size_t kEntryCount = 195;
+constexpr std::size_t kEntryCount = 197;
 
 bool IsEnglishNumber(int n) {
-    return (n >= 1052 && n <= 1883) || (n >= 12001 && n <= 12027);
+    return (n >= 1052 && n <= 1999) || (n >= 12001 && n <= 12027);
 }
 
 // The table compiled into the program: every line must be taken, none flagged.

@@ -1,6 +1,5 @@
 #include "SerialLink.h"
 
-#include <QThread>
 
 namespace vm {
 
@@ -13,15 +12,17 @@ SerialLink::SerialLink(QObject* parent) : QObject(parent) {
         }
     });
     connect(&m_port, &QSerialPort::readyRead, this, &SerialLink::readAvailable);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &SerialLink::portError);
 }
 
 SerialLink::~SerialLink() { close(); }
 
-bool SerialLink::open(const QString& path, QString* error) {
+bool SerialLink::open(const QString& path, QString* error, bool modemLines) {
     if (m_port.isOpen()) {
         return true;
     }
     m_path = path;
+    m_modemLines = modemLines;
     m_port.setPortName(path);
     m_port.setBaudRate(QSerialPort::Baud9600);
     m_port.setDataBits(QSerialPort::Data8);
@@ -34,9 +35,11 @@ bool SerialLink::open(const QString& path, QString* error) {
         }
         return false;
     }
-    // A pseudo-terminal (the simulator) has no modem lines; that is no reason to stop.
-    m_port.setDataTerminalReady(true);
-    m_port.setRequestToSend(true);
+    if (modemLines) {
+        // A pseudo-terminal (the simulator) has no modem lines; that is no reason to stop.
+        m_port.setDataTerminalReady(true);
+        m_port.setRequestToSend(true);
+    }
     m_port.clearError();
     m_port.clear();
     return true;
@@ -53,11 +56,18 @@ void SerialLink::close() {
 }
 
 void SerialLink::send(std::span<const std::uint8_t> bytes) {
+    if (!m_port.isOpen() || m_lost) {
+        return;  // the port is gone; the loss has been or is being reported
+    }
     m_port.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     m_port.flush();  // on its way now, not at the next turn of the event loop
 }
 
-void SerialLink::armTimeout(int milliseconds) { m_timeout.start(milliseconds); }
+void SerialLink::armTimeout(int milliseconds) {
+    if (!m_lost) {
+        m_timeout.start(milliseconds);
+    }
+}
 
 void SerialLink::cancelTimeout() { m_timeout.stop(); }
 
@@ -68,10 +78,12 @@ void SerialLink::flushBuffers() {
 }
 
 void SerialLink::restartPort() {
+    if (m_lost) {
+        return;
+    }
     m_port.close();
-    QThread::msleep(30);
     QString ignored;
-    open(m_path, &ignored);
+    open(m_path, &ignored, m_modemLines);
 }
 
 void SerialLink::progress(int value, int maximum) {
@@ -81,9 +93,9 @@ void SerialLink::progress(int value, int maximum) {
 }
 
 void SerialLink::askRetryOrCancel() {
-    if (!m_port.isOpen()) {
+    if (!m_port.isOpen() && !m_lost) {
         QString ignored;
-        open(m_path, &ignored);
+        open(m_path, &ignored, m_modemLines);
     }
     if (onAsk) {
         onAsk();
@@ -94,6 +106,29 @@ void SerialLink::finished(LinkOutcome outcome) {
     if (onFinished) {
         onFinished(outcome);
     }
+}
+
+void SerialLink::portError(QSerialPort::SerialPortError error) {
+    switch (error) {
+        case QSerialPort::ResourceError:
+        case QSerialPort::ReadError:
+        case QSerialPort::WriteError:
+        case QSerialPort::UnknownError: break;
+        default: return;  // no error, a time-out of a blocking call, or a failed open (reported by open)
+    }
+    if (!m_port.isOpen() || m_lost) {
+        return;
+    }
+    // A dead port left open keeps the event loop busy with failing reads and writes; it is
+    // closed at the next turn of the loop, outside the port's own notification.
+    m_lost = true;
+    m_timeout.stop();
+    QTimer::singleShot(0, this, [this] {
+        m_port.close();
+        if (onPortLost) {
+            onPortLost();
+        }
+    });
 }
 
 void SerialLink::readAvailable() {

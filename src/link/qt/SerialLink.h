@@ -20,8 +20,11 @@ public:
     explicit SerialLink(QObject* parent = nullptr);
     ~SerialLink() override;
 
-    /** Opens the device; DTR and RTS are switched on where it has them. Fills error on failure. */
-    bool open(const QString& path, QString* error);
+    /**
+     * Opens the device, DTR and RTS switched on where it has them when `modemLines` is set.
+     * Fills error on failure.
+     */
+    bool open(const QString& path, QString* error, bool modemLines = true);
     /** Lets the last bytes leave, then closes the port. */
     void close();
     bool isOpen() const { return m_port.isOpen(); }
@@ -33,6 +36,11 @@ public:
     std::function<void(int, int)> onProgress;
     std::function<void()> onAsk;
     std::function<void(LinkOutcome)> onFinished;
+    /**
+     * The port stopped working (unplugged, the line closed). It is closed by then; the call
+     * comes from the event loop, never from inside a send.
+     */
+    std::function<void()> onPortLost;
 
     void send(std::span<const std::uint8_t> bytes) override;
     void armTimeout(int milliseconds) override;
@@ -45,10 +53,13 @@ public:
 
 private:
     void readAvailable();
+    void portError(QSerialPort::SerialPortError error);
 
     QSerialPort m_port;
     QTimer m_timeout;
     QString m_path;
+    bool m_modemLines = true;
+    bool m_lost = false;
 };
 
 }  // namespace vm

@@ -47,12 +47,20 @@ frmclone::frmclone(AppState& state, Prompter& prompter, const QString& portPath,
     m_link->onProgress = [this](int value, int maximum) { showProgress(value, maximum); };
     m_link->onAsk = [this] { ask(); };
     m_link->onFinished = [this](LinkOutcome outcome) { onFinished(outcome); };
+    m_link->onPortLost = [this] {
+        m_portLost = true;
+        if (!m_asking) {
+            m_machine->portLost();
+        }
+    };
     showProgress(0, m_machine->progressMaximum());
 }
 
 frmclone::~frmclone() { m_link->close(); }
 
 QString frmclone::progressText() const { return m_text->text(); }
+
+bool frmclone::portOpen() const { return m_link->isOpen(); }
 
 void frmclone::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -84,25 +92,31 @@ void frmclone::showProgress(int value, int maximum) {
 }
 
 void frmclone::ask() {
+    m_asking = true;
     const Answer answer = m_prompter.ask(this, Message{text(1331, m_state.language()), text(1600, m_state.language()),
                                                        MessageIcon::Critical, MessageButtons::RetryCancel,
                                                        Answer::Retry});
-    if (answer == Answer::Retry) {
+    m_asking = false;
+    if (m_portLost) {
+        m_machine->portLost();  // the port went away while the question was open
+    } else if (answer == Answer::Retry) {
         m_machine->retry();
     } else {
         m_machine->cancel();
     }
 }
 
-void frmclone::message(int textNumber, int icon) {
-    m_prompter.ask(this, Message{text(textNumber, m_state.language()), QString::fromLatin1(kProductTitle),
-                                 static_cast<MessageIcon>(icon), MessageButtons::Ok, Answer::Ok});
+void frmclone::message(const QString& body, MessageIcon icon) {
+    m_prompter.ask(this, Message{body, QString::fromLatin1(kProductTitle), icon, MessageButtons::Ok, Answer::Ok});
 }
 
 void frmclone::onFinished(LinkOutcome outcome) {
     m_finished = true;
     m_link->close();
     hide();
+    const int language = m_state.language();
+    // A write that stopped after frames went out has left the radio half old, half new.
+    const QString partly = m_machine->radioPartlyWritten() ? text(1901, language) : QString();
     switch (outcome) {
         case LinkOutcome::ReadCompleted:
             // Only a complete read replaces the image, its model code and band limits.
@@ -111,11 +125,19 @@ void frmclone::onFinished(LinkOutcome outcome) {
             m_state.CommitImage();
             m_state.ApplyModelCode();
             emit readCompleted();
-            message(1332, static_cast<int>(MessageIcon::Information));
+            message(text(1332, language), MessageIcon::Information);
             break;
-        case LinkOutcome::WriteCompleted: message(1333, static_cast<int>(MessageIcon::Information)); break;
-        case LinkOutcome::IdentityMismatch: message(12025, static_cast<int>(MessageIcon::Critical)); break;
-        case LinkOutcome::Cancelled: break;
+        case LinkOutcome::WriteCompleted: message(text(1333, language), MessageIcon::Information); break;
+        case LinkOutcome::IdentityMismatch: message(text(12025, language), MessageIcon::Critical); break;
+        case LinkOutcome::PortLost:
+            message(text(1902, language) + (partly.isEmpty() ? QString() : QStringLiteral("\n") + partly),
+                    MessageIcon::Critical);
+            break;
+        case LinkOutcome::Cancelled:
+            if (!partly.isEmpty()) {
+                message(partly, MessageIcon::Critical);
+            }
+            break;
     }
     done(outcome == LinkOutcome::ReadCompleted || outcome == LinkOutcome::WriteCompleted ? QDialog::Accepted
                                                                                            : QDialog::Rejected);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "CloneMachine.h"
+#include "Prompter.h"
 
 class QLabel;
 class QProgressBar;
@@ -11,7 +12,6 @@ class QProgressBar;
 namespace vm {
 
 class AppState;
-class Prompter;
 class SerialLink;
 
 /**
@@ -30,6 +30,8 @@ public:
     QString progressText() const;
     /** True when the port could not be opened (the window then closes at once). */
     bool portFailed() const { return m_portFailed; }
+    /** Whether the serial port is open: it is closed as soon as it stops working. */
+    bool portOpen() const;
 
 signals:
     /** The image was read: the main window refreshes names, windows and caption. */
@@ -46,7 +48,7 @@ private:
     void showProgress(int value, int maximum);
     void ask();
     void onFinished(LinkOutcome outcome);
-    void message(int textNumber, int icon);
+    void message(const QString& body, MessageIcon icon);
 
     AppState& m_state;
     Prompter& m_prompter;
@@ -59,6 +61,8 @@ private:
     bool m_started = false;
     bool m_portFailed = false;
     bool m_finished = false;
+    bool m_asking = false;    // the Retry/Cancel question is open
+    bool m_portLost = false;  // the port stopped working
 };
 
 }  // namespace vm

@@ -20,7 +20,8 @@ bool frmcloneemb::TransferDatas() {
     const QString title = QString::fromLatin1(kProductTitle);
     SerialLink link;
     QString error;
-    if (!link.open(m_portPath, &error)) {
+    // Unlike the clone transfer, this one leaves DTR and RTS as they are.
+    if (!link.open(m_portPath, &error, false)) {
         m_prompter.ask(m_owner, Message{error, title, MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
         return false;
     }
@@ -29,13 +30,26 @@ bool frmcloneemb::TransferDatas() {
     LinkOutcome outcome = LinkOutcome::Cancelled;
     link.onReceived = [&machine](std::span<const std::uint8_t> bytes) { machine.received(bytes); };
     link.onTimeout = [&machine] { machine.timeout(); };
+    bool asking = false;
+    bool portLost = false;
     link.onAsk = [&] {
         const Message question{QString::fromStdString(Text(1331, m_state.language())), title, MessageIcon::Critical,
                                MessageButtons::RetryCancel, Answer::Retry};
-        if (m_prompter.ask(m_owner, question) == Answer::Retry) {
+        asking = true;
+        const Answer answer = m_prompter.ask(m_owner, question);
+        asking = false;
+        if (portLost) {
+            machine.portLost();
+        } else if (answer == Answer::Retry) {
             machine.retry();
         } else {
             machine.cancel();
+        }
+    };
+    link.onPortLost = [&] {
+        portLost = true;
+        if (!asking) {
+            machine.portLost();
         }
     };
     link.onFinished = [&](LinkOutcome result) {
@@ -52,6 +66,10 @@ bool frmcloneemb::TransferDatas() {
     link.close();
     if (m_owner != nullptr) {
         m_owner->setEnabled(wasEnabled);
+    }
+    if (outcome == LinkOutcome::PortLost) {
+        m_prompter.ask(m_owner, Message{QString::fromStdString(Text(1902, m_state.language())), title,
+                                        MessageIcon::Critical, MessageButtons::Ok, Answer::Ok});
     }
     if (outcome != LinkOutcome::ReadCompleted) {
         return false;
