@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -113,6 +119,149 @@ TEST_F(LinkEndToEnd, IdentPrintsTheRadioInformation) {
     EXPECT_NE(m_out.str().find("RX(400-489.9950MHz) TX(400-489.9950MHz)"), std::string::npos) << m_out.str();
     EXPECT_NE(m_out.str().find(date), std::string::npos) << m_out.str();
     EXPECT_NE(m_out.str().find("V1.00"), std::string::npos);
+}
+
+// ---- the faults of real cables, one case a line: the result is the right data or a failure
+
+std::string readText(const std::string& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct FaultCase {
+    const char* name;
+    std::vector<std::string> sim;  // fault options of vmprog-sim
+    int exit;                      // expected exit status
+};
+
+TEST_F(LinkEndToEnd, ReadFaultsEndWithTheRadiosDataOrAFailure) {
+    const RadioImage memory = radioMemory(21);
+    writeBytes(path("radio.tw"), EncodeImageFile(memory));
+    const std::vector<FaultCase> cases = {
+        {"identity answer 60 ms late", {"--late-answer", "2:60"}, kExitOk},
+        {"identity answer 200 ms late", {"--late-answer", "2:200"}, kExitOk},
+        {"stray byte after the PROGRAM answer", {"--extra-bytes", "1:E9"}, kExitOk},
+        {"stray 0x06 after a block", {"--extra-bytes", "100:06"}, kExitOk},
+        {"block answer 200 ms late", {"--late-answer", "100:200"}, kExitOk},
+        {"checksum, data and length faults",
+         {"--bad-checksum", "50", "--bad-data", "60", "--short-answer", "70", "--refuse", "80"},
+         kExitOk},
+        {"line goes dead", {"--hang-up-after", "300"}, kExitNoRadio},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path("read.tw"), Bytes{1, 2, 3});
+        std::vector<std::string> options = {"--no-pacing", "--image", path("radio.tw")};
+        options.insert(options.end(), c.sim.begin(), c.sim.end());
+        SimProcess sim(VMPROG_SIM_PATH, options);
+        ASSERT_FALSE(sim.device().empty());
+        ASSERT_EQ(cli({"read", "--port", sim.device(), "-o", path("read.tw")}), c.exit) << m_err.str();
+        if (c.exit != kExitOk) {
+            EXPECT_NE(m_err.str().find("The connection to the radio was lost"), std::string::npos) << m_err.str();
+            EXPECT_EQ(readBytes(path("read.tw")), (Bytes{1, 2, 3}));  // the old file stays
+            continue;
+        }
+        const RadioImage read = DecodeImageFile(readBytes(path("read.tw"))).value();
+        EXPECT_EQ(read.byte(0x0017), 0x31);
+        for (std::size_t a = 0x0010; a < kImageSize; ++a) {
+            ASSERT_EQ(read.byte(a), memory.byte(a)) << std::hex << a;
+        }
+    }
+}
+
+TEST_F(LinkEndToEnd, WriteFaultsEndWithTheImageInTheRadioOrSaySoWhenPartlyWritten) {
+    const RadioImage image = radioMemory(22);
+    writeBytes(path("image.tw"), EncodeImageFile(image));
+    const RadioImage before = radioMemory(23);
+    writeBytes(path("before.bin"), Bytes(before.bytes().begin(), before.bytes().end()));
+    std::vector<std::string> refuseMany;
+    for (int n = 300; n < 320; ++n) {
+        refuseMany.insert(refuseMany.end(), {"--refuse", std::to_string(n)});
+    }
+    const std::vector<FaultCase> cases = {
+        {"acknowledgement 200 ms late, then a refused frame", {"--late-answer", "100:200", "--refuse", "400"}, kExitOk},
+        {"stray 0x06, then a refused frame", {"--extra-bytes", "100:06", "--refuse", "400"}, kExitOk},
+        {"stray byte after the identity answer", {"--extra-bytes", "2:31"}, kExitOk},
+        {"every frame refused for a while", refuseMany, kExitNoRadio},
+        {"line goes dead", {"--hang-up-after", "500"}, kExitNoRadio},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options = {"--no-pacing", "--image", path("before.bin"), "--save", path("after.bin")};
+        options.insert(options.end(), c.sim.begin(), c.sim.end());
+        SimProcess sim(VMPROG_SIM_PATH, options);
+        ASSERT_FALSE(sim.device().empty());
+        ASSERT_EQ(cli({"write", "--port", sim.device(), path("image.tw")}), c.exit) << m_err.str();
+        sim.stop();
+        const Bytes after = readBytes(path("after.bin"));
+        ASSERT_EQ(after.size(), kImageSize);
+        if (c.exit == kExitOk) {
+            EXPECT_EQ(m_out.str(), "Writing completed!\n");
+            for (std::size_t a = 0; a < kImageSize; ++a) {
+                ASSERT_EQ(after[a], a < 0x0100 ? before.byte(a) : image.byte(a)) << std::hex << a;
+            }
+        } else {
+            EXPECT_EQ(m_out.str(), "");
+            EXPECT_NE(m_err.str().find("partly written configuration"), std::string::npos) << m_err.str();
+        }
+    }
+}
+
+TEST_F(LinkEndToEnd, IdentWithAStrayByteOnASlowLineFailsInsteadOfCuttingTheDate) {
+    RadioImage memory = DefaultImage(0x31, kDefaultPowerOnPassword);
+    const std::string date = "2026-12-01";
+    std::copy(date.begin(), date.end(), memory.range(0x0030, 10).begin());
+    writeBytes(path("radio.bin"), Bytes(memory.bytes().begin(), memory.bytes().end()));
+    // Paced: the bytes arrive one at a time; request 6 reads the production date.
+    SimProcess sim(VMPROG_SIM_PATH, {"--baud", "9600", "--image", path("radio.bin"), "--extra-bytes", "6:06"});
+    EXPECT_EQ(cli({"ident", "--port", sim.device()}), kExitNoRadio);
+    EXPECT_EQ(m_out.str(), "");
+}
+
+// vmprog-cli as a process, stopped by a signal in the middle of a paced write.
+int runInterrupted(const std::string& device, const std::string& image, int signal) {
+    const char* argv[] = {VMPROG_CLI_PATH, "write", "--port", device.c_str(), image.c_str(), nullptr};
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, VMPROG_CLI_PATH, nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+        return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // well into the frames
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+speed_t lineSpeed(const std::string& device) {
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios t{};
+    ::tcgetattr(fd, &t);
+    ::close(fd);
+    return ::cfgetospeed(&t);
+}
+
+TEST_F(LinkEndToEnd, SignalsLeaveProgrammingModeRestoreTheLineAndExit130Or143) {
+    writeBytes(path("image.tw"), EncodeImageFile(radioMemory(24)));
+    for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+        SCOPED_TRACE(signal);
+        SimProcess sim(VMPROG_SIM_PATH, {"--baud", "9600", "--model", "0x31"}, path("sim.log"));
+        ASSERT_FALSE(sim.device().empty());
+        // A setting the program does not use, to see that it is put back.
+        {
+            const int fd = ::open(sim.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            termios t{};
+            ::tcgetattr(fd, &t);
+            ::cfsetispeed(&t, B19200);
+            ::cfsetospeed(&t, B19200);
+            ::tcsetattr(fd, TCSANOW, &t);
+            ::close(fd);
+        }
+        EXPECT_EQ(runInterrupted(sim.device(), path("image.tw"), signal), status);
+        EXPECT_EQ(lineSpeed(sim.device()), B19200);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the radio sees the lone "E" end
+        sim.stop();
+        EXPECT_NE(readText(path("sim.log")).find("aborted"), std::string::npos) << readText(path("sim.log"));
+    }
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ bool RunUntilClosed(QDialog& dialog, int timeoutMs) {
 
 Answer ScriptedPrompter::ask(QWidget*, const Message& message) {
     messages.push_back(message);
+    if (whileAsking) {
+        whileAsking(message);
+    }
     if (answers.empty()) {
         ADD_FAILURE() << "unexpected message: " << message.text.toStdString();
         return Answer::Cancel;

@@ -30,6 +30,8 @@ public:
 
     std::vector<Message> messages;           ///< every message shown, in order
     std::deque<Answer> answers;              ///< answers to give; an empty queue is a test failure
+    /** Runs while a message is open, before it is answered (the program's event loop may turn). */
+    std::function<void(const Message&)> whileAsking;
     std::vector<FileRequest> openRequests;
     std::vector<FileRequest> saveRequests;
     std::deque<std::optional<QString>> files;  ///< paths to give file dialogs (nullopt = cancel)

@@ -17,10 +17,11 @@ namespace vm::test {
 /**
  * vmprog-sim running in the background for one test: started with the given options, its
  * device path read from the first line it prints, stopped (and waited for) when this goes.
+ * With a log path its messages (one per session end) go to that file, otherwise it is quiet.
  */
 class SimProcess {
 public:
-    SimProcess(const std::string& program, std::vector<std::string> options) {
+    SimProcess(const std::string& program, std::vector<std::string> options, const std::string& logPath = {}) {
         int out[2];
         if (::pipe(out) != 0) {
             return;
@@ -29,7 +30,11 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> words = {program, "--quiet"};
+        if (!logPath.empty()) {
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0644);
+        }
+        std::vector<std::string> words = {program, logPath.empty() ? "--quiet" : "--verbose"};
         words.insert(words.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (auto& w : words) {
@@ -72,6 +77,19 @@ public:
 
     /** The pseudo-terminal the program talks to; empty when the simulator did not start. */
     const std::string& device() const { return m_device; }
+
+    /** Waits up to timeoutMs for the simulator to end by itself (it does after a hang-up). */
+    bool waitForExit(int timeoutMs) {
+        for (int waited = 0; m_pid > 0 && waited < timeoutMs; waited += 10) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return true;
+            }
+            ::usleep(10000);
+        }
+        return m_pid <= 0;
+    }
 
     /** Stops the simulator (it saves its memory when asked to) and waits for it. */
     int stop() {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QtTest/QTest>
+#include <memory>
 #include <random>
 
 #include "AppState.h"
@@ -130,6 +131,105 @@ TEST_F(CloneWindowTest, EmbeddedTransferReplacesOnlyTheIdentificationRows) {
         ASSERT_EQ(state.image().byte(a), identification ? memory.byte(a) : before.byte(a)) << std::hex << a;
     }
     EXPECT_EQ(state.modelCode(), kModelVM50);  // neither compared nor changed
+}
+
+TEST_F(CloneWindowTest, LateAndStrayBytesNeverGiveAWrongRadio) {
+    const RadioImage memory = radioMemory();  // a VM40
+    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", saveRaw(memory, path("radio.bin")),
+                                     "--late-answer", "2:200", "--extra-bytes", "1:E9", "--extra-bytes", "90:06"});
+    state.values().cloneDirection = 0;
+    frmclone window(state, prompter, QString::fromStdString(sim.device()));
+    prompter.answers = {Answer::Ok};
+    waitUntilClosed(prompter);
+    EXPECT_EQ(prompter.runDialog(window), QDialog::Accepted);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "Reading completed!");
+    EXPECT_EQ(state.modelCode(), kModelVM40);
+    for (std::size_t a = 0x0010; a < kImageSize; ++a) {
+        ASSERT_EQ(state.image().byte(a), memory.byte(a)) << std::hex << a;
+    }
+}
+
+TEST_F(CloneWindowTest, APortThatGoesAwayEndsTheTransferAndSaysWhatTheRadioHolds) {
+    struct Case {
+        int direction;
+        std::vector<QString> texts;
+    };
+    const Case cases[] = {
+        {0, {"The connection to the radio was lost: the communication port stopped working."}},
+        {1,
+         {"The connection to the radio was lost: the communication port stopped working.\nThe write did not "
+          "complete. The radio now holds a partly written configuration: write it again."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction);
+        prompter.messages.clear();
+        SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31", "--hang-up-after", "400"});
+        const RadioImage before = state.image();
+        state.values().cloneDirection = c.direction;
+        frmclone window(state, prompter, QString::fromStdString(sim.device()));
+        prompter.answers = {Answer::Ok};
+        waitUntilClosed(prompter);
+        EXPECT_EQ(prompter.runDialog(window), QDialog::Rejected);
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        EXPECT_EQ(prompter.messages[0].text, c.texts[0]);
+        EXPECT_EQ(prompter.messages[0].title, "Velmar VM40&VM50 ");
+        EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Critical);
+        EXPECT_FALSE(window.portOpen());
+        EXPECT_EQ(state.image(), before);
+        EXPECT_EQ(state.modelCode(), kModelVM50);
+    }
+}
+
+TEST_F(CloneWindowTest, APortLostWhileTheQuestionIsOpenIsClosedAtOnce) {
+    auto sim = std::make_unique<SimProcess>(
+        VMPROG_SIM_PATH, std::vector<std::string>{"--no-pacing", "--model", "0x31", "--silent-after", "50"});
+    state.values().cloneDirection = 1;
+    frmclone window(state, prompter, QString::fromStdString(sim->device()));
+    bool closedDuringQuestion = false;
+    prompter.whileAsking = [&](const Message& message) {
+        if (message.buttons != MessageButtons::RetryCancel) {
+            return;
+        }
+        sim.reset();  // the adapter is pulled while the user reads the question
+        // A dead port left open would keep failing and busy the program meanwhile.
+        for (int i = 0; i < 50 && window.portOpen(); ++i) {
+            QTest::qWait(10);
+        }
+        closedDuringQuestion = !window.portOpen();
+    };
+    prompter.answers = {Answer::Retry, Answer::Ok};
+    waitUntilClosed(prompter);
+    EXPECT_EQ(prompter.runDialog(window), QDialog::Rejected);
+    EXPECT_TRUE(closedDuringQuestion);
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[1].text.section('\n', 0, 0),
+              "The connection to the radio was lost: the communication port stopped working.");
+    EXPECT_NE(prompter.messages[1].text.indexOf("partly written"), -1);
+}
+
+TEST_F(CloneWindowTest, EmbeddedTransferWithAStrayByteOnASlowLineNeverStoresWrongRows) {
+    RadioImage memory = radioMemory();
+    const std::string date = "2026-11-30";
+    std::copy(date.begin(), date.end(), memory.range(0x0030, 10).begin());
+    SimProcess sim(VMPROG_SIM_PATH,
+                   {"--baud", "9600", "--image", saveRaw(memory, path("radio.bin")), "--extra-bytes", "6:06"});
+    const RadioImage before = state.image();
+    frmcloneemb transfer(state, prompter, QString::fromStdString(sim.device()), nullptr);
+    prompter.answers = {Answer::Cancel};
+    EXPECT_FALSE(transfer.TransferDatas());
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "Check Connection. Retry or Cancel?");
+    EXPECT_EQ(state.image(), before);
+
+    // Retry starts over and then reads the rows as they are.
+    prompter.messages.clear();
+    prompter.answers = {Answer::Retry};
+    SimProcess again(VMPROG_SIM_PATH,
+                     {"--baud", "9600", "--image", saveRaw(memory, path("radio.bin")), "--extra-bytes", "6:06"});
+    frmcloneemb second(state, prompter, QString::fromStdString(again.device()), nullptr);
+    ASSERT_TRUE(second.TransferDatas());
+    EXPECT_EQ(std::string(state.image().range(0x0030, 10).begin(), state.image().range(0x0030, 10).end()), date);
 }
 
 }  // namespace
