@@ -19,6 +19,11 @@ namespace vm::cli {
 
 namespace {
 
+using posix::kFileTooLarge;
+using posix::ReadWholeFile;
+using posix::Status;
+using posix::WriteFileAtomically;
+
 // A ".tw" file of any plausible content is a few kilobytes; anything far larger is refused
 // before it is read whole.
 constexpr std::size_t kMaxImageFileSize = std::size_t{16} << 20;
