@@ -46,7 +46,8 @@ const char* const kUsage =
     "  ident --port DEVICE              print the radio's identification\n"
     "\n"
     "CODE is a model code from 0 to 255, decimal or 0x-hexadecimal (default 49 = 0x31, VM50;\n"
-    "3 is the VM40). Output files are replaced atomically.\n"
+    "3 is the VM40). Output files are replaced atomically; symbolic links are followed and\n"
+    "kept, devices and FIFOs are written directly, and -o - writes to standard output.\n"
     "\n"
     "DEVICE is the serial device of the clone cable, e.g. /dev/ttyUSB0.\n"
     "\n"
@@ -234,7 +235,16 @@ private:
         return kExitFailure;
     }
 
+    // "-o -" names standard output.
+    static bool isStandardOutput(const std::string& path) { return path == "-"; }
+
     int write(const std::string& path, std::span<const std::uint8_t> data) {
+        if (isStandardOutput(path)) {
+            m_out.write(reinterpret_cast<const char*>(data.data()),
+                        static_cast<std::streamsize>(data.size()));
+            m_out.flush();
+            return m_out ? kExitOk : failure("standard output: cannot write");
+        }
         Status status = WriteFileAtomically(path, data);
         return status ? kExitOk : failure(status.error().message);
     }
