@@ -167,6 +167,36 @@ std::variant<CommandLine, UsageError> parse(const std::vector<std::string>& args
     return line;
 }
 
+// A name may hold any byte; the ones that would break the tab-separated lines are written as
+// escapes, and the backslash too so that the escapes stay unambiguous.
+std::string escapeField(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '\t':
+                escaped += "\\t";
+                break;
+            case '\n':
+                escaped += "\\n";
+                break;
+            case '\r':
+                escaped += "\\r";
+                break;
+            case '\0':
+                escaped += "\\0";
+                break;
+            case '\\':
+                escaped += "\\\\";
+                break;
+            default:
+                escaped += c;
+                break;
+        }
+    }
+    return escaped;
+}
+
 std::string hexByte(std::uint8_t value) {
     const char* digits = "0123456789ABCDEF";
     return std::string("0x") + digits[value >> 4] + digits[value & 0x0F];
@@ -300,7 +330,7 @@ private:
         for (int row = 1; row <= kChannelRows; ++row) {
             m_out << RowLabel(row);
             for (int column = 1; column <= kRowTextCount; ++column) {
-                m_out << '\t' << table.text(row, column);
+                m_out << '\t' << escapeField(table.text(row, column));
             }
             m_out << '\n';
         }

@@ -362,6 +362,26 @@ TEST_F(CliTest, EveryOutputCanGoToStandardOutput) {
     EXPECT_FALSE(fs::exists(path("-")));
 }
 
+TEST_F(CliTest, ChannelNamesEscapeTheBytesThatWouldBreakTheLines) {
+    AppState state(3);
+    LoadDemoChannels(state);
+    const std::uint8_t name[] = {'A', '\t', '\n', '\r', 0x00, '\\', 'z'};
+    for (std::size_t i = 0; i < sizeof name; ++i) {
+        state.image().setByte(0x2000 + 32 * 5 + 19 + i, name[i]);  // channel 5, record bytes 20-26
+    }
+    writeBytes(path("names.tw"), EncodeImageFile(state.image()));
+
+    ASSERT_EQ(run({"channels", path("names.tw")}), kExitOk);
+    const auto lines = outLines();
+    ASSERT_EQ(lines.size(), 203u);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 9) << line;
+        EXPECT_EQ(line.find('\0'), std::string::npos) << line;
+    }
+    EXPECT_EQ(lines[5],
+              "5\t144.63500\t144.63500\tA\\t\\n\\r\\0\\\\z\t12.5K\t25K\tHigh\tD051N\tD051N\tOff");
+}
+
 // The installed program reports the same statuses to a shell.
 TEST_F(CliTest, ProcessExitStatuses) {
     auto status = [&](const std::string& args) {
