@@ -19,6 +19,7 @@ namespace vm::cli {
 
 namespace {
 
+using posix::AtomicFile;
 using posix::kFileTooLarge;
 using posix::ReadWholeFile;
 using posix::Status;
@@ -279,6 +280,11 @@ private:
         return status ? kExitOk : failure(status.error().message);
     }
 
+    int commit(AtomicFile& file, std::span<const std::uint8_t> data) {
+        Status status = file.commit(data);
+        return status ? kExitOk : failure(status.error().message);
+    }
+
     // Reads and checks an image file; on failure the exit status is returned instead.
     std::variant<RadioImage, int> readImageFile(const std::string& path) {
         Result<Bytes> bytes = ReadWholeFile(path, kMaxImageFileSize);
@@ -393,6 +399,16 @@ private:
         if (auto bad = expect(line, read || ident ? 0 : 1, read, false)) {
             return *bad;
         }
+        std::optional<AtomicFile> output;
+        if (read && !isStandardOutput(*line.output)) {
+            // Made before the half-minute transfer so that an output that cannot be written
+            // is reported at once; it replaces the target only when the image is complete.
+            Result<AtomicFile> created = AtomicFile::Create(*line.output);
+            if (!created) {
+                return failure(created.error().message);
+            }
+            output.emplace(std::move(created).value());
+        }
         RadioImage image;
         if (line.command == "write") {
             auto loaded = readImageFile(line.inputs.front());
@@ -434,9 +450,11 @@ private:
         }
         RadioImage readImage = result.staged;
         readImage.setByte(AppState::kModelCodeAddress, result.identity);  // as the program applies it
-        const int status = write(*line.output, EncodeImageFile(readImage));
+        const Bytes file = EncodeImageFile(readImage);
+        const int status = output ? commit(*output, file) : write(*line.output, file);
         if (status == kExitOk) {
-            m_out << Text(1332, English) << '\n';
+            // the image itself may be on standard output: the report must not mix into it
+            (output ? m_out : m_err) << Text(1332, English) << '\n';
         }
         return status;
     }

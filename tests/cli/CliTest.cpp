@@ -21,6 +21,7 @@
 #include "CliFixture.h"
 #include "Eliminator.h"
 #include "ImageFile.h"
+#include "SimProcess.h"
 
 namespace vm::cli {
 namespace {
@@ -380,6 +381,33 @@ TEST_F(CliTest, ChannelNamesEscapeTheBytesThatWouldBreakTheLines) {
     }
     EXPECT_EQ(lines[5],
               "5\t144.63500\t144.63500\tA\\t\\n\\r\\0\\\\z\t12.5K\t25K\tHigh\tD051N\tD051N\tOff");
+}
+
+TEST_F(CliTest, ReadChecksItsOutputBeforeTheRadio) {
+    const std::string port = path("no-such-port");
+    EXPECT_EQ(run({"read", "--port", port, "-o", path("missing/read.tw")}), kExitFailure);
+    EXPECT_NE(m_err.str().find(path("missing/read.tw")), std::string::npos) << m_err.str();
+    EXPECT_EQ(m_err.str().find(port), std::string::npos) << m_err.str();
+
+    // a good output waits for the radio, and without one it stays as it was
+    writeBytes(path("read.tw"), Bytes{7, 7});
+    EXPECT_EQ(run({"read", "--port", port, "-o", path("read.tw")}), kExitNoRadio);
+    EXPECT_NE(m_err.str().find(port), std::string::npos) << m_err.str();
+    EXPECT_EQ(readBytes(path("read.tw")), (Bytes{7, 7}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(CliTest, ReadToStandardOutputKeepsTheReportApart) {
+    AppState radio(0x31);
+    LoadDemoChannels(radio);
+    writeBytes(path("radio.tw"), EncodeImageFile(radio.image()));
+    vm::test::SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("radio.tw")});
+    ASSERT_FALSE(sim.device().empty());
+    ASSERT_EQ(run({"read", "--port", sim.device(), "-o", "-"}), kExitOk) << m_err.str();
+    EXPECT_EQ(m_err.str(), "Reading completed!\n");
+    const Result<RadioImage> read = DecodeImageFile(outBytes());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read.value().byte(0x2000 + 1), radio.image().byte(0x2000 + 1));
 }
 
 // The installed program reports the same statuses to a shell.
