@@ -19,6 +19,12 @@ namespace vm::cli {
 
 namespace {
 
+using posix::AtomicFile;
+using posix::kFileTooLarge;
+using posix::ReadWholeFile;
+using posix::Status;
+using posix::WriteFileAtomically;
+
 // A ".tw" file of any plausible content is a few kilobytes; anything far larger is refused
 // before it is read whole.
 constexpr std::size_t kMaxImageFileSize = std::size_t{16} << 20;
@@ -41,7 +47,8 @@ const char* const kUsage =
     "  ident --port DEVICE              print the radio's identification\n"
     "\n"
     "CODE is a model code from 0 to 255, decimal or 0x-hexadecimal (default 49 = 0x31, VM50;\n"
-    "3 is the VM40). Output files are replaced atomically.\n"
+    "3 is the VM40). Output files are replaced atomically; symbolic links are followed and\n"
+    "kept, devices and FIFOs are written directly, and -o - writes to standard output.\n"
     "\n"
     "DEVICE is the serial device of the clone cable, e.g. /dev/ttyUSB0.\n"
     "\n"
@@ -163,6 +170,36 @@ std::variant<CommandLine, UsageError> parse(const std::vector<std::string>& args
     return line;
 }
 
+// A name may hold any byte; the ones that would break the tab-separated lines are written as
+// escapes, and the backslash too so that the escapes stay unambiguous.
+std::string escapeField(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '\t':
+                escaped += "\\t";
+                break;
+            case '\n':
+                escaped += "\\n";
+                break;
+            case '\r':
+                escaped += "\\r";
+                break;
+            case '\0':
+                escaped += "\\0";
+                break;
+            case '\\':
+                escaped += "\\\\";
+                break;
+            default:
+                escaped += c;
+                break;
+        }
+    }
+    return escaped;
+}
+
 std::string hexByte(std::uint8_t value) {
     const char* digits = "0123456789ABCDEF";
     return std::string("0x") + digits[value >> 4] + digits[value & 0x0F];
@@ -231,8 +268,22 @@ private:
         return kExitFailure;
     }
 
+    // "-o -" names standard output.
+    static bool isStandardOutput(const std::string& path) { return path == "-"; }
+
     int write(const std::string& path, std::span<const std::uint8_t> data) {
+        if (isStandardOutput(path)) {
+            m_out.write(reinterpret_cast<const char*>(data.data()),
+                        static_cast<std::streamsize>(data.size()));
+            m_out.flush();
+            return m_out ? kExitOk : failure("standard output: cannot write");
+        }
         Status status = WriteFileAtomically(path, data);
+        return status ? kExitOk : failure(status.error().message);
+    }
+
+    int commit(AtomicFile& file, std::span<const std::uint8_t> data) {
+        Status status = file.commit(data);
         return status ? kExitOk : failure(status.error().message);
     }
 
@@ -287,7 +338,7 @@ private:
         for (int row = 1; row <= kChannelRows; ++row) {
             m_out << RowLabel(row);
             for (int column = 1; column <= kRowTextCount; ++column) {
-                m_out << '\t' << table.text(row, column);
+                m_out << '\t' << escapeField(table.text(row, column));
             }
             m_out << '\n';
         }
@@ -350,6 +401,16 @@ private:
         if (auto bad = expect(line, read || ident ? 0 : 1, read, false)) {
             return *bad;
         }
+        std::optional<AtomicFile> output;
+        if (read && !isStandardOutput(*line.output)) {
+            // Made before the half-minute transfer so that an output that cannot be written
+            // is reported at once; it replaces the target only when the image is complete.
+            Result<AtomicFile> created = AtomicFile::Create(*line.output);
+            if (!created) {
+                return failure(created.error().message);
+            }
+            output.emplace(std::move(created).value());
+        }
         RadioImage image;
         if (line.command == "write") {
             auto loaded = readImageFile(line.inputs.front());
@@ -403,9 +464,11 @@ private:
         }
         RadioImage readImage = result.staged;
         readImage.setByte(AppState::kModelCodeAddress, result.identity);  // as the program applies it
-        const int status = write(*line.output, EncodeImageFile(readImage));
+        const Bytes file = EncodeImageFile(readImage);
+        const int status = output ? commit(*output, file) : write(*line.output, file);
         if (status == kExitOk) {
-            m_out << Text(1332, English) << '\n';
+            // the image itself may be on standard output: the report must not mix into it
+            (output ? m_out : m_err) << Text(1332, English) << '\n';
         }
         return status;
     }

@@ -16,7 +16,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTime>
@@ -28,6 +27,7 @@
 #include "AppSettings.h"
 #include "AppState.h"
 #include "CommandTable.h"
+#include "FileIo.h"
 #include "HelpWindow.h"
 #include "ImageFile.h"
 #include "Prompter.h"
@@ -198,8 +198,9 @@ void MDIForm1::buildStatusBar() {
 void MDIForm1::registerShellCommands() {
     registerCommand(QStringLiteral("miNew"), false, [this] { New(); });
     registerCommand(QStringLiteral("miOpen"), false, [this] { Open(); });
-    registerCommand(QStringLiteral("miSave"), true, [this] { Save(); });
-    registerCommand(QStringLiteral("miSave As"), true, [this] { SaveAs(); });
+    // Save and Save As run their own checkpoint: it commits only what reached the file.
+    registerCommand(QStringLiteral("miSave"), false, [this] { Save(); });
+    registerCommand(QStringLiteral("miSave As"), false, [this] { SaveAs(); });
     registerCommand(QStringLiteral("miExit"), true, [this] { close(); });
     registerCommand(QStringLiteral("miModel Information"), true, [this] { showModelDialog(); });
     registerCommand(QStringLiteral("mihelptop"), false, [this] { showHelp(); });
@@ -336,10 +337,14 @@ void MDIForm1::EndGridEdit() {
 }
 
 void MDIForm1::CommitPendingEdits() {
+    storeGrid();
+    m_state.CommitImage();
+}
+
+void MDIForm1::storeGrid() {
     if (m_channel) {
         m_channel->SaveData();
     }
-    m_state.CommitImage();
 }
 
 void MDIForm1::onTreeClicked(int position) {
@@ -606,9 +611,10 @@ void MDIForm1::Open() {
         switch (m_prompter.ask(this, question)) {
             case Answer::Cancel: return;
             case Answer::Yes:
-                // Saving the grid too keeps channel edits made since the last checkpoint.
-                CommitPendingEdits();
-                Save();
+                // An Open whose save did not happen would lose the changes: it stops there.
+                if (!Save()) {
+                    return;
+                }
                 break;
             default: break;
         }
@@ -648,25 +654,28 @@ bool MDIForm1::readImageFile(const QString& path) {
     return true;
 }
 
-void MDIForm1::Save() {
+bool MDIForm1::Save() {
     setFocus();
     EndGridEdit();
+    storeGrid();
     if (QString::fromStdString(m_state.values().currentFileName) == kUntitled) {
         const bool chinese = m_state.language() == Chinese;
         const std::optional<QString> path = m_prompter.chooseSaveFile(
             this, FileRequest{chinese ? QStringLiteral("保存") : QStringLiteral("Save"),
                               kUntitled + QStringLiteral(".tw"), kImageFilter, QStringLiteral("tw")});
         if (!path) {
-            return;
+            return false;
         }
         m_state.values().currentFileName = path->toStdString();
     }
-    WriteImageFile();
+    const bool written = WriteImageFile();
     updateCaption();
+    return written;
 }
 
 void MDIForm1::SaveAs() {
     EndGridEdit();
+    storeGrid();
     const bool chinese = m_state.language() == Chinese;
     const QString current = QString::fromStdString(m_state.values().currentFileName);
     const std::optional<QString> path = m_prompter.chooseSaveFile(
@@ -683,20 +692,18 @@ void MDIForm1::SaveAs() {
 
 bool MDIForm1::WriteImageFile() {
     const QString path = QString::fromStdString(m_state.values().currentFileName);
-    const Bytes bytes = EncodeImageFile(m_state.image());
-    // The new content goes to a temporary file that replaces the old one only when complete.
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    ok = ok && file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
-                   static_cast<qint64>(bytes.size());
-    ok = ok && file.commit();
-    if (!ok) {
-        const QString reason = file.errorString().isEmpty() ? QStringLiteral("Cannot write ") + path : file.errorString();
-        file.cancelWriting();
-        m_prompter.ask(this, Message{reason, QString::fromLatin1(kProductTitle), MessageIcon::Warning,
+    // Every write, the flush and the rename are checked; on any failure the previous file stays
+    // as it was, byte for byte.
+    const posix::Status written = posix::WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                                                             EncodeImageFile(m_state.image()));
+    if (!written) {
+        m_prompter.ask(this, Message{QString::fromLocal8Bit(written.error().message),
+                                     QString::fromLatin1(kProductTitle), MessageIcon::Warning,
                                      MessageButtons::Ok, Answer::Ok});
+        return false;
     }
-    return ok;
+    m_state.CommitImage();  // only an image that reached its file counts as saved
+    return true;
 }
 
 }  // namespace vm

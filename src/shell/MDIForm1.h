@@ -107,10 +107,13 @@ private:
     void showRadioInformation();
     void choosePort();
 
+    /** Stores the channel grid into the image (the first half of CommitPendingEdits). */
+    void storeGrid();
+
     // file commands
     void New();
     void Open();
-    void Save();
+    bool Save();  ///< true when the file was written
     void SaveAs();
     bool WriteImageFile();
     bool readImageFile(const QString& path);

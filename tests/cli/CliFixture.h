@@ -44,6 +44,11 @@ protected:
         return cli::Run(args, m_out, m_err);
     }
 
+    Bytes outBytes() const {
+        const std::string out = m_out.str();
+        return Bytes(out.begin(), out.end());
+    }
+
     std::vector<std::string> outLines() const {
         std::vector<std::string> lines;
         std::istringstream in(m_out.str());

@@ -1,19 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppState.h"
 #include "CliFixture.h"
 #include "Eliminator.h"
 #include "ImageFile.h"
+#include "SimProcess.h"
 
 namespace vm::cli {
 namespace {
@@ -179,6 +187,227 @@ TEST_F(CliTest, FileNamesMayStartWithADashAfterDoubleDash) {
     const std::string name = path("-odd.tw");
     ASSERT_EQ(run({"new", "-o", name}), kExitOk);
     EXPECT_EQ(run({"info", "--", name}), kExitOk);
+}
+
+// Collects on its own thread what a writer sends through a FIFO or a socket until it closes.
+class Receiver {
+  public:
+    /** open blocks until the writer comes and returns the descriptor to read. */
+    explicit Receiver(std::function<int()> open)
+        : m_thread([this, open = std::move(open)] {
+              const int fd = open();
+              std::uint8_t buffer[4096];
+              for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+                  m_data.insert(m_data.end(), buffer, buffer + n);
+              }
+              if (fd >= 0) {
+                  ::close(fd);
+              }
+          }) {}
+    Receiver(const Receiver&) = delete;
+    Receiver& operator=(const Receiver&) = delete;
+    ~Receiver() {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+
+    /** The bytes received; poke plays a writer that sends nothing, so a writer that never came
+     *  (or replaced the node) fails the test instead of hanging it. */
+    Bytes finish(const std::function<void()>& poke) {
+        poke();
+        m_thread.join();
+        return m_data;
+    }
+
+  private:
+    Bytes m_data;
+    std::thread m_thread;
+};
+
+int listeningSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 4) != 0) {
+        return -1;
+    }
+    return fd;
+}
+
+void connectAndClose(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::close(fd);
+}
+
+TEST_F(CliTest, OutputsFollowLinksAndWriteDevicesInPlace) {
+    const Bytes expected = EncodeImageFile(DefaultImage(3, kDefaultPowerOnPassword));
+    fs::create_directory(path("real"));
+    writeBytes(path("real/radio.tw"), Bytes{1, 2, 3});
+    fs::create_directory_symlink(path("real"), path("dirlink"));
+
+    struct Case {
+        const char* name;
+        std::function<std::string()> make;  // prepares the path and returns it
+        std::function<Bytes()> written;     // what reached the destination
+        std::function<void()> nodeKept;     // checks that the named node is as it was
+    };
+    std::unique_ptr<Receiver> receiver;
+    auto isLinkTo = [&](const std::string& link, const std::string& target) {
+        return [link = path(link), target] {
+            ASSERT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(fs::read_symlink(link).string(), target);
+        };
+    };
+    const Case cases[] = {
+        {"symbolic link",
+         [&] {
+             fs::create_symlink(path("real/radio.tw"), path("link.tw"));
+             return path("link.tw");
+         },
+         [&] { return readBytes(path("real/radio.tw")); },
+         isLinkTo("link.tw", path("real/radio.tw"))},
+        {"relative chain",
+         [&] {
+             fs::create_symlink("link.tw", path("real/chain.tw"));  // relative to real/
+             fs::create_symlink("real/chain.tw", path("first.tw"));
+             writeBytes(path("real/link.tw"), Bytes{4});
+             return path("first.tw");
+         },
+         [&] { return readBytes(path("real/link.tw")); }, isLinkTo("first.tw", "real/chain.tw")},
+        {"dangling link",
+         [&] {
+             fs::create_symlink("later.tw", path("dangling.tw"));
+             return path("dangling.tw");
+         },
+         [&] { return readBytes(path("later.tw")); }, isLinkTo("dangling.tw", "later.tw")},
+        {"FIFO",
+         [&] {
+             EXPECT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+             fs::create_hard_link(path("fifo"), path("fifo-poke"));  // reaches it even if replaced
+             receiver = std::make_unique<Receiver>(
+                 [p = path("fifo")] { return ::open(p.c_str(), O_RDONLY); });
+             return path("fifo");
+         },
+         [&] {
+             return receiver->finish([p = path("fifo-poke")] {
+                 const int fd = ::open(p.c_str(), O_WRONLY | O_NONBLOCK);
+                 if (fd >= 0) {
+                     ::close(fd);
+                 }
+             });
+         },
+         [&] { EXPECT_TRUE(fs::is_fifo(path("fifo"))); }},
+        {"socket",
+         [&] {
+             const int server = listeningSocket(path("socket"));
+             EXPECT_GE(server, 0);
+             fs::create_hard_link(path("socket"), path("socket-poke"));
+             receiver = std::make_unique<Receiver>([server] {
+                 const int fd = ::accept(server, nullptr, nullptr);
+                 ::close(server);
+                 return fd;
+             });
+             return path("socket");
+         },
+         [&] { return receiver->finish([p = path("socket-poke")] { connectAndClose(p); }); },
+         [&] { EXPECT_TRUE(fs::is_socket(path("socket"))); }},
+        {"/dev/null", [] { return std::string("/dev/null"); }, [&] { return expected; },
+         [] { EXPECT_TRUE(fs::is_character_file("/dev/null")); }},
+        {"standard output", [] { return std::string("-"); }, [&] { return outBytes(); }, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = c.make();
+        EXPECT_EQ(run({"new", "--model", "3", "-o", target}), kExitOk) << m_err.str();
+        EXPECT_EQ(c.written(), expected);
+        c.nodeKept();
+    }
+
+    // what cannot be written stays as it was
+    fs::create_symlink("loop-b", path("loop-a"));
+    fs::create_symlink("loop-a", path("loop-b"));
+    for (const std::string& bad : {path("dirlink"), path("loop-a")}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(run({"new", "-o", bad}), kExitFailure);
+        EXPECT_NE(m_err.str().find(bad), std::string::npos) << m_err.str();
+        EXPECT_TRUE(fs::is_symlink(bad));
+    }
+    EXPECT_NE(m_err.str().find(std::strerror(ELOOP)), std::string::npos) << m_err.str();
+    EXPECT_TRUE(fs::is_directory(path("dirlink")));
+}
+
+TEST_F(CliTest, EveryOutputCanGoToStandardOutput) {
+    ASSERT_EQ(run({"demo", "-o", path("d.tw")}), kExitOk);
+    ASSERT_EQ(run({"unpack", path("d.tw"), "-o", path("d.bin")}), kExitOk);
+    const std::vector<std::vector<std::string>> commands = {
+        {"new", "--model", "3"},   {"demo"},
+        {"unpack", path("d.tw")},  {"pack", path("d.bin")},
+        {"encode", path("d.bin")}, {"decode", path("d.tw")},
+    };
+    for (std::vector<std::string> args : commands) {
+        SCOPED_TRACE(args[0]);
+        args.insert(args.end(), {"-o", path("out")});
+        ASSERT_EQ(run(args), kExitOk) << m_err.str();
+        args.back() = "-";
+        ASSERT_EQ(run(args), kExitOk) << m_err.str();
+        EXPECT_EQ(outBytes(), readBytes(path("out")));
+        EXPECT_EQ(m_err.str(), "");
+    }
+    EXPECT_FALSE(fs::exists(path("-")));
+}
+
+TEST_F(CliTest, ChannelNamesEscapeTheBytesThatWouldBreakTheLines) {
+    AppState state(3);
+    LoadDemoChannels(state);
+    const std::uint8_t name[] = {'A', '\t', '\n', '\r', 0x00, '\\', 'z'};
+    for (std::size_t i = 0; i < sizeof name; ++i) {
+        state.image().setByte(0x2000 + 32 * 5 + 19 + i, name[i]);  // channel 5, record bytes 20-26
+    }
+    writeBytes(path("names.tw"), EncodeImageFile(state.image()));
+
+    ASSERT_EQ(run({"channels", path("names.tw")}), kExitOk);
+    const auto lines = outLines();
+    ASSERT_EQ(lines.size(), 203u);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 9) << line;
+        EXPECT_EQ(line.find('\0'), std::string::npos) << line;
+    }
+    EXPECT_EQ(lines[5],
+              "5\t144.63500\t144.63500\tA\\t\\n\\r\\0\\\\z\t12.5K\t25K\tHigh\tD051N\tD051N\tOff");
+}
+
+TEST_F(CliTest, ReadChecksItsOutputBeforeTheRadio) {
+    const std::string port = path("no-such-port");
+    EXPECT_EQ(run({"read", "--port", port, "-o", path("missing/read.tw")}), kExitFailure);
+    EXPECT_NE(m_err.str().find(path("missing/read.tw")), std::string::npos) << m_err.str();
+    EXPECT_EQ(m_err.str().find(port), std::string::npos) << m_err.str();
+
+    // a good output waits for the radio, and without one it stays as it was
+    writeBytes(path("read.tw"), Bytes{7, 7});
+    EXPECT_EQ(run({"read", "--port", port, "-o", path("read.tw")}), kExitNoRadio);
+    EXPECT_NE(m_err.str().find(port), std::string::npos) << m_err.str();
+    EXPECT_EQ(readBytes(path("read.tw")), (Bytes{7, 7}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(CliTest, ReadToStandardOutputKeepsTheReportApart) {
+    AppState radio(0x31);
+    LoadDemoChannels(radio);
+    writeBytes(path("radio.tw"), EncodeImageFile(radio.image()));
+    vm::test::SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("radio.tw")});
+    ASSERT_FALSE(sim.device().empty());
+    ASSERT_EQ(run({"read", "--port", sim.device(), "-o", "-"}), kExitOk) << m_err.str();
+    EXPECT_EQ(m_err.str(), "Reading completed!\n");
+    const Result<RadioImage> read = DecodeImageFile(outBytes());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read.value().byte(0x2000 + 1), radio.image().byte(0x2000 + 1));
 }
 
 // The installed program reports the same statuses to a shell.

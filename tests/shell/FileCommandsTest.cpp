@@ -1,7 +1,10 @@
 #include <QDir>
 #include <QTreeWidgetItem>
+#include <cerrno>
+#include <cstring>
 
 #include "Eliminator.h"
+#include "FullDisk.h"
 #include "ShellFixture.h"
 #include "Strings.h"
 #include "frmTreeView.h"
@@ -83,6 +86,101 @@ TEST_F(ShellTest, SaveFailureIsReportedAndChangesNothing) {
     EXPECT_FALSE(prompter.messages[0].text.isEmpty());
     EXPECT_EQ(state.image(), before);
     EXPECT_TRUE(QFileInfo(path("folder.tw")).isDir());
+}
+
+TEST_F(ShellTest, AFullDiskKeepsThePreviousFileAndTheChanges) {
+    MDIForm1& w = start();
+    writeFile("radio.tw", imageFileOf(3));
+    writeFile("other.tw", imageFileOf(49));
+    prompter.files = {path("radio.tw")};
+    w.dispatch("miOpen");
+    w.channelWindow()->table().setChannelRx(state, 40, "146");  // stored only by the save
+    const QString noSpace = QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOSPC));
+
+    // Save back to the current file and Save As over the other one, each failing at once and
+    // one byte before the end
+    Bytes wanted;
+    for (const bool atOnce : {true, false}) {
+        for (const bool saveAs : {false, true}) {
+            const QString current =
+                QFileInfo(QString::fromStdString(state.values().currentFileName)).fileName();
+            const QString name = saveAs == (current == "radio.tw") ? QStringLiteral("other.tw")
+                                                                   : QStringLiteral("radio.tw");
+            const std::size_t budget = atOnce ? 0 : wanted.size() - 1;
+            SCOPED_TRACE(name.toStdString() + " after " + std::to_string(budget));
+            const Bytes before = readFile(name);
+            posix::ScopedWriterCalls full(FullDiskAfter(budget));
+            prompter.messages.clear();
+            prompter.answers = {Answer::Ok};
+            if (saveAs) {
+                prompter.files = {path(name)};
+            }
+            w.dispatch(saveAs ? "miSave As" : "miSave");
+            ASSERT_EQ(prompter.messages.size(), 1u);
+            const Message& m = prompter.messages[0];
+            EXPECT_TRUE(m.text.startsWith(path(name))) << m.text.toStdString();
+            EXPECT_TRUE(m.text.endsWith(noSpace)) << m.text.toStdString();
+            EXPECT_EQ(m.title, kTitle);
+            EXPECT_EQ(m.icon, MessageIcon::Warning);
+            EXPECT_EQ(m.buttons, MessageButtons::Ok);
+            EXPECT_EQ(readFile(name), before);
+            EXPECT_TRUE(state.IsImageModified());
+            EXPECT_EQ(QDir(path("")).entryList(QDir::Hidden | QDir::Files).filter("tmp"),
+                      QStringList());
+        }
+        wanted = EncodeImageFile(state.image());  // the grid edit is in the image now
+    }
+    EXPECT_EQ(state.image().byte(0x2000 + 32 * 39 + 1), 0x46);
+
+    // with room again the next Save writes the edit and commits it
+    w.dispatch("miSave");
+    EXPECT_EQ(readFile("radio.tw"), wanted);
+    EXPECT_FALSE(state.IsImageModified());
+}
+
+TEST_F(ShellTest, NothingIsCommittedUnlessTheFileWasWritten) {
+    MDIForm1& w = start();
+    writeFile("vhf.tw", imageFileOf(3));
+
+    // a cancelled Save dialog stores the grid but leaves the image modified
+    w.channelWindow()->table().setChannelRx(state, 2, "430");
+    prompter.files = {std::nullopt};
+    w.dispatch("miSave");
+    EXPECT_EQ(state.image().byte(0x2000 + 32 + 1), 0x30);
+    EXPECT_TRUE(state.IsImageModified());
+    prompter.files = {std::nullopt};
+    w.dispatch("miSave As");
+    EXPECT_TRUE(state.IsImageModified());
+    EXPECT_TRUE(prompter.messages.empty());
+
+    // Open, Yes, and the save does not happen: the Open ends there and asks again next time
+    prompter.answers = {Answer::Yes};
+    prompter.files = {std::nullopt};
+    w.dispatch("miOpen");
+    EXPECT_EQ(prompter.messages.size(), 1u);
+    EXPECT_TRUE(prompter.openRequests.empty());
+    EXPECT_TRUE(state.IsImageModified());
+    {
+        posix::ScopedWriterCalls full(FullDiskAfter(0));
+        prompter.answers = {Answer::Yes, Answer::Ok};
+        prompter.files = {path("saved.tw")};
+        w.dispatch("miOpen");
+    }
+    ASSERT_EQ(prompter.messages.size(), 3u);
+    EXPECT_EQ(prompter.messages[1].text, "File has been modified, save it now?");
+    EXPECT_EQ(prompter.messages[2].icon, MessageIcon::Warning);
+    EXPECT_TRUE(prompter.openRequests.empty());
+    EXPECT_TRUE(state.IsImageModified());
+    EXPECT_FALSE(QFileInfo::exists(path("saved.tw")));
+
+    // a save that works (to the name chosen before) commits and the Open goes on
+    prompter.answers = {Answer::Yes};
+    prompter.files = {path("vhf.tw")};
+    w.dispatch("miOpen");
+    EXPECT_EQ(prompter.saveRequests.size(), 4u);
+    EXPECT_EQ(DecodeImageFile(readFile("saved.tw")).value().byte(0x2000 + 32 + 1), 0x30);
+    EXPECT_EQ(prompter.openRequests.size(), 1u);
+    EXPECT_EQ(state.modelCode(), 3);
 }
 
 TEST_F(ShellTest, OpenAdoptsTheFileItsModelAndItsName) {
