@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include <string_view>
 
 #include "AppState.h"
+#include "FileIo.h"
 #include "ImageFile.h"
 #include "RadioSim.h"
 
@@ -257,7 +257,7 @@ vm::Result<vm::RadioImage> loadImage(const std::string& path) {
     return image;
 }
 
-/** Writes the memory beside the target and renames it over, so the old file survives failure. */
+/** Writes the memory atomically: the old file survives any failure. */
 std::optional<std::string> saveImage(const std::string& path, const vm::RadioImage& memory) {
     vm::Bytes data;
     if (endsWithTw(path)) {
@@ -265,32 +265,9 @@ std::optional<std::string> saveImage(const std::string& path, const vm::RadioIma
     } else {
         data.assign(memory.bytes().begin(), memory.bytes().end());
     }
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        return path + ": cannot create a temporary file: " + std::strerror(errno);
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, static_cast<mode_t>(0666 & ~mask));
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const auto n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            const std::string why = std::strerror(errno);
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return path + ": cannot write: " + why;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-        const std::string why = std::strerror(errno);
-        ::unlink(temp.c_str());
-        return path + ": cannot save: " + why;
+    const vm::posix::Status saved = vm::posix::WriteFileAtomically(path, data);
+    if (!saved) {
+        return saved.error().message;
     }
     return std::nullopt;
 }
