@@ -27,6 +27,8 @@ long lineBytes(vm::CloneDirection direction) {
     return program + identity + 26 + 1008L * 23 + end;
 }
 
+int g_retries = 0;  // automatic retries of the last transfer: each costs a time-out and a settling pause
+
 double transfer(const std::string& device, vm::CloneDirection direction, const vm::RadioImage& image) {
     vm::SerialLink link;
     QString error;
@@ -52,6 +54,7 @@ double transfer(const std::string& device, vm::CloneDirection direction, const v
     machine.start();
     loop.exec();
     link.close();
+    g_retries = machine.retriesUsed();
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     if (outcome != vm::LinkOutcome::ReadCompleted && outcome != vm::LinkOutcome::WriteCompleted) {
         std::fprintf(stderr, "the transfer did not complete\n");
@@ -83,8 +86,9 @@ int main(int argc, char** argv) {
         }
         const double measured = transfer(paced.device(), direction, image);
         const double line = static_cast<double>(lineBytes(direction)) * kSecondsPerByte;
-        std::printf("9600 baud %s: %.2f s, line time %.2f s, ratio %.3f\n",
-                    direction == vm::CloneDirection::Read ? "read" : "write", measured, line, measured / line);
+        std::printf("9600 baud %s: %.2f s, line time %.2f s, ratio %.3f, %d automatic retries\n",
+                    direction == vm::CloneDirection::Read ? "read" : "write", measured, line, measured / line,
+                    g_retries);
     }
     return 0;
 }
