@@ -463,7 +463,9 @@ QMdiSubWindow* MDIForm1::channelSubWindow() const {
 
 void MDIForm1::showChannelWindow() {
     if (!m_channel) {
-        auto* channel = new frmChannel(m_state, m_prompter);  // loading it reads the image
+        // Loading it reads the image. Made inside the MDI area, it never has a title for the
+        // area to merge into the main window's caption.
+        auto* channel = new frmChannel(m_state, m_prompter, m_mdi);
         connect(channel, &frmChannel::memoryMapRequested, this, [this] {
             // The service editor stays open beside the grid; it changes the image only on OK.
             auto* map = new frmMemoryMap(m_state.image(), this);

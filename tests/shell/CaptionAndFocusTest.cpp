@@ -1,0 +1,80 @@
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QtTest/QTest>
+
+#include "ChannelTableModel.h"
+#include "ShellFixture.h"
+#include "UserKeys.h"
+
+namespace vm::test {
+namespace {
+
+const std::string kVm40Title =
+    "myvm40.tw - Velmar VM40&VM50   [Velmar VM40: RX(136-173.9975MHz) TX(136-173.9975MHz)]";
+
+// The program started on the VM50, then a VM40 file opened, in an active window.
+class CaptionAndFocusTest : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        start();
+        window->resize(1200, 800);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        RadioImage image = DefaultImage(kModelVM40, kDefaultPowerOnPassword);
+        writeFile("myvm40.tw", EncodeImageFile(image));
+        prompter.files = {path("myvm40.tw")};
+        window->dispatch("miOpen");
+        window->dispatch("miIni");
+        ASSERT_EQ(title(), kVm40Title);
+    }
+
+    std::string title() const { return window->windowTitle().toStdString(); }
+    std::string caption() const {
+        return window->channelWindow()->property("caption").toString().toStdString();
+    }
+    QTableView* grid() const { return window->channelWindow()->grid(); }
+    void clickCell(int row, int column) {
+        const QRect rect =
+            grid()->visualRect(window->channelWindow()->model()->index(row - 1, column));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+};
+
+TEST_F(CaptionAndFocusTest, MainTitleStaysTheFileAndTheModel) {
+    ASSERT_TRUE(window->channelSubWindow()->isMaximized());
+    for (const auto& [row, column] : {std::pair{3, 3}, std::pair{5, 1}, std::pair{201, 6}}) {
+        clickCell(row, column);
+        PressKey(window.get(), Qt::Key_Escape);
+        EXPECT_EQ(title(), kVm40Title) << row;
+        EXPECT_EQ(caption(), frmChannel::captionFor(row, English).toStdString());
+    }
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Right}) {
+        PressKey(window.get(), key);
+        EXPECT_EQ(title(), kVm40Title);
+    }
+    EXPECT_EQ(caption(), "Channel Information(CH.  PB)");
+
+    window->dispatch("miChinese");
+    EXPECT_EQ(title(), kVm40Title);
+    EXPECT_EQ(caption(), "信道信息(信道  PB)");
+    window->dispatch("miEnglish");
+    for (const char* dialog :
+         {"miAbout", "miFunction Setting", "miCH Scan", "miModel Information"}) {
+        window->dispatch(dialog);  // the scripted prompter shows the dialog, then cancels it
+        EXPECT_EQ(title(), kVm40Title) << dialog;
+    }
+    window->dispatch("miTileH");  // the channel window is no longer maximised
+    clickCell(4, 2);
+    PressKey(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(title(), kVm40Title);
+    EXPECT_EQ(caption(), "Channel Information(CH.3)");
+    window->dispatch("miChannel Information");
+    clickCell(7, 2);
+    PressKey(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(title(), kVm40Title);
+}
+
+}  // namespace
+}  // namespace vm::test
