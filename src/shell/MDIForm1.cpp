@@ -76,6 +76,16 @@ protected:
     }
 };
 
+// Runs a command that takes the keyboard focus for itself (Save does), then gives the focus
+// back to the widget that had it, so the grid answers the arrow keys again.
+void keepingFocus(const std::function<void()>& command) {
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    command();
+    if (focused && focused->isVisible() && focused->isEnabled()) {
+        focused->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 NumberLocale numberLocaleOf(const QLocale& locale) {
     return NumberLocale{locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
 }
@@ -198,7 +208,7 @@ void MDIForm1::buildStatusBar() {
 void MDIForm1::registerShellCommands() {
     registerCommand(QStringLiteral("miNew"), false, [this] { New(); });
     registerCommand(QStringLiteral("miOpen"), false, [this] { Open(); });
-    registerCommand(QStringLiteral("miSave"), true, [this] { Save(); });
+    registerCommand(QStringLiteral("miSave"), true, [this] { keepingFocus([this] { Save(); }); });
     registerCommand(QStringLiteral("miSave As"), true, [this] { SaveAs(); });
     registerCommand(QStringLiteral("miExit"), true, [this] { close(); });
     registerCommand(QStringLiteral("miModel Information"), true, [this] { showModelDialog(); });

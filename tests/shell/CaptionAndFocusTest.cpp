@@ -76,5 +76,22 @@ TEST_F(CaptionAndFocusTest, MainTitleStaysTheFileAndTheModel) {
     EXPECT_EQ(title(), kVm40Title);
 }
 
+TEST_F(CaptionAndFocusTest, SaveShortcutGivesTheKeyboardBackToTheGrid) {
+    frmChannel* channel = window->channelWindow();
+    clickCell(4, 3);  // opens the name editor
+    TypeKeys(window.get(), "HOME");
+    PressKey(window.get(), Qt::Key_S, Qt::ControlModifier);  // the open editor is committed first
+    EXPECT_EQ(DecodeImageFile(readFile("myvm40.tw")).value().byte(0x2000 + 32 * 3 + 19), 'H');
+    EXPECT_EQ(QApplication::focusWidget(), grid());
+    PressKey(window.get(), Qt::Key_Down);  // the arrow keys work at once
+    EXPECT_EQ(channel->currentRow(), 5);
+    EXPECT_EQ(channel->currentColumn(), 3);
+
+    PressKey(window.get(), Qt::Key_S, Qt::ControlModifier);  // and again without an open editor
+    EXPECT_EQ(QApplication::focusWidget(), grid());
+    PressKey(window.get(), Qt::Key_Up);
+    EXPECT_EQ(channel->currentRow(), 4);
+}
+
 }  // namespace
 }  // namespace vm::test
