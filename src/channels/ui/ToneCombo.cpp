@@ -103,6 +103,7 @@ bool ToneCombo::eventFilter(QObject* watched, QEvent* event) {
     const bool allSelected = edit->hasSelectedText() && edit->selectedText() == edit->text();
     const ToneKey verdict = FilterToneKey(edit->text().toStdString(), allSelected, typed.front().toLatin1());
     if (verdict.pass) {
+        m_pickedInList = false;  // typing again: the typed text counts, not the entry passed over
         if (verdict.character == '\b') {
             edit->backspace();
         } else {

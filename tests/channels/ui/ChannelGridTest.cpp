@@ -243,11 +243,14 @@ TEST_F(ChannelGridTest, ToneAndSignallingChangesWriteTheSquelchMode) {
     go(5, kColRx);
     TypeKeys(grid(), "145");
     PressKey(grid(), Qt::Key_Return);
-    // The same tone typed, and picked from the list with the arrow keys (None, 62.5, 67.0).
+    // The same tone typed, picked from the list with the arrow keys (None, 62.5, 67.0), and
+    // typed on after passing over an entry.
     const std::vector<Qt::Key> typed = {Qt::Key_6, Qt::Key_7};
     const std::vector<Qt::Key> picked = {Qt::Key_6, Qt::Key_Down, Qt::Key_Down};
-    for (const std::vector<Qt::Key>& keys : {typed, picked}) {
-        SCOPED_TRACE(keys.size());
+    const std::vector<Qt::Key> typedOn = {Qt::Key_6, Qt::Key_Down, Qt::Key_7};
+    int round = 0;
+    for (const std::vector<Qt::Key>& keys : {typed, picked, typedOn}) {
+        SCOPED_TRACE(++round);
         window->table().setText(5, kColRxTone, "None");
         ChannelRecord(state->image(), 5)[29] = 0x07;
         go(5, kColRxTone);
