@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include "ChannelTableModel.h"
@@ -64,6 +65,23 @@ TEST_F(CaptionAndFocusTest, MainTitleStaysTheFileAndTheModel) {
          {"miAbout", "miFunction Setting", "miCH Scan", "miModel Information"}) {
         window->dispatch(dialog);  // the scripted prompter shows the dialog, then cancels it
         EXPECT_EQ(title(), kVm40Title) << dialog;
+    }
+    {
+        // A real modal box takes the activation away from the main window and gives it back.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal != nullptr && modal->isActiveWindow()) {
+                modal->close();
+            }
+        });
+        closer.start(20);
+        QtPrompter real;
+        real.ask(window.get(), Message{"Writing completed!", "Velmar VM40&VM50 ",
+                                       MessageIcon::Information, MessageButtons::Ok, Answer::Ok});
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        EXPECT_EQ(title(), kVm40Title);
     }
     window->dispatch("miTileH");  // the channel window is no longer maximised
     clickCell(4, 2);
