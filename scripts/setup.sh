@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, only those still missing.
+# Installs the Debian packages that building and testing need (the X server and window manager
+# for the second run of the widget tests included), only those still missing.
 set -euo pipefail
 
 packages=(
@@ -7,6 +8,7 @@ packages=(
     qt6-base-dev qt6-serialport-dev qt6-svg-dev qt6-translations-l10n
     fonts-dejavu-core fonts-noto-cjk
     libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb openbox x11-utils xauth
 )
 
 missing=()

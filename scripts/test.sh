@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors, runs the whole test
-# suite (widget tests offscreen), then builds the pure libraries again with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs their tests there.
+# suite (widget tests offscreen), runs the widget tests a second time on a real X server, then
+# builds the pure libraries again with AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# their tests there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -10,6 +11,12 @@ scripts/setup.sh
 jobs="$(nproc)"
 scripts/build.sh build -DVM_WERROR=ON -DVM_BUILD_TESTS=ON -DVM_BUILD_BENCH=ON
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+
+# Popups, focus and shortcuts behave differently offscreen, so the widget tests run again on a
+# private Xvfb display with openbox managing the windows (Qt fires shortcuts only in an active
+# window). Both are started here and stopped on exit; a display the user may have is never
+# used. One test at a time: tests side by side would take the active window from each other.
+scripts/xvfb-run.sh ctest --test-dir build --output-on-failure -L widgets -j 1
 
 scripts/build.sh build-sanitize -DVM_WERROR=ON -DVM_SANITIZE=ON -DVM_BUILD_BENCH=OFF -DVM_WITH_QT=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -76,6 +76,16 @@ protected:
     }
 };
 
+// Runs a command that takes the keyboard focus for itself (Save does), then gives the focus
+// back to the widget that had it, so the grid answers the arrow keys again.
+void keepingFocus(const std::function<void()>& command) {
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    command();
+    if (focused && focused->isVisible() && focused->isEnabled()) {
+        focused->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 NumberLocale numberLocaleOf(const QLocale& locale) {
     return NumberLocale{locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
 }
@@ -199,7 +209,7 @@ void MDIForm1::registerShellCommands() {
     registerCommand(QStringLiteral("miNew"), false, [this] { New(); });
     registerCommand(QStringLiteral("miOpen"), false, [this] { Open(); });
     // Save and Save As run their own checkpoint: it commits only what reached the file.
-    registerCommand(QStringLiteral("miSave"), false, [this] { Save(); });
+    registerCommand(QStringLiteral("miSave"), false, [this] { keepingFocus([this] { Save(); }); });
     registerCommand(QStringLiteral("miSave As"), false, [this] { SaveAs(); });
     registerCommand(QStringLiteral("miExit"), true, [this] { close(); });
     registerCommand(QStringLiteral("miModel Information"), true, [this] { showModelDialog(); });
@@ -468,7 +478,9 @@ QMdiSubWindow* MDIForm1::channelSubWindow() const {
 
 void MDIForm1::showChannelWindow() {
     if (!m_channel) {
-        auto* channel = new frmChannel(m_state, m_prompter);  // loading it reads the image
+        // Loading it reads the image. Made inside the MDI area, it never has a title for the
+        // area to merge into the main window's caption.
+        auto* channel = new frmChannel(m_state, m_prompter, m_mdi);
         connect(channel, &frmChannel::memoryMapRequested, this, [this] {
             // The service editor stays open beside the grid; it changes the image only on OK.
             auto* map = new frmMemoryMap(m_state.image(), this);

@@ -15,10 +15,14 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 }  // namespace
 
-// Widget tests share one application object, rendered offscreen.
+// Widget tests share one application object, rendered offscreen unless VM_TEST_QPA_PLATFORM
+// names another platform (scripts/xvfb-run.sh runs them on a private X server with it).
 int main(int argc, char** argv) {
     g_standardHandler = qInstallMessageHandler(quietHandler);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    const QByteArray platform = qgetenv("VM_TEST_QPA_PLATFORM");
+    if (!platform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", platform);
+    } else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     qunsetenv("VMPROG_SETTINGS");  // never the developer's own settings

@@ -32,12 +32,25 @@ void ToneCombo::setTones(const ToneTable& tones) {
 }
 
 void ToneCombo::focusInEvent(QFocusEvent* event) {
-    rememberText();
+    // The focus comes back from the list when it closes, and from another window: the text at
+    // focus stays the text the field had when the user entered it.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) {
+        rememberText();
+    }
     QComboBox::focusInEvent(event);
 }
 
 bool ToneCombo::eventFilter(QObject* watched, QEvent* event) {
     const bool fromList = watched == view();
+    if (fromList && event->type() == QEvent::ShortcutOverride) {
+        // The open list takes Enter and Escape before they arrive as key presses (Enter would
+        // choose its highlighted entry over the typed text): claim them for the key filter below.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() != QEvent::KeyPress || (watched != lineEdit() && watched != this && !fromList)) {
         return QComboBox::eventFilter(watched, event);
     }
@@ -46,11 +59,14 @@ bool ToneCombo::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (fromList) {
-                // An entry picked with the arrow keys wins over the typed text.
-                if (m_pickedInList && view()->currentIndex().isValid()) {
-                    setEditText(view()->currentIndex().data().toString());
-                }
                 hidePopup();
+                // An entry picked with the arrow keys wins over the typed text.
+                const QModelIndex picked = view()->currentIndex();
+                if (m_pickedInList && picked.isValid()) {
+                    setCurrentIndex(picked.row());
+                    emit activated(picked.row());
+                    emit textActivated(currentText());
+                }
             }
             m_pickedInList = false;
             emit enterPressed();
@@ -87,6 +103,7 @@ bool ToneCombo::eventFilter(QObject* watched, QEvent* event) {
     const bool allSelected = edit->hasSelectedText() && edit->selectedText() == edit->text();
     const ToneKey verdict = FilterToneKey(edit->text().toStdString(), allSelected, typed.front().toLatin1());
     if (verdict.pass) {
+        m_pickedInList = false;  // typing again: the typed text counts, not the entry passed over
         if (verdict.character == '\b') {
             edit->backspace();
         } else {

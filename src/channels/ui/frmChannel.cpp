@@ -225,7 +225,17 @@ QString frmChannel::captionFor(int row, int language) {
     return text(1100, language) + QLatin1Char('(') + text(1120, language) + label + QLatin1Char(')');
 }
 
-void frmChannel::updateCaption() { setWindowTitle(captionFor(currentRow(), m_state.language())); }
+void frmChannel::updateCaption() {
+    m_caption = captionFor(currentRow(), m_state.language());
+    setWindowTitle(isWindow() ? m_caption : QString());
+}
+
+void frmChannel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) {
+        updateCaption();  // a title of its own only while it is a window of its own
+    }
+    QWidget::changeEvent(event);
+}
 
 QStringList frmChannel::listFor(int column, int language) {
     switch (column) {

@@ -24,6 +24,7 @@ class ToneCombo;
  */
 class frmChannel : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString caption READ caption)
 public:
     frmChannel(AppState& state, Prompter& prompter, QWidget* parent = nullptr);
     ~frmChannel() override;
@@ -45,6 +46,12 @@ public:
     /** Repaints one grid row (1-203) after its texts changed. */
     void refreshRow(int row);
 
+    /**
+     * The window's caption for the current row. It is the window title only while the window
+     * stands alone: inside the main window's MDI area a title would be merged into the main
+     * window's own.
+     */
+    QString caption() const { return m_caption; }
     /** The caption for a grid row, e.g. "Channel Information(CH.12)". */
     static QString captionFor(int row, int language);
     /** The entries of the fixed list editor for grid column 4, 5, 6 or 9. */
@@ -66,6 +73,7 @@ signals:
     void memoryMapRequested();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -91,6 +99,7 @@ private:
     QLineEdit* m_text;
     ToneCombo* m_tone;
     QComboBox* m_list;
+    QString m_caption;
     QString m_textBeforeEdit;
     QString m_listTextAtFocus;
     bool m_committing = false;

@@ -70,6 +70,8 @@ frmEmg::frmEmg(AppState& state, QWidget* parent)
     fillFace();
     loadFields();
     EnterMovesFocus(this);
+    // The buttons were made first: without this the dialog would open on OK.
+    m_lists.front()->setFocus();
 }
 
 void frmEmg::buildLayout() {

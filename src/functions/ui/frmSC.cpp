@@ -113,6 +113,8 @@ frmSC::frmSC(AppState& state, QWidget* parent)
 
     RefreshSC();
     EnterMovesFocus(this);
+    // The buttons and the tone box were made first: without this the dialog would open on them.
+    list(kScan)->setFocus();
 }
 
 void frmSC::RefreshSC() {

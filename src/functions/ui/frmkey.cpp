@@ -82,6 +82,8 @@ frmkey::frmkey(AppState& state, QWidget* parent)
 
     RefreshKey();
     EnterMovesFocus(this);
+    // The buttons were made first: without this the dialog would open on OK.
+    m_keys.front()->setFocus();
 }
 
 void frmkey::RefreshKey() {

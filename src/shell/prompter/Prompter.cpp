@@ -2,8 +2,12 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace vm {
 
@@ -43,10 +47,27 @@ QMessageBox::StandardButtons toQt(MessageButtons buttons) {
 
 }  // namespace
 
+std::unique_ptr<QMessageBox> QtPrompter::buildMessageBox(QWidget* parent, const Message& message) {
+    auto box = std::make_unique<QMessageBox>(toQt(message.icon), message.title, message.text,
+                                             toQt(message.buttons), parent);
+    box->setDefaultButton(toQt(message.defaultAnswer));
+    // A message box sizes itself to its text, so the window manager would cut a longer title
+    // short. A strut across the box keeps room for the title in a bold face beside the window
+    // icon and up to three title-bar buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        QFont titleFont = box->font();
+        titleFont.setBold(true);
+        const int button = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box.get());
+        const int width = QFontMetrics(titleFont).horizontalAdvance(message.title) + 4 * button;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    return box;
+}
+
 Answer QtPrompter::ask(QWidget* parent, const Message& message) {
-    QMessageBox box(toQt(message.icon), message.title, message.text, toQt(message.buttons), parent);
-    box.setDefaultButton(toQt(message.defaultAnswer));
-    switch (box.exec()) {
+    const std::unique_ptr<QMessageBox> box = buildMessageBox(parent, message);
+    switch (box->exec()) {
         case QMessageBox::Ok: return Answer::Ok;
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;

@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 namespace vm {
@@ -57,6 +59,9 @@ public:
 /** The real thing: QMessageBox, QFileDialog and QDialog::exec. */
 class QtPrompter : public Prompter {
 public:
+    /** The box ask() shows: title, text, icon and buttons, and wide enough for its title. */
+    static std::unique_ptr<QMessageBox> buildMessageBox(QWidget* parent, const Message& message);
+
     Answer ask(QWidget* parent, const Message& message) override;
     std::optional<QString> chooseOpenFile(QWidget* parent, const FileRequest& request) override;
     std::optional<QString> chooseSaveFile(QWidget* parent, const FileRequest& request) override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -8,12 +9,14 @@
 #include <QTableView>
 #include <QtTest/QTest>
 #include <memory>
+#include <ostream>
 
 #include "AppState.h"
 #include "ChannelTableModel.h"
 #include "ScriptedPrompter.h"
 #include "Strings.h"
 #include "ToneCombo.h"
+#include "UserKeys.h"
 #include "frmChannel.h"
 
 namespace vm::test {
@@ -172,66 +175,107 @@ TEST_F(ChannelGridTest, TextEditorsDropKeysTheyCannotStore) {
     EXPECT_EQ(recordByte(1, 25), 'g');
 }
 
-TEST_F(ChannelGridTest, ToneEntries) {
+// The RX tone of a record as stored: type (byte 11 bits 2-3), then the CTCSS number (byte 13)
+// or the DCS code (byte 15) with its bit 8 and inverted flag (byte 10 bits 5 and 4).
+struct StoredTone {
+    int type;
+    int value;
+    int high;
+    friend bool operator==(const StoredTone&, const StoredTone&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const StoredTone& t) {
+        return out << "type " << t.type << " value " << t.value << " high " << t.high;
+    }
+};
+
+TEST_F(ChannelGridTest, TypedTonesReachTheRecord) {
     struct Case {
+        const char* start;
         const char* typed;
-        const char* result;
+        const char* shown;
+        StoredTone stored;
     };
-    // 300 is lowered to 260.0, no tone: the tone the editor opened with comes back
-    const Case cases[] = {{"67", "67.0"}, {"300", "67.0"}, {"D023I", "D023I"}, {"D23", "D023N"}, {"88.5", "88.5"}};
+    const Case cases[] = {
+        {"D002N", "88.5", "88.5", {1, 9, 0}},      {"None", "67", "67.0", {1, 1, 0}},
+        {"D002N", "300", "D002N", {2, 2, 0}},  // 260.0 is no tone: the tone the editor opened with
+        {"67.0", "D23", "D023N", {2, 19, 0}},      {"67.0", "D023I", "D023I", {2, 19, 0x10}},
+        {"None", "D089I", "D077I", {2, 63, 0x10}},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        go(1, kColRxTone);
-        key(Qt::Key_Return);
+        window->table().setText(3, kColRxTone, c.start);
+        window->SaveData();
+        go(3, kColRxTone);
+        PressKey(grid(), Qt::Key_Return);  // opens the editor with its text selected
         ASSERT_TRUE(window->toneEditor()->isVisible());
-        QLineEdit* edit = window->toneEditor()->lineEdit();
-        edit->selectAll();
-        QTest::keyClicks(edit, c.typed);
-        QTest::keyClick(edit, Qt::Key_Return);
+        TypeKeys(grid(), c.typed);  // the first key opens the list; the others reach it there
+        PressKey(grid(), Qt::Key_Return);
         EXPECT_FALSE(window->toneEditor()->isVisible());
-        EXPECT_EQ(cell(1, kColRxTone), c.result);
-        // column 8 holds a tone, so Enter went to the next cell
+        EXPECT_EQ(cell(3, kColRxTone), c.shown);
         EXPECT_EQ(window->currentColumn(), kColTxTone);
+        EXPECT_TRUE(grid()->hasFocus());
+        window->SaveData();
+        const int type = (recordByte(3, 11) >> 2) & 3;
+        const StoredTone stored{type, type == 1 ? recordByte(3, 13) : recordByte(3, 15),
+                                recordByte(3, 10) & 0x30};
+        EXPECT_EQ(stored, c.stored);
     }
-    // Escape brings back the tone the editor had when it opened
+}
+
+TEST_F(ChannelGridTest, EscapeInTheToneEditorRestoresTheToneItOpenedWith) {
     go(3, kColTxTone);
-    key(Qt::Key_Return);
-    QLineEdit* edit = window->toneEditor()->lineEdit();
-    edit->selectAll();
-    QTest::keyClicks(edit, "D1");
-    QTest::keyClick(edit, Qt::Key_Escape);
+    PressKey(grid(), Qt::Key_Return);
+    TypeKeys(grid(), "D23");
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);  // typing opened the list
+    PressKey(grid(), Qt::Key_Escape);
+    EXPECT_EQ(window->toneEditor()->currentText(), "67.0");
+    TypeKeys(grid(), "15");  // the editor stays open for another try
+    PressKey(grid(), Qt::Key_Escape);
     EXPECT_EQ(window->toneEditor()->currentText(), "67.0");
     window->EndGridEdit();
     EXPECT_EQ(cell(3, kColTxTone), "67.0");
+    window->SaveData();
+    EXPECT_EQ(recordByte(3, 11) & 3, 1);
+    EXPECT_EQ(recordByte(3, 12), 1);
 }
 
 TEST_F(ChannelGridTest, ToneAndSignallingChangesWriteTheSquelchMode) {
     open(kModelVM40, false);
     go(5, kColRx);
-    type("145");
-    key(Qt::Key_Return);
-    ChannelRecord(state->image(), 5)[29] = 0x07;
-
-    go(5, kColRxTone);
-    key(Qt::Key_Return);
-    window->toneEditor()->lineEdit()->selectAll();
-    QTest::keyClicks(window->toneEditor()->lineEdit(), "67");
-    QTest::keyClick(window->toneEditor()->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(recordByte(5, 29), 1);
+    TypeKeys(grid(), "145");
+    PressKey(grid(), Qt::Key_Return);
+    // The same tone typed, picked from the list with the arrow keys (None, 62.5, 67.0), and
+    // typed on after passing over an entry.
+    const std::vector<Qt::Key> typed = {Qt::Key_6, Qt::Key_7};
+    const std::vector<Qt::Key> picked = {Qt::Key_6, Qt::Key_Down, Qt::Key_Down};
+    const std::vector<Qt::Key> typedOn = {Qt::Key_6, Qt::Key_Down, Qt::Key_7};
+    int round = 0;
+    for (const std::vector<Qt::Key>& keys : {typed, picked, typedOn}) {
+        SCOPED_TRACE(++round);
+        window->table().setText(5, kColRxTone, "None");
+        ChannelRecord(state->image(), 5)[29] = 0x07;
+        go(5, kColRxTone);
+        PressKey(grid(), Qt::Key_Return);
+        for (Qt::Key k : keys) {
+            PressKey(grid(), k);
+        }
+        PressKey(grid(), Qt::Key_Return);
+        EXPECT_EQ(cell(5, kColRxTone), "67.0");
+        EXPECT_EQ(recordByte(5, 29), 1);
+    }
 
     go(5, kColSignalling);
-    key(Qt::Key_Return);
+    PressKey(grid(), Qt::Key_Return);
     QComboBox* list = window->listEditor();
     ASSERT_TRUE(list->isVisible());
     EXPECT_EQ(list->count(), 4);
-    QTest::keyClick(list, Qt::Key_Down);  // "DTMF"
-    QTest::keyClick(list, Qt::Key_Return);
+    PressKey(grid(), Qt::Key_Down);  // "DTMF"
+    PressKey(grid(), Qt::Key_Return);
     EXPECT_EQ(cell(5, kColSignalling), "DTMF");
     EXPECT_EQ(recordByte(5, 29), 3);
     EXPECT_EQ(window->currentColumn(), ChannelTableModel::kMoreColumn);  // Enter in column 9 goes to ">>"
 
     // the next key there stores the grid and opens the edit dialog on this row
-    key(Qt::Key_Space);
+    PressKey(grid(), Qt::Key_Space);
     EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmEdit"}));
     EXPECT_EQ(state->editing().currentRow, 5);
     EXPECT_EQ(recordByte(5, 16), 1);

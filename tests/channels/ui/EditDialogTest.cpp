@@ -15,6 +15,7 @@
 #include "ScriptedPrompter.h"
 #include "Strings.h"
 #include "ToneCombo.h"
+#include "UserKeys.h"
 #include "frmChannel.h"
 #include "frmEdit.h"
 
@@ -181,20 +182,81 @@ TEST_F(EditDialogTest, SquelchModesFollowToneAndSignalling) {
     EXPECT_EQ(recordByte(1, 11) & 0xFC, 0x74);  // group kept, RX tone type CTCSS
 }
 
-TEST_F(EditDialogTest, ATypedRxToneIsNormalisedAndChangesTheOfferedModes) {
-    open(1);
-    list(3)->setFocus();
-    list(3)->setEditText("67");  // as typed; the key filter is the tone list's own
-    QTest::keyClick(list(3), Qt::Key_Return);
+TEST_F(EditDialogTest, TypedTonesReachTheRecord) {
+    // Tone bytes of a record: type bits in byte 11 (RX bits 2-3, TX bits 0-1), the CTCSS number
+    // (RX byte 13, TX byte 12), the DCS code (RX byte 15, TX byte 14) and its inverted flag
+    // (RX byte 10 bit 4, TX byte 9 bit 4).
+    struct Case {
+        int list;
+        const char* start;
+        const char* typed;
+        const char* shown;
+        int type;
+        int value;
+        bool inverted;
+    };
+    const Case cases[] = {
+        {3, "D002N", "88.5", "88.5", 1, 9, false},
+        {3, "67.0", "300", "67.0", 1, 1, false},  // 260.0 is no tone: the tone on entry comes back
+        {3, "67.0", "D23", "D023N", 2, 19, false},
+        {4, "None", "67", "67.0", 1, 1, false},
+        {4, "67.0", "D023I", "D023I", 2, 19, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const bool rx = c.list == 3;
+        channel->table().setText(3, rx ? kColRxTone : kColTxTone, c.start);
+        open(3);
+        list(c.list - 1)->setFocus();
+        PressKey(dialog.get(), Qt::Key_Tab);  // entering the field selects its text
+        ASSERT_TRUE(list(c.list)->hasFocus());
+        TypeKeys(dialog.get(), c.typed);
+        PressKey(dialog.get(), Qt::Key_Return);
+        EXPECT_EQ(list(c.list)->currentText(), QString(c.shown));
+        EXPECT_TRUE(list(c.list + 1)->hasFocus());  // Enter moved on
+        ok();
+        EXPECT_EQ(cell(3, rx ? kColRxTone : kColTxTone), c.shown);
+        const int type = (recordByte(3, 11) >> (rx ? 2 : 0)) & 3;
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(int{recordByte(3, (c.type == 1 ? 13 : 15) - (rx ? 0 : 1))}, c.value);
+        if (c.type == 2) {
+            EXPECT_EQ((recordByte(3, rx ? 10 : 9) & 0x10) != 0, c.inverted);
+        }
+    }
+}
+
+TEST_F(EditDialogTest, ToneFieldRemembersItsTextOnEntryNotWhenItsListCloses) {
+    open(3);
+    list(2)->setFocus();
+    PressKey(dialog.get(), Qt::Key_Tab);
+    TypeKeys(dialog.get(), "D23");  // the list opens and closes again on the way
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    PressKey(dialog.get(), Qt::Key_Escape);
     EXPECT_EQ(list(3)->currentText(), "67.0");
-    EXPECT_TRUE(list(4)->hasFocus());
+    EXPECT_TRUE(list(3)->hasFocus());
+    EXPECT_TRUE(dialog->isVisible());  // Escape belongs to the field
+
+    TypeKeys(dialog.get(), "D");  // not a key for a text that does not begin empty or selected
+    list(3)->lineEdit()->selectAll();
+    TypeKeys(dialog.get(), "150");
+    PressKey(dialog.get(), Qt::Key_Return);
+    EXPECT_EQ(list(3)->currentText(), "67.0");  // no 150.0 tone: back to the text on entry
+    ok();
+    EXPECT_EQ(recordByte(3, 13), 1);
+}
+
+TEST_F(EditDialogTest, ATypedRxToneChangesTheOfferedModesAndTheSquelchMode) {
+    ChannelRecord(state->image(), 1)[29] = 0;
+    open(1);
+    list(2)->setFocus();
+    PressKey(dialog.get(), Qt::Key_Tab);
+    TypeKeys(dialog.get(), "67");
+    PressKey(dialog.get(), Qt::Key_Return);
+    EXPECT_EQ(list(3)->currentText(), "67.0");
     EXPECT_EQ(entries(list(6)), (QStringList{"Carrier", "CTCSS/DCS"}));
     EXPECT_EQ(list(6)->currentText(), "CTCSS/DCS");
-
-    list(3)->setFocus();
-    list(3)->setEditText("150");  // no such tone: the tone it had on entry comes back
-    QTest::keyClick(list(3), Qt::Key_Return);
-    EXPECT_EQ(list(3)->currentText(), "67.0");
+    ok();
+    EXPECT_EQ(recordByte(1, 29), 1);
 }
 
 TEST_F(EditDialogTest, ExclusiveSwitchesAndPttIds) {

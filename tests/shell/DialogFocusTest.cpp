@@ -1,0 +1,122 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QtTest/QTest>
+#include <functional>
+#include <memory>
+
+#include "AppState.h"
+#include "PortCatalog.h"
+#include "ScriptedPrompter.h"
+#include "Strings.h"
+#include "UserKeys.h"
+#include "frmAbout.h"
+#include "frmChannel.h"
+#include "frmComPort.h"
+#include "frmEdit.h"
+#include "frmEmb.h"
+#include "frmEmg.h"
+#include "frmMemoryMap.h"
+#include "frmModel.h"
+#include "frmOption.h"
+#include "frmSC.h"
+#include "frmkey.h"
+
+namespace vm::test {
+namespace {
+
+// A pseudo-terminal slave: a serial device the port dialog can open.
+class Pty {
+  public:
+    Pty() : m_master(posix_openpt(O_RDWR | O_NOCTTY)) {
+        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0) {
+            m_path = QString::fromLocal8Bit(ptsname(m_master));
+        }
+    }
+    ~Pty() {
+        if (m_master >= 0) {
+            close(m_master);
+        }
+    }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+    const QString& path() const { return m_path; }
+
+  private:
+    int m_master;
+    QString m_path;
+};
+
+// Every dialog opens with the keyboard in its first field, so Enter and the arrow keys work
+// on it at once.
+TEST(DialogFocus, EveryDialogOpensInItsFirstField) {
+    AppState state(kModelVM40);
+    LoadDemoChannels(state);
+    ScriptedPrompter prompter;
+    frmChannel channel(state, prompter);
+    Pty pty;
+    ASSERT_FALSE(pty.path().isEmpty());
+    PortCatalog ports(QList<SerialPortEntry>{});
+    ports.setOverride(pty.path());
+
+    struct Case {
+        const char* dialog;
+        std::function<std::unique_ptr<QDialog>()> make;
+        const char* firstField;
+    };
+    const Case cases[] = {
+        {"frmOption", [&] { return std::make_unique<frmOption>(state); }, "Text1"},
+        {"frmkey", [&] { return std::make_unique<frmkey>(state); }, "Check1(4)"},
+        {"frmSC", [&] { return std::make_unique<frmSC>(state); }, "Combo1(0)"},
+        {"frmEmg", [&] { return std::make_unique<frmEmg>(state); }, "Combo1(0)"},
+        {"frmEdit", [&] { return std::make_unique<frmEdit>(state, channel, prompter); },
+         "txtRXFreq"},
+        {"frmModel", [&] { return std::make_unique<frmModel>(state, prompter); }, "Combo1(0)"},
+        {"frmComPort", [&] { return std::make_unique<frmComPort>(1, ports, English); },
+         "Option1(0)"},
+        {"frmMemoryMap", [&] { return std::make_unique<frmMemoryMap>(state.image()); },
+         "msgMemory"},
+        {"frmEmb", [&] { return std::make_unique<frmEmb>(state.image(), English); }, "Command1"},
+        {"frmAbout", [&] { return std::make_unique<frmAbout>(English); }, "Command1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        const std::unique_ptr<QDialog> dialog = c.make();
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName().toStdString(), c.firstField);
+        EXPECT_EQ(focused->window(), dialog.get());
+        dialog->reject();
+    }
+}
+
+// The way the fault showed: Enter, Down, Enter in the scan dialog changes the second field
+// and leaves the dialog open.
+TEST(DialogFocus, ScanDialogTakesEnterDownEnterInItsFields) {
+    AppState state(kModelVM40);
+    LoadDemoChannels(state);
+    frmSC dialog(state);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* mode = dialog.findChild<QComboBox*>("Combo1(1)");
+    ASSERT_NE(mode, nullptr);
+    const int before = mode->currentIndex();
+    PressKey(&dialog, Qt::Key_Return);
+    PressKey(&dialog, Qt::Key_Down);
+    PressKey(&dialog, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(mode->currentIndex(), before + 1);
+}
+
+}  // namespace
+}  // namespace vm::test
