@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake ninja-build pkg-config
+    g++ cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-serialport-dev qt6-svg-dev qt6-translations-l10n
     fonts-dejavu-core fonts-noto-cjk
     libgtest-dev libgmock-dev libbenchmark-dev
