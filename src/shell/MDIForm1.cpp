@@ -30,6 +30,7 @@
 #include "FileIo.h"
 #include "HelpWindow.h"
 #include "ImageFile.h"
+#include "KeysAndFocus.h"
 #include "Prompter.h"
 #include "Strings.h"
 #include "frmAbout.h"
@@ -263,9 +264,7 @@ void MDIForm1::registerShellCommands() {
 
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_progress && event->type() == QEvent::MouseButtonPress) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-        if (mouse->button() == Qt::RightButton && (mouse->modifiers() & all) == all) {
+        if (isServiceClick(static_cast<QMouseEvent*>(event))) {
             frmMemoryMap map(m_state.image(), this);
             m_prompter.runDialog(map);
             return true;

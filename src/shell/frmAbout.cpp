@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "Bands.h"
+#include "ButtonRow.h"
 #include "Strings.h"
 
 namespace vm {
@@ -55,9 +56,7 @@ frmAbout::frmAbout(int language, QWidget* parent) : QDialog(parent) {
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
+    QHBoxLayout* buttons = buttonRow({ok});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(image);
     layout->addWidget(name);

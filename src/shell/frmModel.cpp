@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "AppState.h"
+#include "ButtonRow.h"
 #include "Prompter.h"
 #include "Strings.h"
 
@@ -45,10 +46,7 @@ frmModel::frmModel(AppState& state, Prompter& prompter, QWidget* parent)
     grid->addWidget(m_bandLabel, 1, 0);
     grid->addWidget(m_band, 1, 1);
     grid->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    QHBoxLayout* buttons = buttonRow({m_ok, m_cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addSpacing(8);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "GridRules.h"
+#include "KeysAndFocus.h"
 #include "ToneCodec.h"
 
 namespace vm {
@@ -34,7 +35,7 @@ void ToneCombo::setTones(const ToneTable& tones) {
 void ToneCombo::focusInEvent(QFocusEvent* event) {
     // The focus comes back from the list when it closes, and from another window: the text at
     // focus stays the text the field had when the user entered it.
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) {
+    if (!ignoredFocusChange(event)) {
         rememberText();
     }
     QComboBox::focusInEvent(event);

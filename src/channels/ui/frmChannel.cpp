@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -17,6 +16,8 @@
 #include "AppState.h"
 #include "ChannelTableModel.h"
 #include "GridRules.h"
+#include "GridView.h"
+#include "KeysAndFocus.h"
 #include "Prompter.h"
 #include "Strings.h"
 #include "ToneCombo.h"
@@ -36,64 +37,16 @@ int pixels(int twips) { return twips / 15; }
 
 QString text(int number, int language) { return QString::fromStdString(Text(number, language)); }
 
-bool isEnter(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
-
-// The character a key press types, as the grid's key rules see it: printable ASCII, Enter
-// (\r), Backspace (\b) or Escape (\x1b); 0 for keys that only move or do nothing.
-char typedCharacter(const QKeyEvent* event) {
-    if (isEnter(event)) {
-        return '\r';
-    }
-    if (event->key() == Qt::Key_Backspace) {
-        return '\b';
-    }
-    if (event->key() == Qt::Key_Escape) {
-        return '\x1b';
-    }
-    const QString typed = event->text();
-    if (typed.size() == 1 && typed.front().unicode() >= 32 && typed.front().unicode() <= 126) {
-        return typed.front().toLatin1();
-    }
-    return 0;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
-
-// The grid control: keys and mouse releases go to the window's rules first, and scrolling
-// commits any open editor.
-class ChannelGridView : public QTableView {
-public:
-    explicit ChannelGridView(frmChannel* owner) : QTableView(owner), m_owner(owner) {}
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (!m_owner->gridKey(event)) {
-            QTableView::keyPressEvent(event);
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        QTableView::mouseReleaseEvent(event);
-        m_owner->gridMouseReleased(event);
-    }
-    void scrollContentsBy(int dx, int dy) override {
-        if (m_owner->anyEditorOpen()) {
-            m_owner->EndGridEdit();
-        }
-        QTableView::scrollContentsBy(dx, dy);
-    }
-
-private:
-    frmChannel* m_owner;
-};
 
 frmChannel::frmChannel(AppState& state, Prompter& prompter, QWidget* parent)
     : QWidget(parent),
       m_state(state),
       m_prompter(prompter),
       m_model(new ChannelTableModel(m_table, this)),
-      m_grid(new ChannelGridView(this)) {
+      m_grid(new GridView(gridHooks(), this)) {
     setObjectName(QStringLiteral("frmChannel"));
     m_grid->setObjectName(QStringLiteral("ChannelGrid"));
     m_grid->setModel(m_model);
@@ -254,8 +207,20 @@ QStringList frmChannel::listFor(int column, int language) {
 // ---------------------------------------------------------------------------------------------
 // Keys and mouse on the grid
 
+GridHooks frmChannel::gridHooks() {
+    // Keys and mouse releases go to the window's rules first; scrolling commits an open editor.
+    return {.keyPressed = [this](QKeyEvent* event) { return gridKey(event); },
+            .mouseReleased = [this](QMouseEvent* event) { gridMouseReleased(event); },
+            .aboutToScroll =
+                [this] {
+                    if (anyEditorOpen()) {
+                        EndGridEdit();
+                    }
+                }};
+}
+
 bool frmChannel::gridKey(QKeyEvent* event) {
-    const char typed = typedCharacter(event);
+    const char typed = typedCharacter(event, OtherText::Passed);
     if (typed == 0) {
         return false;  // arrows and other movement keys: the grid's own navigation
     }
@@ -292,8 +257,7 @@ bool frmChannel::gridKey(QKeyEvent* event) {
 }
 
 void frmChannel::gridMouseReleased(QMouseEvent* event) {
-    const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-    if (event->button() == Qt::RightButton && (event->modifiers() & all) == all) {
+    if (isServiceClick(event)) {
         emit memoryMapRequested();
         return;
     }
@@ -463,7 +427,7 @@ void frmChannel::moveAfterEnter() {
 }
 
 bool frmChannel::textEditorKey(QKeyEvent* event) {
-    const char typed = typedCharacter(event);
+    const char typed = typedCharacter(event, OtherText::Passed);
     if (typed == '\r') {
         TxtChannel_Validate();
         m_grid->setFocus();
@@ -508,10 +472,9 @@ bool frmChannel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         // Leaving an editor for another control commits it, as its validation does; switching
         // to another application or opening a list does not.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const bool intoOwnList = (m_tone->view()->isVisible() && (watched == m_tone || watched == m_tone->lineEdit())) ||
                                  (m_list->view()->isVisible() && watched == m_list);
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !intoOwnList) {
+        if (!ignoredFocusChange(event) && !intoOwnList) {
             if (watched == m_text) {
                 TxtChannel_Validate();
             } else if (watched == m_list) {

@@ -14,6 +14,7 @@ namespace vm {
 
 class AppState;
 class ChannelTableModel;
+struct GridHooks;
 class Prompter;
 class ToneCombo;
 
@@ -78,10 +79,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class ChannelGridView;
-
     void updateCaption();
     void fitColumns();
+    GridHooks gridHooks();
     bool gridKey(QKeyEvent* event);
     void gridMouseReleased(QMouseEvent* event);
     void openEditor(QChar first = QChar());

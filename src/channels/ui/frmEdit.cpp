@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,13 +9,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "AppState.h"
+#include "ButtonRow.h"
 #include "ChannelTable.h"
 #include "GridRules.h"
+#include "KeysAndFocus.h"
 #include "Prompter.h"
 #include "Strings.h"
 #include "ToneCombo.h"
@@ -45,30 +45,6 @@ constexpr int kLabelDtmfPttId = 10;
 constexpr int kLabelFiveTonePttId = 11;
 constexpr int kLabelScrambler = 12;
 
-// The character a key types for the field rules: '\r' Enter, '\b' Backspace, '\x1b' Escape,
-// the ASCII character of a text key, 0x7F for any other text (no field takes it) and 0 for
-// keys that only move the caret or the focus.
-char typedCharacter(const QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: return '\r';
-        case Qt::Key_Backspace: return '\b';
-        case Qt::Key_Escape: return '\x1b';
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Delete: return 0;
-        default: break;
-    }
-    const QString typed = event->text();
-    if (typed.isEmpty()) {
-        return 0;
-    }
-    if (typed.size() == 1 && typed.front().unicode() >= 32 && typed.front().unicode() <= 126) {
-        return typed.front().toLatin1();
-    }
-    return '\x7f';
-}
-
 // Refills a list with new texts, keeping the selected position.
 void refill(QComboBox* list, const QStringList& entries) {
     const int position = list->currentIndex();
@@ -85,11 +61,6 @@ void showTone(QComboBox* tone, const QString& name) {
     } else {
         tone->setEditText(name);
     }
-}
-
-bool ignoredFocusChange(const QEvent* event) {
-    const auto reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
 }  // namespace
@@ -242,10 +213,7 @@ void frmEdit::buildLayout() {
     }
     boxes->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    QHBoxLayout* buttons = buttonRow({m_ok, m_cancel});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 12);
@@ -279,9 +247,7 @@ void frmEdit::buildLayout() {
                                    box(kTalkAround),
                                    m_ok,
                                    m_cancel};
-    for (qsizetype i = 1; i < order.size(); ++i) {
-        setTabOrder(order[i - 1], order[i]);
-    }
+    chainTabOrder(order);
 }
 
 void frmEdit::RefreshEdFace() {
@@ -456,7 +422,7 @@ void frmEdit::startNewChannel(const RxEntryResult& entry) {
 // Keys and leaving fields
 
 bool frmEdit::frequencyKey(QLineEdit* field, QKeyEvent* event) {
-    const char typed = typedCharacter(event);
+    const char typed = typedCharacter(event, OtherText::Refused);
     if (typed == '\r') {
         if (field == m_tx || !field->text().isEmpty()) {
             moveOn(field);
@@ -470,7 +436,7 @@ bool frmEdit::frequencyKey(QLineEdit* field, QKeyEvent* event) {
 }
 
 bool frmEdit::nameKey(QKeyEvent* event) {
-    const char typed = typedCharacter(event);
+    const char typed = typedCharacter(event, OtherText::Refused);
     if (typed == '\r') {
         moveOn(m_name);
         return true;
@@ -486,7 +452,7 @@ bool frmEdit::nameKey(QKeyEvent* event) {
 }
 
 bool frmEdit::listKey(QKeyEvent* event) {
-    const char typed = typedCharacter(event);
+    const char typed = typedCharacter(event, OtherText::Refused);
     if (typed == '\r') {
         focusNextChild();
         return true;
@@ -499,13 +465,7 @@ void frmEdit::fieldEntered(QObject* field) {
     if (field == m_rx || field == m_tx || field == m_name) {
         auto* edit = static_cast<QLineEdit*>(field);
         (field == m_rx ? m_rxAtFocus : field == m_tx ? m_txAtFocus : m_nameAtFocus) = edit->text();
-        edit->selectAll();
-        // A click places the caret after the focus arrived: select again once it has.
-        QTimer::singleShot(0, edit, [edit] {
-            if (edit->hasFocus()) {
-                edit->selectAll();
-            }
-        });
+        selectAllOnFocus(edit);
     }
 }
 
@@ -589,7 +549,7 @@ bool frmEdit::eventFilter(QObject* watched, QEvent* event) {
                 return nameKey(key);
             }
             const auto isBox = std::find(m_boxes.begin(), m_boxes.end(), watched) != m_boxes.end();
-            if (isBox && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (isBox && isEnter(key)) {
                 focusNextChild();
                 return true;
             }

@@ -9,8 +9,10 @@
 #include <QVBoxLayout>
 
 #include "AppState.h"
+#include "ButtonRow.h"
 #include "EmergencySettings.h"
 #include "EnterMovesFocus.h"
+#include "KeysAndFocus.h"
 #include "Strings.h"
 
 namespace vm {
@@ -94,10 +96,7 @@ void frmEmg::buildLayout() {
         ++row;
     }
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    QHBoxLayout* buttons = buttonRow({m_ok, m_cancel});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -105,11 +104,9 @@ void frmEmg::buildLayout() {
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    for (std::size_t i = 1; i < m_lists.size(); ++i) {
-        setTabOrder(m_lists[i - 1], m_lists[i]);
-    }
-    setTabOrder(m_lists.back(), m_ok);
-    setTabOrder(m_ok, m_cancel);
+    QList<QWidget*> order(m_lists.begin(), m_lists.end());
+    order << m_ok << m_cancel;
+    chainTabOrder(order);
 }
 
 void frmEmg::fillFace() {

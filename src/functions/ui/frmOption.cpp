@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,13 +9,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
 
 #include "AppState.h"
+#include "ButtonRow.h"
 #include "EnterMovesFocus.h"
+#include "KeysAndFocus.h"
 #include "Strings.h"
 
 namespace vm {
@@ -68,11 +68,6 @@ void fill(QComboBox* list, const std::vector<std::string>& entries) {
     for (const std::string& entry : entries) {
         list->addItem(QString::fromStdString(entry));
     }
-}
-
-bool ignoredFocusChange(const QEvent* event) {
-    const auto reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
 // Hidden widgets that appear on demand keep their room, so the dialog does not jump.
@@ -188,10 +183,7 @@ void frmOption::buildLayout() {
     keepRoomWhenHidden(m_password);
     keepRoomWhenHidden(label(kLabelPassword));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    QHBoxLayout* buttons = buttonRow({m_ok, m_cancel});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 12);
@@ -206,9 +198,7 @@ void frmOption::buildLayout() {
         order << list(i);
     }
     order << box(0) << box(1) << box(2) << box(kBoxUsePassword) << m_password << m_ok << m_cancel;
-    for (qsizetype i = 1; i < order.size(); ++i) {
-        setTabOrder(order[i - 1], order[i]);
-    }
+    chainTabOrder(order);
 }
 
 void frmOption::fillCaptions() {
@@ -316,13 +306,7 @@ bool frmOption::eventFilter(QObject* watched, QEvent* event) {
             return textKey(field, static_cast<QKeyEvent*>(event));
         }
         if (event->type() == QEvent::FocusIn && !ignoredFocusChange(event)) {
-            field->selectAll();
-            // A click places the caret after the focus arrived: select again once it has.
-            QTimer::singleShot(0, field, [field] {
-                if (field->hasFocus()) {
-                    field->selectAll();
-                }
-            });
+            selectAllOnFocus(field);
         }
     }
     return QDialog::eventFilter(watched, event);

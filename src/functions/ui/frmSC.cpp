@@ -10,7 +10,9 @@
 #include <algorithm>
 
 #include "AppState.h"
+#include "ButtonRow.h"
 #include "EnterMovesFocus.h"
+#include "KeysAndFocus.h"
 #include "Strings.h"
 
 namespace vm {
@@ -85,22 +87,16 @@ frmSC::frmSC(AppState& state, QWidget* parent)
 
     m_ok->setObjectName(QStringLiteral("CmdOK"));
     m_cancel->setObjectName(QStringLiteral("CmdCannel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    QHBoxLayout* buttons = buttonRow({m_ok, m_cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addSpacing(8);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    for (int i = 1; i < kLists; ++i) {
-        setTabOrder(list(i - 1), list(i));
-    }
-    setTabOrder(list(kLists - 1), m_tone);
-    setTabOrder(m_tone, m_ok);
-    setTabOrder(m_ok, m_cancel);
+    QList<QWidget*> order(m_lists.begin(), m_lists.end());
+    order << m_tone << m_ok << m_cancel;
+    chainTabOrder(order);
 
     connect(list(kScan), &QComboBox::activated, this, [this] { applyScanRule(); });
     connect(list(kMode), &QComboBox::activated, this,

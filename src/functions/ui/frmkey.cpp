@@ -9,7 +9,9 @@
 #include <algorithm>
 
 #include "AppState.h"
+#include "ButtonRow.h"
 #include "EnterMovesFocus.h"
+#include "KeysAndFocus.h"
 #include "Strings.h"
 
 namespace vm {
@@ -57,10 +59,7 @@ frmkey::frmkey(AppState& state, QWidget* parent)
     m_panelGrid = panelGrid;
     m_handGrid = handGrid;
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    QHBoxLayout* buttons = buttonRow({m_ok, m_cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_panel);
     layout->addWidget(m_hand);
@@ -68,11 +67,9 @@ frmkey::frmkey(AppState& state, QWidget* parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    for (int i = 1; i < KeySettings::kKeyCount; ++i) {
-        setTabOrder(m_keys[static_cast<std::size_t>(i - 1)], m_keys[static_cast<std::size_t>(i)]);
-    }
-    setTabOrder(m_keys.back(), m_ok);
-    setTabOrder(m_ok, m_cancel);
+    QList<QWidget*> order(m_keys.begin(), m_keys.end());
+    order << m_ok << m_cancel;
+    chainTabOrder(order);
 
     connect(m_ok, &QPushButton::clicked, this, [this] {
         SaveData();

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ButtonRow.h"
 #include "Strings.h"
 
 namespace vm {
@@ -103,9 +104,7 @@ frmEmb::frmEmb(const RadioImage& image, int language, QWidget* parent) : QDialog
     close->setObjectName(QStringLiteral("Command1"));
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close);
+    QHBoxLayout* buttons = buttonRow({close});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);

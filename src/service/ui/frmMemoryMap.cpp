@@ -1,6 +1,5 @@
 #include "frmMemoryMap.h"
 
-#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +12,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "GridView.h"
+#include "KeysAndFocus.h"
 
 namespace vm {
 
@@ -44,10 +46,6 @@ const QString& byteText(std::uint8_t value) {
         return made;
     }();
     return texts[value];
-}
-
-bool isEnter(const QKeyEvent* event) {
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
 // The digit a grid key opens the editor with: 0-9 of the main keyboard or the keypad, A-F.
@@ -150,46 +148,13 @@ void MemoryMapModel::store(RadioImage& image) const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The grid control: keys and mouse releases go to the window's rules first; scrolling cancels
-// an open edit, since the editor would no longer sit over its cell.
-
-class MemoryGridView : public QTableView {
-public:
-    explicit MemoryGridView(frmMemoryMap* owner) : QTableView(owner), m_owner(owner) {}
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (!m_owner->gridKey(event)) {
-            QTableView::keyPressEvent(event);
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        QTableView::mouseReleaseEvent(event);
-        m_owner->gridMouseReleased(event);
-    }
-    void scrollContentsBy(int dx, int dy) override {
-        if (m_owner->m_editing) {
-            m_owner->closeEditor(false);
-        }
-        QTableView::scrollContentsBy(dx, dy);
-    }
-    void resizeEvent(QResizeEvent* event) override {
-        QTableView::resizeEvent(event);
-        m_owner->fitColumns();
-    }
-
-private:
-    frmMemoryMap* m_owner;
-};
-
-// ---------------------------------------------------------------------------------------------
 // Loading
 
 frmMemoryMap::frmMemoryMap(RadioImage& image, QWidget* parent)
     : QDialog(parent),
       m_image(image),
       m_model(new MemoryMapModel(image, this)),
-      m_grid(new MemoryGridView(this)),
+      m_grid(new GridView(gridHooks(), this)),
       m_address(new QLabel(this)),
       m_value(new QLabel(this)),
       m_ok(new QPushButton(QStringLiteral("&OK"), this)),
@@ -302,6 +267,20 @@ void frmMemoryMap::showCurrentCell() {
 
 // ---------------------------------------------------------------------------------------------
 // Keys and mouse on the grid
+
+GridHooks frmMemoryMap::gridHooks() {
+    // Keys and mouse releases go to the window's rules first; scrolling cancels an open edit,
+    // since the editor would no longer sit over its cell.
+    return {.keyPressed = [this](QKeyEvent* event) { return gridKey(event); },
+            .mouseReleased = [this](QMouseEvent* event) { gridMouseReleased(event); },
+            .aboutToScroll =
+                [this] {
+                    if (m_editing) {
+                        closeEditor(false);
+                    }
+                },
+            .resized = [this] { fitColumns(); }};
+}
 
 bool frmMemoryMap::gridKey(QKeyEvent* event) {
     if (isEnter(event)) {
@@ -440,8 +419,7 @@ bool frmMemoryMap::eventFilter(QObject* watched, QEvent* event) {
         }
         if (event->type() == QEvent::FocusOut) {
             // Leaving for another control commits; switching to another application does not.
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (!ignoredFocusChange(event)) {
                 closeEditor(true);
             }
         }

@@ -16,6 +16,8 @@ class QTableView;
 
 namespace vm {
 
+struct GridHooks;
+
 /**
  * The memory map's working copy of the image as a table: model row k is image row k (0-1023),
  * model column c is byte k x 16 + c, shown as two upper-case hexadecimal digits. The headers
@@ -61,10 +63,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class MemoryGridView;
-
     void fitColumns();
     void showCurrentCell();
+    GridHooks gridHooks();
     bool gridKey(QKeyEvent* event);
     void gridMouseReleased(QMouseEvent* event);
     void openEditor(QChar first = QChar());

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "KeysAndFocus.h"
+
 namespace vm {
 
 namespace {
@@ -24,7 +26,7 @@ protected:
             return false;
         }
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) {
+        if (!isEnter(key)) {
             return false;
         }
         auto* widget = qobject_cast<QWidget*>(watched);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QTableView>
+#include <functional>
+
+class QKeyEvent;
+class QMouseEvent;
+
+namespace vm {
+
+/** What the window that owns a grid sees of the grid's input. Every hook may be left empty. */
+struct GridHooks {
+    /** Sees each key press first; true keeps the key from the grid's own navigation. */
+    std::function<bool(QKeyEvent*)> keyPressed{};
+    /** Told of each mouse release once the grid has handled it (current cell, clicked signal). */
+    std::function<void(QMouseEvent*)> mouseReleased{};
+    /** Told before the cells scroll, while an editor laid over a cell still sits on it. */
+    std::function<void()> aboutToScroll{};
+    /** Told after the grid has taken a new size. */
+    std::function<void()> resized{};
+};
+
+/**
+ * A table view whose owner lays its own editors over the cells: keys, mouse releases,
+ * scrolling and resizing reach the owner's rules through the hooks.
+ */
+class GridView : public QTableView {
+    Q_OBJECT
+  public:
+    explicit GridView(GridHooks hooks, QWidget* parent = nullptr);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    GridHooks m_hooks;
+};
+
+}  // namespace vm
