@@ -9,10 +9,6 @@ namespace vm {
 
 namespace {
 
-constexpr int kTextNone = 1137;
-constexpr int kTextCarrier = 1139;
-constexpr int kTextOptSignal = 1125;
-
 constexpr std::size_t kScanSkipBitmap = 0x0120;
 constexpr int kLastBitmapIndex = 201;  // the VFO record has no bitmap bits
 
@@ -30,17 +26,19 @@ std::uint8_t withBit(std::uint8_t byte, int bit, bool on) {
 
 }  // namespace
 
-bool NamesTone(std::string_view toneText, int language) { return toneText != Text(kTextNone, language); }
+bool NamesTone(std::string_view toneText, int language) { return toneText != Text(TextId::None, language); }
 
 std::string SquelchModeText(std::uint8_t mode, int language) {
     const std::string tone = "CTCSS/DCS";
-    const bool chinese = language == Chinese;
     switch (mode) {
-        case kSquelchCarrier: return Text(kTextCarrier, language);
+        case kSquelchCarrier: return Text(TextId::Carrier, language);
         case kSquelchTone: return tone;
-        case kSquelchSignal: return Text(kTextOptSignal, language);
-        case kSquelchToneAndSignal: return tone + (chinese ? "与" : "AND") + Text(kTextOptSignal, language);
-        case kSquelchToneOrSignal: return tone + (chinese ? "或" : "OR") + Text(kTextOptSignal, language);
+        case kSquelchSignal:
+            return Text(TextId::OptSignal, language);
+        case kSquelchToneAndSignal:
+            return tone + Text(TextId::SquelchAnd, language) + Text(TextId::OptSignal, language);
+        case kSquelchToneOrSignal:
+            return tone + Text(TextId::SquelchOr, language) + Text(TextId::OptSignal, language);
         default: return {};
     }
 }

@@ -14,12 +14,6 @@ constexpr std::size_t kEmptyBitmap = 0x0100;
 constexpr std::size_t kScanSkipBitmap = 0x0120;
 constexpr int kLastBitmapIndex = 201;  // the VFO record has no bitmap bits
 
-constexpr int kTextHigh = 1147;
-constexpr int kTextMid = 1399;
-constexpr int kTextLow = 1148;
-constexpr int kTextNone = 1137;
-constexpr int kTextOff = 1877;
-
 void setBitmapBit(RadioImage& image, std::size_t bitmap, int index, bool on) {
     image.setBit(bitmap + static_cast<std::size_t>(index / 8), index % 8, on);
 }
@@ -41,26 +35,26 @@ int spacingBits(std::string_view text) {
 
 std::string powerText(int bits, int language) {
     switch (bits) {
-        case 1: return Text(kTextMid, language);
-        case 2: return Text(kTextLow, language);
-        default: return Text(kTextHigh, language);
+        case 1: return Text(TextId::Mid, language);
+        case 2: return Text(TextId::Low, language);
+        default: return Text(TextId::High, language);
     }
 }
 
 int powerBits(std::string_view text, int language) {
-    if (text == Text(kTextMid, language)) {
+    if (text == Text(TextId::Mid, language)) {
         return 1;
     }
-    return text == Text(kTextLow, language) ? 2 : 0;
+    return text == Text(TextId::Low, language) ? 2 : 0;
 }
 
 std::string signallingText(std::uint8_t value, int language) {
     switch (value) {
-        case 0: return Text(kTextOff, language);
+        case 0: return Text(TextId::SignallingOff, language);
         case 1: return "DTMF";
         case 2: return "2Tone";
         case 3: return "5Tone";
-        default: return Text(kTextNone, language);
+        default: return Text(TextId::None, language);
     }
 }
 
@@ -266,10 +260,10 @@ bool ChannelTable::setChannelRx(AppState& state, int row, std::string_view entry
     texts[kColName - 1].clear();
     texts[kColStep - 1] = StepTexts(state.modelCode()).front();
     texts[kColSpacing - 1] = "25K";
-    texts[kColPower - 1] = Text(kTextHigh, language);
-    texts[kColRxTone - 1] = Text(kTextNone, language);
-    texts[kColTxTone - 1] = Text(kTextNone, language);
-    texts[kColSignalling - 1] = Text(kTextOff, language);
+    texts[kColPower - 1] = Text(TextId::High, language);
+    texts[kColRxTone - 1] = Text(TextId::None, language);
+    texts[kColTxTone - 1] = Text(TextId::None, language);
+    texts[kColSignalling - 1] = Text(TextId::SignallingOff, language);
 
     const RecordSpan record = ChannelRecord(image, row);
     for (std::size_t offset : {16, 17, 18, 26, 28, 29, 30, 9, 10}) {
@@ -291,7 +285,7 @@ bool ChannelTable::setChannelTx(const AppState& state, int row, std::string_view
     const NormalizedFrequency tx = NormalizeTxFrequency(entry, state.limits(), state.locale());
     setText(row, kColTx, tx.text);
     if (text(row, kColTxTone).empty()) {
-        setText(row, kColTxTone, Text(kTextNone, state.language()));
+        setText(row, kColTxTone, Text(TextId::None, state.language()));
     }
     return tx.outOfRange;
 }

@@ -10,9 +10,6 @@ namespace vm {
 
 namespace {
 
-constexpr int kTextNone = 1137;
-constexpr int kTextOff = 1877;
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -47,7 +44,7 @@ std::string NormalizeToneEntry(std::string_view text, std::string_view textAtFoc
         }
         return "D" + digits + (text.back() == 'I' ? "I" : "N");
     }
-    return Text(kTextNone, language);
+    return Text(TextId::None, language);
 }
 
 ToneKey FilterToneKey(std::string_view text, bool allSelected, char key) {
@@ -75,7 +72,7 @@ ToneKey FilterToneKey(std::string_view text, bool allSelected, char key) {
 
 std::uint8_t GridSquelchMode(std::string_view rxTone, std::string_view signalling, int language) {
     // The grid stores the same mode the edit dialog offers first.
-    return RichestSquelchMode(NamesTone(rxTone, language), signalling != Text(kTextOff, language));
+    return RichestSquelchMode(NamesTone(rxTone, language), signalling != Text(TextId::SignallingOff, language));
 }
 
 GridCell NextGridCell(GridCell cell) {

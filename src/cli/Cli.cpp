@@ -431,12 +431,12 @@ private:
         if (result.signal != 0) {
             m_err << "vmprog-cli: interrupted; the radio was told to leave programming mode\n";
         } else if (result.outcome == LinkOutcome::PortLost) {
-            m_err << "vmprog-cli: " << *line.port << ": " << Text(1902, English) << '\n';
+            m_err << "vmprog-cli: " << *line.port << ": " << Text(TextId::ConnectionLost, English) << '\n';
         } else if (result.outcome == LinkOutcome::Cancelled) {
             m_err << "vmprog-cli: " << *line.port << ": the radio does not answer (check the connection)\n";
         }
         if (result.partlyWritten) {
-            m_err << "vmprog-cli: " << Text(1901, English) << '\n';
+            m_err << "vmprog-cli: " << Text(TextId::WriteIncomplete, English) << '\n';
         }
         if (result.signal != 0) {
             return 128 + result.signal;  // as a shell reports a program ended by the signal
@@ -445,9 +445,9 @@ private:
             case LinkOutcome::Cancelled:
             case LinkOutcome::PortLost: return kExitNoRadio;
             case LinkOutcome::IdentityMismatch:
-                m_err << Text(12025, English) << '\n';
+                m_err << Text(TextId::FrequencyBandWrong, English) << '\n';
                 return kExitWrongBand;
-            case LinkOutcome::WriteCompleted: m_out << Text(1333, English) << '\n'; return kExitOk;
+            case LinkOutcome::WriteCompleted: m_out << Text(TextId::WritingCompleted, English) << '\n'; return kExitOk;
             case LinkOutcome::ReadCompleted: break;
         }
         if (ident) {
@@ -468,7 +468,7 @@ private:
         const int status = output ? commit(*output, file) : write(*line.output, file);
         if (status == kExitOk) {
             // the image itself may be on standard output: the report must not mix into it
-            (output ? m_out : m_err) << Text(1332, English) << '\n';
+            (output ? m_out : m_err) << Text(TextId::ReadingCompleted, English) << '\n';
         }
         return status;
     }

@@ -13,7 +13,7 @@ AppState::AppState(std::uint8_t modelCode, int language, NumberLocale locale)
 
 void AppState::setLanguage(int language) {
     m_language = language;
-    m_tones.setName(0, Text(1137, language));
+    m_tones.setName(0, Text(TextId::None, language));
 }
 
 void AppState::setLocale(NumberLocale locale) {

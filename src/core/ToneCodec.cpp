@@ -14,8 +14,6 @@ const int kCtcssTenths[kCtcssCount] = {
 
 namespace {
 
-constexpr int kNoneText = 1137;
-
 // Positions of the tone fields within a channel record.
 struct ToneFields {
     std::size_t codeHighByte;  // holds the DCS code bit 8 (bit 5) and the inverted flag (bit 4)
@@ -79,7 +77,7 @@ void ToneTable::reindex() {
 ToneTable BuildToneTable(int language, const NumberLocale& locale) {
     std::vector<std::string> names;
     names.reserve(kToneCount);
-    names.push_back(Text(kNoneText, language));
+    names.push_back(Text(TextId::None, language));
     for (int tenths : kCtcssTenths) {
         names.push_back(FormatScaled(tenths, 1, locale));
     }
@@ -95,7 +93,7 @@ ToneTable BuildToneTable(int language, const NumberLocale& locale) {
 std::string GetToneText(RecordView record, Kind kind, const ToneTable& tones, int language) {
     const ToneFields f = fieldsFor(kind);
     switch ((record[11] >> f.typeShift) & 3) {
-        case 0: return Text(kNoneText, language);
+        case 0: return Text(TextId::None, language);
         case 1: return tones.name(record[f.ctcssByte] + 1);
         case 2: {
             const std::uint8_t high = record[f.codeHighByte];
@@ -111,7 +109,7 @@ void PutToneText(RecordSpan record, Kind kind, std::string_view text, const Tone
     const ToneFields f = fieldsFor(kind);
     const auto typeMask = static_cast<std::uint8_t>(3U << f.typeShift);
     record[11] = static_cast<std::uint8_t>(record[11] & ~typeMask);
-    if (text == Text(kNoneText, language)) {
+    if (text == Text(TextId::None, language)) {
         return;
     }
     std::optional<int> found = tones.find(text);

@@ -13,11 +13,7 @@ namespace vm {
 
 namespace {
 
-constexpr int kTextAlarm = 1575;  // 1575-1578: the four alarm types
-constexpr int kTextOff = 1150;
-constexpr int kTextAssignedChannel = 1579;
-constexpr int kTextSelectedChannel = 1580;
-constexpr int kTextKeep = 1505;
+constexpr TextRun kAlarmTypes{TextId::Alarm, TextId::Both};
 
 // The number a whole text spells, if it spells one.
 std::optional<int> number(std::string_view text) {
@@ -136,14 +132,14 @@ std::vector<int> EmergencySettings::OccupiedChannels(const RadioImage& image) {
 
 std::vector<std::string> EmergencySettings::AlarmTypeTexts(int language) {
     std::vector<std::string> texts;
-    for (int i = 0; i < 4; ++i) {
-        texts.push_back(Text(kTextAlarm + i, language));
+    for (int i = 0; i < kAlarmTypes.size(); ++i) {
+        texts.push_back(Text(kAlarmTypes[i], language));
     }
     return texts;
 }
 
 std::vector<std::string> EmergencySettings::IdentityTypeTexts(int language) {
-    return {Text(kTextOff, language), "DTMF", "5Tone"};
+    return {Text(TextId::Off, language), "DTMF", "5Tone"};
 }
 
 std::vector<std::string> EmergencySettings::SecondsTexts() {
@@ -155,11 +151,11 @@ std::vector<std::string> EmergencySettings::SecondsTexts() {
 }
 
 std::vector<std::string> EmergencySettings::ChannelUsedTexts(int language) {
-    return {Text(kTextAssignedChannel, language), Text(kTextSelectedChannel, language)};
+    return {Text(TextId::AssignedChannel, language), Text(TextId::SelectedChannel, language)};
 }
 
 std::vector<std::string> EmergencySettings::CycleTexts(int language) {
-    std::vector<std::string> texts{Text(kTextKeep, language)};
+    std::vector<std::string> texts{Text(TextId::Keep, language)};
     const auto seconds = SecondsTexts();
     texts.insert(texts.end(), seconds.begin(), seconds.end());
     return texts;

@@ -1,27 +1,19 @@
 #include "KeySettings.h"
 
+#include "Strings.h"
+
 namespace vm {
 
 namespace {
 
-struct Caption {
-    std::string_view english;
-    std::string_view chinese;
+constexpr std::array<TextId, KeySettings::kKeyCount> kKeyCaptions{
+    TextId::FunKey, TextId::CallKey,  TextId::SqKey,     TextId::VmKey,
+    TextId::MhzKey, TextId::TcDcsKey, TextId::UpDownKey, TextId::DigitalKey,
 };
 
-constexpr std::array<Caption, KeySettings::kKeyCount> kKeyCaptions{{
-    {"Fun Key", "Fun 键"},
-    {"Call Key", "Call 键"},
-    {"SQ Key", "SQ 键"},
-    {"V/M Key", "V/M 键"},
-    {"MHz Key", "MHz 键"},
-    {"TC/DCS Key", "TC/DCS 键"},
-    {"Up and Down Key", "上下 键"},
-    {"Digital Key", "数字 键"},
-}};
-
-std::string_view pick(const Caption& caption, int language) {
-    return language == 1 ? caption.chinese : caption.english;
+// Any language but Chinese shows the English captions.
+std::string_view pick(TextId id, int language) {
+    return Text(id, language == Chinese ? Chinese : English);
 }
 
 }  // namespace
@@ -41,7 +33,7 @@ void KeySettings::encode(RadioImage& image) const {
 }
 
 std::string_view KeySettings::title(int language) {
-    return pick({"Key Lock", "按键锁定"}, language);
+    return pick(TextId::KeyLock, language);
 }
 
 std::string_view KeySettings::keyCaption(int bit, int language) {
@@ -52,11 +44,11 @@ std::string_view KeySettings::keyCaption(int bit, int language) {
 }
 
 std::string_view KeySettings::panelGroupCaption(int language) {
-    return pick({"Panel Key", "面板按键"}, language);
+    return pick(TextId::PanelKey, language);
 }
 
 std::string_view KeySettings::handGroupCaption(int language) {
-    return pick({"Hand Key", "手咪按键"}, language);
+    return pick(TextId::HandKey, language);
 }
 
 }  // namespace vm

@@ -197,29 +197,34 @@ std::vector<std::string> OptionSettings::mrChannelEntries(const RadioImage& imag
 }
 
 std::vector<std::string> OptionSettings::entries(List list, int language) {
-    const auto t = [language](int number) { return Text(number, language); };
+    const auto t = [language](TextId number) { return Text(number, language); };
     switch (list) {
-        case kDisplayMode: return {t(1155), t(1352), t(1559)};
-        case kVfoMr: return {t(1488), t(1560)};
+        case kDisplayMode: return {t(TextId::Frequency), t(TextId::Channel), t(TextId::Name)};
+        case kVfoMr: return {t(TextId::Vfo), t(TextId::Mr)};
         case kMrChannel: return {};
         case kSquelchLevel: return numbers(0, 20);
         case kFrequencyScan: return {"TO", "CO", "SE"};
         case kBacklightBrightness: return numbers(1, 32);
         case kTbst: return {"1750Hz", "2100Hz", "1000Hz", "1450Hz"};
         case kTimeOut: {
-            std::vector<std::string> texts = numbers(1, 30, t(1841));
-            texts.insert(texts.begin(), t(1150));
+            std::vector<std::string> texts = numbers(1, 30, t(TextId::MinutesUnit));
+            texts.insert(texts.begin(), t(TextId::Off));
             return texts;
         }
-        case kAutoPowerOff: return {t(1150), "30" + t(1841), "1" + t(1394), "2" + t(1394)};
-        case kBeep: return {t(1561), t(1562)};
-        case kSqlKey: return {t(1563), t(1198)};
-        case kTailEliminator: return {t(1150), "120" + t(1564), "180" + t(1564)};
+        case kAutoPowerOff:
+            return {t(TextId::Off), "30" + t(TextId::MinutesUnit), "1" + t(TextId::HoursUnit),
+                    "2" + t(TextId::HoursUnit)};
+        case kBeep:
+            return {t(TextId::BeepOff), t(TextId::BeepOn)};
+        case kSqlKey:
+            return {t(TextId::SquelchOffMomentary), t(TextId::SqOff)};
+        case kTailEliminator:
+            return {t(TextId::Off), "120" + t(TextId::Degree), "180" + t(TextId::Degree)};
         case kTxPower: return {"60W(VHF)   45W(UHF)", "25W(VHF)   25W(UHF)"};
-        case kDisplayLock: return {t(12021), t(12022)};
+        case kDisplayLock: return {t(TextId::NoLock), t(TextId::Lock)};
         case kBacklightLamp: {
-            std::vector<std::string> texts = numbers(1, 25, " " + t(1387));
-            texts.insert(texts.begin(), t(12026));
+            std::vector<std::string> texts = numbers(1, 25, " " + t(TextId::SecondsUnit));
+            texts.insert(texts.begin(), t(TextId::LongBright));
             return texts;
         }
     }

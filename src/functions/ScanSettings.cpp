@@ -11,16 +11,6 @@ namespace vm {
 
 namespace {
 
-constexpr int kTextOff = 1150;
-constexpr int kTextOn = 1149;
-constexpr int kTextPriorityChannel = 1734;
-constexpr int kTextSelected = 1210;
-constexpr int kTextSelectedTalkBack = 1214;
-constexpr int kTextLastCalled = 1084;
-constexpr int kTextLastUsed = 1086;
-constexpr int kTextPriority1TalkBack = 1565;
-constexpr int kTextPriority2TalkBack = 1566;
-
 // Stored look-back values are tenths of a second starting at 0.5 s, delays start at 0.1 s.
 constexpr int kLookBackFirst = 5;
 constexpr int kDelayFirst = 1;
@@ -106,40 +96,40 @@ void ScanSettings::changePriorityMode(int mode, int language) {
 std::vector<int> ScanSettings::priorityChannels(const RadioImage& image) { return OccupiedChannels(image); }
 
 std::vector<std::string> ScanSettings::scanList(int language) {
-    return {Text(kTextOff, language), Text(kTextOn, language)};
+    return {Text(TextId::Off, language), Text(TextId::On, language)};
 }
 
 std::string ScanSettings::priorityChannelLabel(int which, int language) {
-    return Text(kTextPriorityChannel, language) + std::to_string(which);
+    return Text(TextId::PriorityChannel, language) + std::to_string(which);
 }
 
 std::vector<std::string> ScanSettings::priorityModeList(int language) {
     const std::string p1 = priorityChannelLabel(1, language);
     const std::string p2 = priorityChannelLabel(2, language);
-    return {Text(kTextOff, language), p1, p2, p1 + "+" + p2};
+    return {Text(TextId::Off, language), p1, p2, p1 + "+" + p2};
 }
 
 std::vector<std::string> ScanSettings::revertList(int mode, int language) {
-    const auto t = [language](int n) { return Text(n, language); };
+    const auto t = [language](TextId n) { return Text(n, language); };
     switch (validMode(mode)) {
         case 1:
-            return {t(kTextSelected),   t(kTextSelectedTalkBack), priorityChannelLabel(1, language),
-                    t(kTextLastCalled), t(kTextLastUsed),         t(kTextPriority1TalkBack)};
+            return {t(TextId::Selected),   t(TextId::SelectedTalkBack), priorityChannelLabel(1, language),
+                    t(TextId::LastCalled), t(TextId::LastUsed),         t(TextId::PriorityChannel1TalkBack)};
         case 2:
-            return {t(kTextSelected),   t(kTextSelectedTalkBack), priorityChannelLabel(2, language),
-                    t(kTextLastCalled), t(kTextLastUsed),         t(kTextPriority2TalkBack)};
+            return {t(TextId::Selected),   t(TextId::SelectedTalkBack), priorityChannelLabel(2, language),
+                    t(TextId::LastCalled), t(TextId::LastUsed),         t(TextId::PriorityChannel2TalkBack)};
         case 3:
-            return {t(kTextSelected),
-                    t(kTextSelectedTalkBack),
+            return {t(TextId::Selected),
+                    t(TextId::SelectedTalkBack),
                     priorityChannelLabel(1, language),
                     priorityChannelLabel(2, language),
-                    t(kTextLastCalled),
-                    t(kTextLastUsed),
-                    t(kTextPriority1TalkBack),
-                    t(kTextPriority2TalkBack)};
+                    t(TextId::LastCalled),
+                    t(TextId::LastUsed),
+                    t(TextId::PriorityChannel1TalkBack),
+                    t(TextId::PriorityChannel2TalkBack)};
         default:
-            return {t(kTextSelected), t(kTextSelectedTalkBack), t(kTextLastCalled),
-                    t(kTextLastUsed)};
+            return {t(TextId::Selected), t(TextId::SelectedTalkBack), t(TextId::LastCalled),
+                    t(TextId::LastUsed)};
     }
 }
 

@@ -1,30 +1,20 @@
 #include "RadioInfo.h"
 
+#include "Strings.h"
+
 namespace vm {
 
 namespace {
 
-struct FieldLabels {
-    std::string_view english;
-    std::string_view chinese;
+constexpr std::array<TextId, kRadioInfoFieldCount> kLabels = {
+    TextId::AreaCode,        TextId::ManufactureCode,
+    TextId::UserCode,        TextId::RadioType,
+    TextId::RadioBand,       TextId::SerialNumber,
+    TextId::ProductedDate,   TextId::MaintainedDate,
+    TextId::FirmwareVersion, TextId::MaintainedDescription,
+    TextId::DealerCode,      TextId::StockDate,
+    TextId::SellDate,        TextId::Seller,
 };
-
-constexpr std::array<FieldLabels, kRadioInfoFieldCount> kLabels = {{
-    {"Area Code", "销售区号"},
-    {"Manufacture Code", "生产批号"},
-    {"User Code", "客户代码"},
-    {"Radio Type", "机型"},
-    {"Frequency", "频段"},
-    {"Serial Number", "序列号"},
-    {"Producted Date", "出厂日期"},
-    {"Maintained Date", "维修日期"},
-    {"Version", "固件版本"},
-    {"Maintained Description", "维修原因"},
-    {"Dealer Code", "经销商代码"},
-    {"Stock Date", "入库时间"},
-    {"Sell Date", "销售时间"},
-    {"Seller", "经手人"},
-}};
 
 // The fields that carry content; all others stay empty.
 constexpr std::size_t kRadioTypeField = 3;
@@ -32,7 +22,10 @@ constexpr std::size_t kFrequencyField = 4;
 constexpr std::size_t kProductionDateField = 6;
 constexpr std::size_t kVersionField = 8;
 
-bool isChinese(int language) { return language == 1; }
+// Any language but Chinese shows the English labels.
+const std::string& label(TextId id, int language) {
+    return Text(id, language == Chinese ? Chinese : English);
+}
 
 // Appends the UTF-8 form of a code point below 0x100.
 void appendLatin1(std::string& out, std::uint8_t byte) {
@@ -97,12 +90,11 @@ std::string_view RadioInfoLabel(int field, int language) {
     if (field < 0 || field >= kRadioInfoFieldCount) {
         return "";
     }
-    const FieldLabels& labels = kLabels[static_cast<std::size_t>(field)];
-    return isChinese(language) ? labels.chinese : labels.english;
+    return label(kLabels[static_cast<std::size_t>(field)], language);
 }
 
 std::string_view DealerFrameCaption(int language) {
-    return isChinese(language) ? "经销商信息" : "Dealer Information";
+    return label(TextId::DealerInformation, language);
 }
 
 std::array<RadioInfoLine, kRadioInfoFieldCount> RadioInformation(const RadioImage& image,

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "TextId.h"
+
 namespace vm {
 
 /** The menus of the command bar, in menu-bar order. */
@@ -10,16 +12,14 @@ enum class MenuId { File, Radio, Edit, View, Language, Window, Help };
 struct MenuSpec {
     MenuId id;
     const char* objectName;
-    const char* english;
-    const char* chinese;
+    TextId caption;
 };
 
 /** One command of the menu bar and tool bar; its key is the action's object name. */
 struct CommandSpec {
     const char* key;
     MenuId menu;
-    const char* english;
-    const char* chinese;
+    TextId caption;
     const char* icon;      ///< file name in :/icons, or nullptr
     const char* shortcut;  ///< portable key sequence text, or nullptr
     bool checkable = false;

@@ -5,6 +5,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "UiText.h"
+
 namespace vm {
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new QTextBrowser(this)) {
@@ -22,7 +24,7 @@ void HelpWindow::showTopic(int language, const QString& topic) {
     m_browser->setSearchPaths({folder});
     m_browser->clearHistory();
     m_browser->setSource(QUrl(QStringLiteral("qrc") + folder + QLatin1Char('/') + topic));
-    setWindowTitle(language == 1 ? QStringLiteral("VM40/VM50 写频软件 帮助") : QStringLiteral("VM40/VM50 Programming Software Help"));
+    setWindowTitle(uiText(TextId::HelpTitle, language));
 }
 
 }  // namespace vm

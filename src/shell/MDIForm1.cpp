@@ -32,7 +32,7 @@
 #include "ImageFile.h"
 #include "KeysAndFocus.h"
 #include "Prompter.h"
-#include "Strings.h"
+#include "UiText.h"
 #include "frmAbout.h"
 #include "frmComPort.h"
 #include "frmEmb.h"
@@ -59,8 +59,6 @@ constexpr std::uint8_t kViewToolBar = 2;
 constexpr std::uint8_t kViewStatusBar = 4;
 const QString kUntitled = QStringLiteral("Untitled");
 const QString kImageFilter = QStringLiteral("tw Files (*.tw)");
-
-QString text(int number, int language) { return QString::fromStdString(Text(number, language)); }
 
 // The dock of the navigation tree; its own close box is reported so the view flags follow.
 class BandDock : public QDockWidget {
@@ -388,18 +386,17 @@ void MDIForm1::RefreshAll() {
 }
 
 void MDIForm1::applyLanguageToCommandBar() {
-    const bool chinese = m_state.language() == Chinese;
     for (const MenuSpec& entry : Menus()) {
         m_menus.at(QString::fromLatin1(entry.objectName))
-            ->setTitle(QString::fromUtf8(chinese ? entry.chinese : entry.english));
+            ->setTitle(uiText(entry.caption, m_state.language()));
     }
     for (const CommandSpec& entry : Commands()) {
         QAction* a = action(QString::fromLatin1(entry.key));
-        a->setText(QString::fromUtf8(chinese ? entry.chinese : entry.english));
+        a->setText(uiText(entry.caption, m_state.language()));
         a->setToolTip(a->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")));
     }
-    m_toolBar->setWindowTitle(chinese ? QStringLiteral("工具栏") : QStringLiteral("Tool Bar"));
-    m_treeDock->setWindowTitle(chinese ? QStringLiteral("导航") : QStringLiteral("Navigation"));
+    m_toolBar->setWindowTitle(uiText(TextId::ToolBarTitle, m_state.language()));
+    m_treeDock->setWindowTitle(uiText(TextId::NavigationTitle, m_state.language()));
 }
 
 void MDIForm1::applyViewFlags() {
@@ -558,9 +555,12 @@ void MDIForm1::setPortOverride(const QString& path) { m_ports.setOverride(path);
 void MDIForm1::transferWithRadio(CloneDirection direction) {
     const int language = m_state.language();
     const bool reading = direction == CloneDirection::Read;
-    const Message question{text(reading ? 1881 : 1880, language) + QLatin1Char('\n') + text(1882, language),
-                           QStringLiteral("Velmar VM40&VM50"), MessageIcon::Question, MessageButtons::OkCancel,
-                           Answer::Ok};
+    const Message question{
+        uiText(reading ? TextId::ReadDataFromRadioPrompt : TextId::WriteDataToRadioPrompt,
+               language) +
+            QLatin1Char('\n') + uiText(TextId::WishToContinue, language),
+        QStringLiteral("Velmar VM40&VM50"), MessageIcon::Question, MessageButtons::OkCancel,
+        Answer::Ok};
     if (m_prompter.ask(this, question) != Answer::Ok) {
         return;
     }
@@ -574,8 +574,8 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
     m_prompter.runDialog(window);
     m_progress->setValue(0);
     if (window.portFailed()) {
-        m_prompter.ask(this, Message{text(1883, language), QString(), MessageIcon::Critical, MessageButtons::Ok,
-                                     Answer::Ok});
+        m_prompter.ask(this, Message{uiText(TextId::CannotOpenPort, language), QString(),
+                                     MessageIcon::Critical, MessageButtons::Ok, Answer::Ok});
     }
 }
 
@@ -605,7 +605,8 @@ void MDIForm1::choosePort() {
 
 void MDIForm1::New() {
     const int language = m_state.language();
-    const Message question{text(1322, language), text(1495, language), MessageIcon::Warning,
+    const Message question{uiText(TextId::AllDataWillBeCleared, language),
+                           uiText(TextId::Alert, language), MessageIcon::Warning,
                            MessageButtons::OkCancel, Answer::Cancel};
     if (m_prompter.ask(this, question) == Answer::Cancel) {
         return;
@@ -617,7 +618,7 @@ void MDIForm1::New() {
 
 void MDIForm1::Open() {
     if (m_state.IsImageModified()) {
-        const Message question{text(1320, m_state.language()), QString(), MessageIcon::Warning,
+        const Message question{uiText(TextId::FileModifiedSaveNow, m_state.language()), QString(), MessageIcon::Warning,
                                MessageButtons::YesNoCancel, Answer::Yes};
         switch (m_prompter.ask(this, question)) {
             case Answer::Cancel: return;
@@ -630,9 +631,8 @@ void MDIForm1::Open() {
             default: break;
         }
     }
-    const bool chinese = m_state.language() == Chinese;
     const std::optional<QString> path = m_prompter.chooseOpenFile(
-        this, FileRequest{chinese ? QStringLiteral("打开") : QStringLiteral("Open"), QString(), kImageFilter, QString()});
+        this, FileRequest{uiText(TextId::OpenTitle, m_state.language()), QString(), kImageFilter, QString()});
     if (!path) {
         return;
     }
@@ -654,7 +654,7 @@ bool MDIForm1::readImageFile(const QString& path) {
                                       static_cast<std::size_t>(bytes.size())));
     if (!image) {
         const bool corrupt = image.error().kind == static_cast<int>(FileErrorKind::NotDecodable);
-        m_prompter.ask(this, Message{text(1319, m_state.language()),
+        m_prompter.ask(this, Message{uiText(TextId::IncorrectFileType, m_state.language()),
                                      corrupt ? QStringLiteral("Error") : QString::fromLatin1(kProductTitle),
                                      MessageIcon::Critical, MessageButtons::Ok, Answer::Ok});
         return false;
@@ -670,9 +670,8 @@ bool MDIForm1::Save() {
     EndGridEdit();
     storeGrid();
     if (QString::fromStdString(m_state.values().currentFileName) == kUntitled) {
-        const bool chinese = m_state.language() == Chinese;
         const std::optional<QString> path = m_prompter.chooseSaveFile(
-            this, FileRequest{chinese ? QStringLiteral("保存") : QStringLiteral("Save"),
+            this, FileRequest{uiText(TextId::SaveTitle, m_state.language()),
                               kUntitled + QStringLiteral(".tw"), kImageFilter, QStringLiteral("tw")});
         if (!path) {
             return false;
@@ -687,10 +686,9 @@ bool MDIForm1::Save() {
 void MDIForm1::SaveAs() {
     EndGridEdit();
     storeGrid();
-    const bool chinese = m_state.language() == Chinese;
     const QString current = QString::fromStdString(m_state.values().currentFileName);
     const std::optional<QString> path = m_prompter.chooseSaveFile(
-        this, FileRequest{chinese ? QStringLiteral("另存为") : QStringLiteral("Save As"),
+        this, FileRequest{uiText(TextId::SaveAsTitle, m_state.language()),
                           current == kUntitled ? kUntitled + QStringLiteral(".tw") : current, kImageFilter,
                           QStringLiteral("tw")});
     if (!path) {

@@ -9,7 +9,7 @@
 
 #include "Bands.h"
 #include "ButtonRow.h"
-#include "Strings.h"
+#include "UiText.h"
 
 namespace vm {
 
@@ -30,7 +30,7 @@ QPixmap productPicture(qreal scale) {
 
 frmAbout::frmAbout(int language, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QString::fromStdString(Text(1118, language)) + QLatin1Char(' ') +
+    setWindowTitle(uiText(TextId::About, language) + QLatin1Char(' ') +
                    QString::fromLatin1(kProductTitle));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -40,18 +40,17 @@ frmAbout::frmAbout(int language, QWidget* parent) : QDialog(parent) {
     image->setPixmap(productPicture(devicePixelRatioF()));
     image->setAlignment(Qt::AlignCenter);
 
-    const bool chinese = language == 1;
     auto* name = new QLabel(this);
     name->setObjectName(QStringLiteral("Label1"));
     name->setTextFormat(Qt::RichText);
     name->setAlignment(Qt::AlignCenter);
     name->setText(QStringLiteral("<p style='font-size:15pt'><b>%1</b></p><p>%2 %3</p><p>%4</p>")
-                      .arg(chinese ? QStringLiteral("VM40/VM50 写频软件") : QStringLiteral("VM40/VM50 Programming Software"),
-                           chinese ? QStringLiteral("版本") : QStringLiteral("Version"),
+                      .arg(uiText(TextId::ProgramName, language),
+                           uiText(TextId::Version, language),
                            QStringLiteral(VMPROG_VERSION),
-                           chinese ? QStringLiteral("© 2026 vmprog 开发者") : QStringLiteral("© 2026 the vmprog developers")));
+                           uiText(TextId::Copyright, language)));
 
-    auto* ok = new QPushButton(QString::fromStdString(Text(1156, language)), this);
+    auto* ok = new QPushButton(uiText(TextId::OkMnemonic, language), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

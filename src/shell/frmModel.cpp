@@ -9,15 +9,9 @@
 #include "AppState.h"
 #include "ButtonRow.h"
 #include "Prompter.h"
-#include "Strings.h"
+#include "UiText.h"
 
 namespace vm {
-
-namespace {
-
-QString text(int number, int language) { return QString::fromStdString(Text(number, language)); }
-
-}  // namespace
 
 frmModel::frmModel(AppState& state, Prompter& prompter, QWidget* parent)
     : QDialog(parent),
@@ -63,12 +57,11 @@ frmModel::frmModel(AppState& state, Prompter& prompter, QWidget* parent)
 
 void frmModel::RefreshModelFace() {
     const int language = m_state.language();
-    const bool chinese = language == 1;
-    setWindowTitle(chinese ? QStringLiteral("机型信息") : QStringLiteral("Model Information"));
-    m_modelLabel->setText(chinese ? QStringLiteral("型号") : QStringLiteral("Model"));
-    m_bandLabel->setText(chinese ? QStringLiteral("频段") : QStringLiteral("Frequencys"));
-    m_ok->setText(text(1093, language));
-    m_cancel->setText(text(1094, language));
+    setWindowTitle(uiText(TextId::ModelInformation, language));
+    m_modelLabel->setText(uiText(TextId::Model, language));
+    m_bandLabel->setText(uiText(TextId::ModelBand, language));
+    m_ok->setText(uiText(TextId::Ok, language));
+    m_cancel->setText(uiText(TextId::Cancel, language));
     m_model->clear();
     m_model->addItems({QStringLiteral("Velmar VM40"), QStringLiteral("Velmar VM50")});
     m_band->clear();
@@ -88,9 +81,8 @@ void frmModel::followModel() { m_band->setCurrentIndex(m_model->currentIndex() !
 void frmModel::onOk() {
     m_state.setModelCode(m_model->currentIndex() == 1 ? kModelVM50 : kModelVM40);
     if (m_state.modelCode() != m_openedWith) {
-        const bool chinese = m_state.language() == 1;
-        const Message question{chinese ? QStringLiteral("频率数据将被清除。") : QStringLiteral("Frequency will be cleared."),
-                               chinese ? QStringLiteral("警告") : QStringLiteral("Warning"),
+        const Message question{uiText(TextId::FrequencyWillBeCleared, m_state.language()),
+                               uiText(TextId::Warning, m_state.language()),
                                MessageIcon::Warning, MessageButtons::OkCancel, Answer::Cancel};
         if (m_prompter.ask(this, question) == Answer::Ok) {
             m_state.BuildDefaultImage();

@@ -4,9 +4,10 @@
 #include <QIcon>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "Bands.h"
-#include "Strings.h"
+#include "UiText.h"
 
 namespace vm {
 
@@ -17,20 +18,20 @@ constexpr int kPositionRole = Qt::UserRole + 1;
 
 struct NodeSpec {
     const char* key;
-    int textNumber;         // 0: the literal below
+    std::optional<TextId> text;  // none: the literal below
     const char* literal;
     const char* command;    // what a click opens
 };
 
 // Creation order is the position the click handler goes by; the keys skip "Item7".
 const NodeSpec kNodes[] = {
-    {"Item1", 1602, nullptr, "miChannel Information"},
-    {"Item2", 1528, nullptr, "miFunction Setting"},
-    {"Item3", 0, "DTMF", "miDTMF"},
-    {"Item4", 0, "2Tone", "mi2Tone"},
-    {"Item5", 0, "5Tone", "mi5Tone"},
-    {"Item6", 1529, nullptr, "miCH Scan"},
-    {"Item8", 1531, nullptr, "miNote"},
+    {"Item1", TextId::ChInformation, nullptr, "miChannel Information"},
+    {"Item2", TextId::FunctionSetup, nullptr, "miFunction Setting"},
+    {"Item3", std::nullopt, "DTMF", "miDTMF"},
+    {"Item4", std::nullopt, "2Tone", "mi2Tone"},
+    {"Item5", std::nullopt, "5Tone", "mi5Tone"},
+    {"Item6", TextId::InformationOfScan, nullptr, "miCH Scan"},
+    {"Item8", TextId::CommunicationNote, nullptr, "miNote"},
 };
 
 QIcon nodeIcon() {
@@ -73,7 +74,7 @@ frmTreeView::frmTreeView(QWidget* parent) : QWidget(parent), m_tree(new QTreeWid
 void frmTreeView::RefreshFace(std::uint8_t modelCode, int language) {
     setRootText(QString::fromStdString(ModelName(modelCode)));
     for (const NodeSpec& entry : kNodes) {
-        const QString text = entry.textNumber != 0 ? QString::fromStdString(Text(entry.textNumber, language))
+        const QString text = entry.text ? uiText(*entry.text, language)
                                                   : QString::fromLatin1(entry.literal);
         node(QString::fromLatin1(entry.key))->setText(0, text);
     }

@@ -13,7 +13,8 @@ namespace vm {
 
 /**
  * The raw bytes of strings.tsv, compiled into the program at build time (UTF-8, one entry a
- * line: number, English text, Chinese text, separated by tabs; '#' lines are comments).
+ * line: number, name, English text, Chinese text, separated by tabs; '#' lines are comments).
+ * The names become the TextId enumerators; this table keeps only numbers and texts.
  */
 std::string_view EmbeddedStringTable();
 

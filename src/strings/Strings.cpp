@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cstdint>
+#include <iterator>
 #include <system_error>
 #include <unordered_map>
+#include <vector>
 
 #include "StringTable.h"
 
@@ -56,8 +57,18 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+// A name becomes a C++ enumerator: PascalCase letters and digits, which also rules out keywords
+// and reserved identifiers.
+bool IsValidName(std::string_view name) {
+    const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    const auto alnum = [&upper](char c) {
+        return upper(c) || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    };
+    return !name.empty() && upper(name.front()) && std::all_of(name.begin(), name.end(), alnum);
+}
+
 // Why one table line cannot be used, or "" when it is fine.
-std::string CheckFields(std::string_view numberField, std::string_view english,
+std::string CheckFields(std::string_view numberField, std::string_view name, std::string_view english,
                         std::string_view chinese, int& number) {
     const char* const end = numberField.data() + numberField.size();
     const auto [ptr, ec] = std::from_chars(numberField.data(), end, number);
@@ -68,6 +79,9 @@ std::string CheckFields(std::string_view numberField, std::string_view english,
         return "number " + std::to_string(number) + " is outside 1.." +
                std::to_string(StringTable::kMaxNumber);
     }
+    if (!IsValidName(name)) {
+        return "name '" + std::string(name) + "' is not a PascalCase identifier";
+    }
     if (english.empty() || chinese.empty()) {
         return "empty text";
     }
@@ -75,6 +89,18 @@ std::string CheckFields(std::string_view numberField, std::string_view english,
         return "text is not valid UTF-8";
     }
     return {};
+}
+
+std::vector<std::string_view> SplitAtTabs(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+        if (tab == std::string_view::npos) {
+            return fields;
+        }
+        start = tab + 1;
+    }
 }
 
 const StringTable& Table() {
@@ -93,6 +119,7 @@ const std::string& Empty() {
 StringTable StringTable::Parse(std::string_view tsv) {
     StringTable table;
     std::unordered_map<int, int> lineOfNumber;  // each number's claim, to name it on a clash
+    std::unordered_map<std::string, int> lineOfName;
     int lineNumber = 0;
     while (!tsv.empty()) {
         const std::size_t newline = tsv.find('\n');
@@ -106,19 +133,13 @@ StringTable StringTable::Parse(std::string_view tsv) {
             continue;
         }
 
-        const std::size_t tab1 = line.find('\t');
-        const std::size_t tab2 =
-            tab1 == std::string_view::npos ? std::string_view::npos : line.find('\t', tab1 + 1);
+        const std::vector<std::string_view> fields = SplitAtTabs(line);  // number, name, English, Chinese
         std::string reason;
         int number = 0;
-        std::string_view english;
-        std::string_view chinese;
-        if (tab2 == std::string_view::npos || line.find('\t', tab2 + 1) != std::string_view::npos) {
-            reason = "expected 3 tab-separated fields";
+        if (fields.size() != 4) {
+            reason = "expected 4 tab-separated fields";
         } else {
-            english = line.substr(tab1 + 1, tab2 - tab1 - 1);
-            chinese = line.substr(tab2 + 1);
-            reason = CheckFields(line.substr(0, tab1), english, chinese, number);
+            reason = CheckFields(fields[0], fields[1], fields[2], fields[3], number);
         }
         if (reason.empty()) {
             // The earlier line keeps a number; this also catches an English number that lands
@@ -131,14 +152,20 @@ StringTable StringTable::Parse(std::string_view tsv) {
                 }
             }
         }
+        if (reason.empty()) {
+            if (const auto it = lineOfName.find(std::string(fields[1])); it != lineOfName.end()) {
+                reason = "name " + it->first + " already used on line " + std::to_string(it->second);
+            }
+        }
         if (!reason.empty()) {
             table.m_errors.push_back("line " + std::to_string(lineNumber) + ": " + reason);
             continue;
         }
+        lineOfName.emplace(fields[1], lineNumber);
         lineOfNumber.emplace(number, lineNumber);
         lineOfNumber.emplace(number + kLanguageStride, lineNumber);
-        table.m_entries.push_back({number, std::string(english)});
-        table.m_entries.push_back({number + kLanguageStride, std::string(chinese)});
+        table.m_entries.push_back({number, std::string(fields[2])});
+        table.m_entries.push_back({number + kLanguageStride, std::string(fields[3])});
     }
     std::sort(table.m_entries.begin(), table.m_entries.end(),
               [](const StringEntry& a, const StringEntry& b) { return a.number < b.number; });
@@ -152,22 +179,19 @@ const std::string* StringTable::Find(int number) const {
     return it != m_entries.end() && it->number == number ? &it->text : nullptr;
 }
 
-const std::string& Text(int number) {
-    const std::string* text = Table().Find(number);
-    return text != nullptr ? *text : Empty();
-}
-
-const std::string& Text(int n, int language) {
-    // Computed wide so that absurd arguments give "" instead of overflowing.
-    const long long number = n + static_cast<long long>(kLanguageStride) * language;
-    if (number < INT_MIN || number > INT_MAX) {
+const std::string& Text(TextId id, int language) {
+    // Only named ids count: an id cast from a Chinese number or any other number gives "", and
+    // the Chinese number of a named id cannot overflow.
+    static const std::vector<TextId> named = [] {
+        std::vector<TextId> ids(std::begin(kAllTextIds), std::end(kAllTextIds));
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }();
+    if ((language != English && language != Chinese) || !std::binary_search(named.begin(), named.end(), id)) {
         return Empty();
     }
-    return Text(static_cast<int>(number));
-}
-
-bool HasText(int number) {
-    return Table().Find(number) != nullptr;
+    const std::string* text = Table().Find(static_cast<int>(id) + kLanguageStride * language);
+    return text != nullptr ? *text : Empty();
 }
 
 }  // namespace vm

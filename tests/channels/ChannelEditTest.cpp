@@ -57,9 +57,9 @@ TEST(SquelchModes, OfferedModesFollowToneAndSignalling) {
     }
     EXPECT_EQ(english, (std::vector<std::string>{"Carrier", "CTCSS/DCS", "Opt.Signal", "CTCSS/DCSANDOpt.Signal",
                                                  "CTCSS/DCSOROpt.Signal"}));
-    EXPECT_EQ(SquelchModeText(kSquelchToneAndSignal, Chinese), "CTCSS/DCS与" + Text(1125, Chinese));
-    EXPECT_EQ(SquelchModeText(kSquelchToneOrSignal, Chinese), "CTCSS/DCS或" + Text(1125, Chinese));
-    EXPECT_EQ(SquelchModeText(kSquelchCarrier, Chinese), Text(1139, Chinese));
+    EXPECT_EQ(SquelchModeText(kSquelchToneAndSignal, Chinese), "CTCSS/DCS与" + Text(TextId::OptSignal, Chinese));
+    EXPECT_EQ(SquelchModeText(kSquelchToneOrSignal, Chinese), "CTCSS/DCS或" + Text(TextId::OptSignal, Chinese));
+    EXPECT_EQ(SquelchModeText(kSquelchCarrier, Chinese), Text(TextId::Carrier, Chinese));
 }
 
 TEST(SquelchModes, TextsMapBackAndStrayModesShowCarrier) {
@@ -78,7 +78,7 @@ TEST(SquelchModes, TextsMapBackAndStrayModesShowCarrier) {
 
     EXPECT_FALSE(NamesTone("None", English));
     EXPECT_TRUE(NamesTone("67.0", English));
-    EXPECT_FALSE(NamesTone(Text(1137, Chinese), Chinese));
+    EXPECT_FALSE(NamesTone(Text(TextId::None, Chinese), Chinese));
 }
 
 TEST(SignallingCodes, ListsFollowTheEmptyCodeBitmaps) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -178,7 +179,7 @@ struct ModeChange {
     int fromMode;
     std::uint8_t storedRevert;
     int toMode;
-    int englishText;  // 0: the priority-channel label of channel `channel`
+    std::optional<TextId> englishText;  // none: the priority-channel label of channel `channel`
     int channel;
     int newPosition;
 };
@@ -195,8 +196,8 @@ TEST_P(ScanPriorityModeChange, KeepsTheRevertTextOrFallsBackToSelected) {
         RadioImage image = imageWithRow({1, static_cast<std::uint8_t>(c.fromMode), c.storedRevert});
         ScanSettings s = ScanSettings::decode(image);
         ASSERT_EQ(s.revert, c.storedRevert);
-        const std::string expected = c.englishText != 0
-                                         ? Text(c.englishText, language)
+        const std::string expected = c.englishText
+                                         ? Text(*c.englishText, language)
                                          : ScanSettings::priorityChannelLabel(c.channel, language);
         s.changePriorityMode(c.toMode, language);
         EXPECT_EQ(s.priorityMode, c.toMode);
@@ -212,14 +213,14 @@ TEST_P(ScanPriorityModeChange, KeepsTheRevertTextOrFallsBackToSelected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScanPriorityModeChange,
-    ::testing::Values(ModeChange{"LastCalledOffToChannel1", 0, 2, 1, 1084, 0, 3},
-                      ModeChange{"Channel1TalkBackToChannel2IsSelected", 1, 5, 2, 1210, 0, 0},
-                      ModeChange{"SelectedTalkBackStays", 2, 1, 3, 1214, 0, 1},
-                      ModeChange{"Channel1FromBothToChannel1", 3, 2, 1, 0, 1, 2},
-                      ModeChange{"Channel2FromBothToChannel2", 3, 3, 2, 0, 2, 2},
-                      ModeChange{"Channel2TalkBackFromBothToOff", 3, 7, 0, 1210, 0, 0},
-                      ModeChange{"LastUsedFromBothToOff", 3, 5, 0, 1086, 0, 3},
-                      ModeChange{"Channel2TalkBackToBoth", 2, 5, 3, 1566, 0, 7}),
+    ::testing::Values(ModeChange{"LastCalledOffToChannel1", 0, 2, 1, TextId::LastCalled, 0, 3},
+                      ModeChange{"Channel1TalkBackToChannel2IsSelected", 1, 5, 2, TextId::Selected, 0, 0},
+                      ModeChange{"SelectedTalkBackStays", 2, 1, 3, TextId::SelectedTalkBack, 0, 1},
+                      ModeChange{"Channel1FromBothToChannel1", 3, 2, 1, std::nullopt, 1, 2},
+                      ModeChange{"Channel2FromBothToChannel2", 3, 3, 2, std::nullopt, 2, 2},
+                      ModeChange{"Channel2TalkBackFromBothToOff", 3, 7, 0, TextId::Selected, 0, 0},
+                      ModeChange{"LastUsedFromBothToOff", 3, 5, 0, TextId::LastUsed, 0, 3},
+                      ModeChange{"Channel2TalkBackToBoth", 2, 5, 3, TextId::PriorityChannel2TalkBack, 0, 7}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Random images: one load and save may repair values, a second one changes nothing, and no byte

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "StringTable.h"
 
@@ -15,15 +17,14 @@ namespace {
 
 using ::testing::StartsWith;
 
-constexpr std::size_t kEntryCount = 197;
+constexpr std::size_t kEntryCount = 282;
 
+// The numbered texts, then the program's own texts.
 bool IsEnglishNumber(int n) {
-    return (n >= 1052 && n <= 1999) || (n >= 12001 && n <= 12027);
+    return (n >= 1052 && n <= 1999) || (n >= 12001 && n <= 12027) || (n >= 20001 && n <= 20999);
 }
 
-// The table compiled into the program: every line must be taken, none flagged.
-TEST(EmbeddedStringTable, EveryLineParses) {
-    const std::string_view tsv = EmbeddedStringTable();
+std::size_t DataLines(std::string_view tsv) {
     std::size_t dataLines = 0;
     for (std::size_t pos = 0; pos < tsv.size();) {
         const std::size_t end = std::min(tsv.find('\n', pos), tsv.size());
@@ -33,7 +34,14 @@ TEST(EmbeddedStringTable, EveryLineParses) {
         }
         pos = end + 1;
     }
-    EXPECT_EQ(dataLines, kEntryCount);
+    return dataLines;
+}
+
+// The table compiled into the program: every line must be taken, none flagged (a bad or
+// repeated name is flagged like a bad number).
+TEST(EmbeddedStringTable, EveryLineParses) {
+    const std::string_view tsv = EmbeddedStringTable();
+    EXPECT_EQ(DataLines(tsv), kEntryCount);
 
     const StringTable table = StringTable::Parse(tsv);
     for (const std::string& error : table.Errors()) {
@@ -42,25 +50,39 @@ TEST(EmbeddedStringTable, EveryLineParses) {
     EXPECT_EQ(table.Entries().size(), 2 * kEntryCount);
 }
 
-TEST(Strings, EveryEntryHasBothLanguagesAndNothingElse) {
+TEST(EmbeddedStringTable, EveryEntryHasBothLanguagesAndNothingElse) {
+    const StringTable table = StringTable::Parse(EmbeddedStringTable());
     std::size_t english = 0;
-    std::size_t total = 0;
-    for (int number = 0; number <= 0xFFFF; ++number) {
-        if (!HasText(number)) {
-            continue;
-        }
-        ++total;
-        EXPECT_FALSE(Text(number).empty()) << number;
-        if (IsEnglishNumber(number)) {
+    for (const StringEntry& entry : table.Entries()) {
+        EXPECT_FALSE(entry.text.empty()) << entry.number;
+        if (IsEnglishNumber(entry.number)) {
             ++english;
-            EXPECT_TRUE(HasText(number + 1000)) << "no Chinese text for " << number;
+            EXPECT_NE(table.Find(entry.number + 1000), nullptr) << "no Chinese text for " << entry.number;
         }
     }
     EXPECT_EQ(english, kEntryCount);
-    EXPECT_EQ(total, 2 * kEntryCount);  // so every other number is one of the Chinese partners
+    EXPECT_EQ(table.Entries().size(), 2 * kEntryCount);  // so every other text is a Chinese partner
+}
+
+// The generated ids and the table come from the same file by two routes; they must agree.
+TEST(TextIds, NameEveryEntryOnceAndReachBothTexts) {
+    const StringTable table = StringTable::Parse(EmbeddedStringTable());
+    std::set<int> numbers;
+    for (const TextId id : kAllTextIds) {
+        const int number = static_cast<int>(id);
+        SCOPED_TRACE(number);
+        EXPECT_TRUE(IsEnglishNumber(number));
+        EXPECT_TRUE(numbers.insert(number).second) << "two names for one number";
+        ASSERT_NE(table.Find(number), nullptr);
+        ASSERT_NE(table.Find(number + 1000), nullptr);
+        EXPECT_EQ(Text(id, English), *table.Find(number));
+        EXPECT_EQ(Text(id, Chinese), *table.Find(number + 1000));
+    }
+    EXPECT_EQ(numbers.size(), kEntryCount);
 }
 
 struct SpotCheck {
+    TextId id;
     int number;
     const char* english;
     const char* chinese;
@@ -68,48 +90,80 @@ struct SpotCheck {
 
 TEST(Strings, TextsAreExactInBothLanguages) {
     const SpotCheck checks[] = {
-        {1052, "Emergency", "紧急报警"},  // first line of the table
-        {1137, "None", "无"},
-        {1150, "Off", "关"},
-        {1877, "Off", "无"},  // same English as 1150, different Chinese
-        {1156, "&OK", "确定(&O)"},
-        {1319, "Incorrect File Type.", "文件类型不正确。"},
+        {TextId::Emergency, 1052, "Emergency", "紧急报警"},  // first line of the table
+        {TextId::None, 1137, "None", "无"},
+        {TextId::Off, 1150, "Off", "关"},
+        {TextId::SignallingOff, 1877, "Off", "无"},  // same English as Off, different Chinese
+        {TextId::OkMnemonic, 1156, "&OK", "确定(&O)"},
+        {TextId::IncorrectFileType, 1319, "Incorrect File Type.", "文件类型不正确。"},
         // English and Chinese meanings are crossed; kept as the radio software shows them.
-        {1570, "Duration of TX(s)", "接收时间(秒)"},
-        {1571, "Duration of RX(s)", "发射时间(秒)"},
-        {1538, "Reverse ", "倒频"},
-        {1581, "1stTone Freq[Hz] ", "第一个音频率[Hz]"},
-        {1214, "Selected + Talk Back", "选定\uFF0B当前通话"},
-        {1576, "Transpond\uFF0BBackgound", "发送ENI和背景音(本机无报警)"},
-        {1551, "SQL Key Funvtion", "SQL键功能"},
-        {1868, "TX lnhibit", "遥毙"},
-        {12001, "Call ALL", "全呼"},
-        {12006, "ID Length shonld be 5", "ID码的长度应该是5位"},
-        {12015, "Information\uFF1A", "信息\uFF1A"},
-        {12027, "Backlight Lamp And Keys", "背光灯和按键盘灯"},  // last line of the table
+        {TextId::DurationOfTx, 1570, "Duration of TX(s)", "接收时间(秒)"},
+        {TextId::DurationOfRx, 1571, "Duration of RX(s)", "发射时间(秒)"},
+        {TextId::Reverse, 1538, "Reverse ", "倒频"},
+        {TextId::FirstToneFreq, 1581, "1stTone Freq[Hz] ", "第一个音频率[Hz]"},
+        {TextId::SelectedTalkBack, 1214, "Selected + Talk Back", "选定\uFF0B当前通话"},
+        {TextId::TranspondBackground, 1576, "Transpond\uFF0BBackgound", "发送ENI和背景音(本机无报警)"},
+        {TextId::SqlKeyFunction, 1551, "SQL Key Funvtion", "SQL键功能"},
+        {TextId::TxInhibit, 1868, "TX lnhibit", "遥毙"},
+        {TextId::CallAll, 12001, "Call ALL", "全呼"},
+        {TextId::IdLengthShouldBe5, 12006, "ID Length shonld be 5", "ID码的长度应该是5位"},
+        {TextId::InformationColon, 12015, "Information\uFF1A", "信息\uFF1A"},
+        {TextId::BacklightLampAndKeys, 12027, "Backlight Lamp And Keys", "背光灯和按键盘灯"},
+        {TextId::MenuFile, 20001, "&File", "文件(&F)"},  // first of the program's own texts
+        {TextId::CommandDtmf, 20026, "&DTMF...", "&DTMF..."},
+        {TextId::CommandChinese, 20034, "&Chinese (中文)", "中文(&C)"},
+        {TextId::Copyright, 20108, "© 2026 the vmprog developers", "© 2026 vmprog 开发者"},
+        {TextId::SquelchAnd, 20201, "AND", "与"},
+        {TextId::FunKey, 20304, "Fun Key", "Fun 键"},
+        {TextId::RadioBand, 20405, "Frequency", "频段"},  // same English as Frequency
+        {TextId::DealerInformation, 20415, "Dealer Information", "经销商信息"},  // last line
     };
     for (const SpotCheck& check : checks) {
         SCOPED_TRACE(check.number);
-        EXPECT_EQ(Text(check.number), check.english);
-        EXPECT_EQ(Text(check.number, English), check.english);
-        EXPECT_EQ(Text(check.number, Chinese), check.chinese);
-        EXPECT_EQ(Text(check.number + 1000), check.chinese);
+        EXPECT_EQ(static_cast<int>(check.id), check.number);
+        EXPECT_EQ(Text(check.id, English), check.english);
+        EXPECT_EQ(Text(check.id, Chinese), check.chinese);
     }
-    EXPECT_EQ(Text(1319, 1), "文件类型不正确。");
-    EXPECT_EQ(Text(13001), "全呼");
 }
 
-TEST(Strings, UnknownNumbersGiveEmptyText) {
-    const int unknown[] = {0,     -1,    1051,  1884,  2051,    2884,   12000,
-                           12020, 12028, 13020, 14001, INT_MAX, INT_MIN};
-    for (int number : unknown) {
-        EXPECT_FALSE(HasText(number)) << number;
-        EXPECT_EQ(Text(number), "") << number;
+TEST(Strings, UnknownIdsAndLanguagesGiveEmptyText) {
+    // Ids cast from numbers that name no entry: gaps, Chinese numbers, and numbers whose Chinese
+    // partner would overflow.
+    const int unknown[] = {0, -1, 1051, 1884, 2052, 12000, 12020, 13001, 20000, 21001, INT_MAX, INT_MIN};
+    for (const int number : unknown) {
+        EXPECT_EQ(Text(static_cast<TextId>(number), English), "") << number;
+        EXPECT_EQ(Text(static_cast<TextId>(number), Chinese), "") << number;
     }
-    EXPECT_EQ(Text(1052, 2), "");  // no third language
-    EXPECT_EQ(Text(1052, -1), "");
-    EXPECT_EQ(Text(INT_MAX, Chinese), "");  // would overflow int
-    EXPECT_EQ(Text(1052, INT_MIN), "");
+    for (const int language : {2, -1, INT_MAX, INT_MIN}) {  // no third language
+        EXPECT_EQ(Text(TextId::Emergency, language), "") << language;
+    }
+}
+
+// Looking a text up by a bare number must not compile; by id it must.
+template <typename Key>
+concept LooksUpText = requires(Key key) { Text(key, English); };
+static_assert(LooksUpText<TextId>);
+static_assert(!LooksUpText<int>);
+
+// A run is checked where it is made: a gap or a reversed run is rejected at compile time.
+template <TextId First, TextId Last>
+concept IsTextRun = requires { typename std::integral_constant<int, TextRun(First, Last).size()>; };
+static_assert(IsTextRun<TextId::Alarm, TextId::Both>);
+static_assert(IsTextRun<TextId::Ok, TextId::Ok>);
+static_assert(!IsTextRun<TextId::Cancel, TextId::ChannelInformation>);  // 1095-1099 are not entries
+static_assert(!IsTextRun<TextId::Both, TextId::Alarm>);
+
+TEST(TextRun, HandsOutTheIdsInOrderAndNothingOutside) {
+    constexpr TextRun alarms{TextId::Alarm, TextId::Both};
+    ASSERT_EQ(alarms.size(), 4);
+    const TextId expected[] = {TextId::Alarm, TextId::TranspondBackground, TextId::TranspondAlarm, TextId::Both};
+    for (int i = 0; i < alarms.size(); ++i) {
+        EXPECT_EQ(alarms[i], expected[i]) << i;
+    }
+    for (const int outside : {-1, 4, INT_MAX}) {
+        EXPECT_EQ(alarms[outside], TextId{}) << outside;
+        EXPECT_EQ(Text(alarms[outside], English), "") << outside;
+    }
 }
 
 struct BadLine {
@@ -120,26 +174,36 @@ struct BadLine {
 // A bad line is reported by its line number and left out; the lines around it still count.
 TEST(StringTableParse, FlagsMalformedLinesAndKeepsTheRest) {
     const BadLine cases[] = {
-        {"two fields", "1093\tOK"},
-        {"four fields", "1093\tOK\t确定\tx"},
-        {"letters in number", "10x3\tOK\t确定"},
-        {"empty number", "\tOK\t确定"},
-        {"blank before number", " 1093\tOK\t确定"},
-        {"zero", "0\tOK\t确定"},
-        {"negative", "-5\tOK\t确定"},
-        {"Chinese number beyond 16 bits", "64536\tOK\t确定"},
-        {"number overflows int", "99999999999\tOK\t确定"},
-        {"empty English", "1093\t\t确定"},
-        {"empty Chinese", "1093\tOK\t"},
-        {"legacy code page bytes", "1093\tOK\t\xC8\xB7\xB6\xA8"},
-        {"truncated UTF-8", "1093\tOK\t\xE7\xA1"},
-        {"encoded surrogate", "1093\tOK\t\xED\xA0\x80"},
-        {"duplicate number", "1052\tX\tY"},
-        {"English number on a Chinese one", "2052\tX\tY"},
+        {"two fields", "1093\tOk"},
+        {"no name column", "1093\tOK\t确定"},
+        {"five fields", "1093\tOk\tOK\t确定\tx"},
+        {"letters in number", "10x3\tOk\tOK\t确定"},
+        {"empty number", "\tOk\tOK\t确定"},
+        {"blank before number", " 1093\tOk\tOK\t确定"},
+        {"zero", "0\tOk\tOK\t确定"},
+        {"negative", "-5\tOk\tOK\t确定"},
+        {"Chinese number beyond 16 bits", "64536\tOk\tOK\t确定"},
+        {"number overflows int", "99999999999\tOk\tOK\t确定"},
+        {"empty name", "1093\t\tOK\t确定"},
+        {"name starts lower case", "1093\tok\tOK\t确定"},
+        {"name starts with a digit", "1093\t1Ok\tOK\t确定"},
+        {"name starts with an underscore", "1093\t_Ok\tOK\t确定"},
+        {"blank in name", "1093\tOk Button\tOK\t确定"},
+        {"punctuation in name", "1093\tOk.Button\tOK\t确定"},
+        {"non-ASCII name", "1093\tOké\tOK\t确定"},
+        {"duplicate name", "1093\tFirst\tOK\t确定"},
+        {"empty English", "1093\tOk\t\t确定"},
+        {"empty Chinese", "1093\tOk\tOK\t"},
+        {"legacy code page bytes", "1093\tOk\tOK\t\xC8\xB7\xB6\xA8"},
+        {"truncated UTF-8", "1093\tOk\tOK\t\xE7\xA1"},
+        {"encoded surrogate", "1093\tOk\tOK\t\xED\xA0\x80"},
+        {"duplicate number", "1052\tOther\tX\tY"},
+        {"English number on a Chinese one", "2052\tOther\tX\tY"},
     };
     for (const BadLine& bad : cases) {
         SCOPED_TRACE(bad.what);
-        const StringTable table = StringTable::Parse("1052\tA\tB\n" + bad.line + "\n1084\tC\tD\n");
+        const StringTable table =
+            StringTable::Parse("1052\tFirst\tA\tB\n" + bad.line + "\n1084\tLast\tC\tD\n");
         ASSERT_EQ(table.Errors().size(), 1u);
         EXPECT_THAT(table.Errors()[0], StartsWith("line 2: "));
         ASSERT_NE(table.Find(1052), nullptr);
@@ -152,9 +216,15 @@ TEST(StringTableParse, FlagsMalformedLinesAndKeepsTheRest) {
     }
 }
 
+TEST(StringTableParse, AcceptsPascalCaseNamesWithDigits) {
+    const StringTable table = StringTable::Parse("1052\tA\tx\ty\n1084\tPriorityChannel1TalkBack\tx\ty\n");
+    EXPECT_TRUE(table.Errors().empty());
+    EXPECT_EQ(table.Entries().size(), 4u);
+}
+
 TEST(StringTableParse, KeepsTextsExactAndSkipsCommentsBlankLinesAndCarriageReturns) {
     const StringTable clean =
-        StringTable::Parse("# header\n\n1538\tReverse \t倒频\r\n1052\t A\tB ");
+        StringTable::Parse("# header\n\n1538\tReverse\tReverse \t倒频\r\n1052\tA\t A\tB ");
     EXPECT_TRUE(clean.Errors().empty());
     ASSERT_EQ(clean.Entries().size(), 4u);
     EXPECT_EQ(clean.Entries().front().number, 1052);  // sorted regardless of file order

@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QFont>
 
-#include "Strings.h"
+#include "UiText.h"
 
 namespace vm {
 
@@ -71,19 +71,18 @@ QVariant ChannelTableModel::headerData(int section, Qt::Orientation orientation,
 }
 
 QString ChannelTableModel::heading(int column, int language) {
-    auto text = [language](int number) { return QString::fromStdString(Text(number, language)); };
     switch (column) {
-        case 0: return text(1120);
-        case 1: return text(1121);
-        case 2: return text(1122);
-        case 3: return text(1349);
-        case 4: return text(1357);
-        case 5: return text(1417);
-        case 6: return text(1631);
-        case 7: return QStringLiteral("QT/DQT ") + text(1123);
-        case 8: return QStringLiteral("QT/DQT ") + text(1124);
-        case 9: return text(1125);
-        case 10: return language == 1 ? QStringLiteral("更多..") : QStringLiteral("More..");
+        case 0: return uiText(TextId::Ch, language);
+        case 1: return uiText(TextId::RxFreq, language);
+        case 2: return uiText(TextId::TxFreq, language);
+        case 3: return uiText(TextId::ChName, language);
+        case 4: return uiText(TextId::Step, language);
+        case 5: return uiText(TextId::ChInterval, language);
+        case 6: return uiText(TextId::TxPower, language);
+        case 7: return QStringLiteral("QT/DQT ") + uiText(TextId::Dec, language);
+        case 8: return QStringLiteral("QT/DQT ") + uiText(TextId::Enc, language);
+        case 9: return uiText(TextId::OptSignal, language);
+        case 10: return uiText(TextId::MoreColumns, language);
         default: return {};
     }
 }

@@ -19,8 +19,8 @@
 #include "GridView.h"
 #include "KeysAndFocus.h"
 #include "Prompter.h"
-#include "Strings.h"
 #include "ToneCombo.h"
+#include "UiText.h"
 #include "frmEdit.h"
 
 namespace vm {
@@ -35,7 +35,6 @@ constexpr int kMoreColumn = ChannelTableModel::kMoreColumn;
 
 int pixels(int twips) { return twips / 15; }
 
-QString text(int number, int language) { return QString::fromStdString(Text(number, language)); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -175,7 +174,8 @@ QString frmChannel::captionFor(int row, int language) {
     } else {
         label = QStringLiteral("  ") + QString::fromStdString(RowLabel(row));
     }
-    return text(1100, language) + QLatin1Char('(') + text(1120, language) + label + QLatin1Char(')');
+    return uiText(TextId::ChannelInformation, language) + QLatin1Char('(') +
+           uiText(TextId::Ch, language) + label + QLatin1Char(')');
 }
 
 void frmChannel::updateCaption() {
@@ -197,9 +197,12 @@ QStringList frmChannel::listFor(int column, int language) {
                     QStringLiteral("10K"), QStringLiteral("12.5K"), QStringLiteral("20K"),
                     QStringLiteral("25K"), QStringLiteral("30K"),   QStringLiteral("50K")};
         case kColSpacing: return {QStringLiteral("25K"), QStringLiteral("20K"), QStringLiteral("12.5K")};
-        case kColPower: return {text(1147, language), text(1399, language), text(1148, language)};
+        case kColPower:
+            return {uiText(TextId::High, language), uiText(TextId::Mid, language),
+                    uiText(TextId::Low, language)};
         case kColSignalling:
-            return {text(1877, language), QStringLiteral("DTMF"), QStringLiteral("2Tone"), QStringLiteral("5Tone")};
+            return {uiText(TextId::SignallingOff, language), QStringLiteral("DTMF"),
+                    QStringLiteral("2Tone"), QStringLiteral("5Tone")};
         default: return {};
     }
 }
@@ -368,7 +371,8 @@ void frmChannel::EndGridEdit() {
 
 void frmChannel::warnOutOfRange() {
     const int language = m_state.language();
-    m_prompter.ask(this, Message{text(1654, language), text(1655, language), MessageIcon::Warning,
+    m_prompter.ask(this, Message{uiText(TextId::FrequencyOutOfRange, language),
+                                 uiText(TextId::Caution, language), MessageIcon::Warning,
                                  MessageButtons::Ok, Answer::Ok});
 }
 

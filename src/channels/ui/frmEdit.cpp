@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "AppState.h"
 #include "ButtonRow.h"
@@ -18,29 +19,29 @@
 #include "GridRules.h"
 #include "KeysAndFocus.h"
 #include "Prompter.h"
-#include "Strings.h"
 #include "ToneCombo.h"
+#include "UiText.h"
 #include "frmChannel.h"
 
 namespace vm {
 
 namespace {
 
-constexpr int kTextNone = 1137;
-constexpr int kTextOff = 1150;
-constexpr int kTextOn = 1149;
 constexpr int kToneListRx = 3;
 constexpr int kToneListTx = 4;
 constexpr int kFirstBox = 0;
 constexpr int kLastBox = 4;
 
-QString text(int number, int language) { return QString::fromStdString(Text(number, language)); }
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // Labels in the order of the fields: RX, TX, name, step, spacing, power, RX tone, TX tone,
-// signalling, squelch, DTMF PTT ID, 5-tone PTT ID, scrambler, busy lock-out. 0 marks a label
+// signalling, squelch, DTMF PTT ID, 5-tone PTT ID, scrambler, busy lock-out. None marks a label
 // without a table text.
-constexpr int kLabelTexts[] = {1626, 1629, 1349, 1357, 1417, 1631, 1627, 1630, 1125, 1532, 0, 0, 1533, 1534};
+constexpr std::optional<TextId> kLabelTexts[] = {
+    TextId::RxFrequency,     TextId::TxFrequency,       TextId::ChName,      TextId::Step,
+    TextId::ChInterval,      TextId::TxPower,           TextId::QtDqtDecode, TextId::QtDqtEncode,
+    TextId::OptSignal,       TextId::SquelchMode,       std::nullopt,        std::nullopt,
+    TextId::ScramblerSwitch, TextId::BusyChannelLockout};
 constexpr int kLabelDtmfPttId = 10;
 constexpr int kLabelFiveTonePttId = 11;
 constexpr int kLabelScrambler = 12;
@@ -252,18 +253,20 @@ void frmEdit::buildLayout() {
 
 void frmEdit::RefreshEdFace() {
     const int language = m_state.language();
-    setWindowTitle(text(1624, language));
+    setWindowTitle(uiText(TextId::ChannelEdit, language));
     for (std::size_t i = 0; i < m_labels.size(); ++i) {
-        if (kLabelTexts[i] != 0) {
-            m_labels[i]->setText(text(kLabelTexts[i], language));
+        if (kLabelTexts[i]) {
+            m_labels[i]->setText(uiText(*kLabelTexts[i], language));
         }
     }
     m_labels[kLabelDtmfPttId]->setText(QStringLiteral("DTMF PTT ID"));
     m_labels[kLabelFiveTonePttId]->setText(QStringLiteral("5Tone PTT ID"));
-    m_ok->setText(text(1093, language));
-    m_cancel->setText(text(1094, language));
-    const QStringList boxTexts = {text(1535, language), text(1536, language), text(1537, language),
-                                  text(1538, language), text(1539, language)};
+    m_ok->setText(uiText(TextId::Ok, language));
+    m_cancel->setText(uiText(TextId::Cancel, language));
+    const QStringList boxTexts = {
+        uiText(TextId::TxOff, language), uiText(TextId::Compander, language),
+        uiText(TextId::ScanSkip, language), uiText(TextId::Reverse, language),
+        uiText(TextId::TalkAround, language)};
     for (int i = kFirstBox; i <= kLastBox; ++i) {
         box(i)->setText(boxTexts[i]);
     }
@@ -272,12 +275,12 @@ void frmEdit::RefreshEdFace() {
     refill(list(kSpacing), frmChannel::listFor(kColSpacing, language));
     refill(list(kPower), frmChannel::listFor(kColPower, language));
     refill(list(kSignalling), frmChannel::listFor(kColSignalling, language));
-    const QStringList pttIds = {text(kTextOff, language), text(1482, language), text(1483, language),
-                                text(1484, language)};
+    const QStringList pttIds = {uiText(TextId::Off, language), uiText(TextId::Begin, language),
+                                uiText(TextId::End, language), uiText(TextId::BeginEnd, language)};
     refill(list(kDtmfPttId), pttIds);
     refill(list(kFiveTonePttId), pttIds);
-    refill(list(kScrambler), {text(kTextOff, language), text(kTextOn, language)});
-    refill(list(kBusyLockout), {text(kTextOff, language), QStringLiteral("Repeater"), QStringLiteral("Busy")});
+    refill(list(kScrambler), {uiText(TextId::Off, language), uiText(TextId::On, language)});
+    refill(list(kBusyLockout), {uiText(TextId::Off, language), QStringLiteral("Repeater"), QStringLiteral("Busy")});
     m_rxTone->setTones(m_state.tones());
     m_txTone->setTones(m_state.tones());
     if (list(kSquelch)->count() > 0) {  // the offered modes stay, their texts follow the language
@@ -400,8 +403,8 @@ void frmEdit::startNewChannel(const RxEntryResult& entry) {
     // The step list keeps its state: without a selection the channel gets step code 0.
     list(kSpacing)->setCurrentIndex(0);
     list(kPower)->setCurrentIndex(0);
-    showTone(m_rxTone, text(kTextNone, language));
-    showTone(m_txTone, text(kTextNone, language));
+    showTone(m_rxTone, uiText(TextId::None, language));
+    showTone(m_txTone, uiText(TextId::None, language));
     list(kSignalling)->setCurrentIndex(kSignallingOff);
     fillSquelchModes(kSquelchCarrier);
     fillSignallingCodes();
@@ -515,7 +518,7 @@ void frmEdit::leaveTx() {
     m_tx->setText(qs(tx.text));
     m_txAtFocus = m_tx->text();
     if (m_txTone->currentText().isEmpty()) {
-        showTone(m_txTone, text(kTextNone, m_state.language()));
+        showTone(m_txTone, uiText(TextId::None, m_state.language()));
     }
     if (tx.outOfRange) {
         warnOutOfRange();
@@ -534,7 +537,8 @@ void frmEdit::leaveTone(ToneCombo* tone) {
 
 void frmEdit::warnOutOfRange() {
     const int language = m_state.language();
-    m_prompter.ask(this, Message{text(1654, language), text(1655, language), MessageIcon::Warning,
+    m_prompter.ask(this, Message{uiText(TextId::FrequencyOutOfRange, language),
+                                 uiText(TextId::Caution, language), MessageIcon::Warning,
                                  MessageButtons::Ok, Answer::Ok});
 }
 

@@ -13,21 +13,22 @@
 #include "EmergencySettings.h"
 #include "EnterMovesFocus.h"
 #include "KeysAndFocus.h"
-#include "Strings.h"
+#include "UiText.h"
 
 namespace vm {
 
 namespace {
 
-constexpr int kTextTitle = 1530;
-constexpr int kTextOk = 1093;
-constexpr int kTextCancel = 1094;
 // Label texts in the order of the lists.
-constexpr std::array<int, 9> kLabelTexts = {1052, 1567, 1568, 1569, 1570, 1571, 1572, 1573, 1574};
-
-QString text(int number, int language) {
-    return QString::fromStdString(Text(number, language));
-}
+constexpr std::array<TextId, 9> kLabelTexts = {TextId::Emergency,
+                                               TextId::EniTypeSelect,
+                                               TextId::EmergencyId,
+                                               TextId::AlarmTime,
+                                               TextId::DurationOfTx,
+                                               TextId::DurationOfRx,
+                                               TextId::EmergencyEniSendSelect,
+                                               TextId::EmergencyChannel,
+                                               TextId::EmergencyCycle};
 
 void fill(QComboBox* list, const std::vector<std::string>& entries) {
     list->clear();
@@ -111,12 +112,12 @@ void frmEmg::buildLayout() {
 
 void frmEmg::fillFace() {
     const int language = m_state.language();
-    setWindowTitle(text(kTextTitle, language));
+    setWindowTitle(uiText(TextId::EmergencyInformation, language));
     for (std::size_t i = 0; i < m_labels.size(); ++i) {
-        m_labels[i]->setText(text(kLabelTexts[i], language));
+        m_labels[i]->setText(uiText(kLabelTexts[i], language));
     }
-    m_ok->setText(text(kTextOk, language));
-    m_cancel->setText(text(kTextCancel, language));
+    m_ok->setText(uiText(TextId::Ok, language));
+    m_cancel->setText(uiText(TextId::Cancel, language));
 
     fill(list(kAlarmType), EmergencySettings::AlarmTypeTexts(language));
     fill(list(kIdentityType), EmergencySettings::IdentityTypeTexts(language));

@@ -17,7 +17,7 @@
 #include "ButtonRow.h"
 #include "EnterMovesFocus.h"
 #include "KeysAndFocus.h"
-#include "Strings.h"
+#include "UiText.h"
 
 namespace vm {
 
@@ -25,13 +25,13 @@ namespace {
 
 using S = OptionSettings;
 
-constexpr int kTitleText = 1528;
-constexpr int kFirstLabelText = 1540;  // labels 0-14 show texts 1540-1554
-constexpr int kLampLabelText = 12027;
+constexpr TextRun kLabelTexts{TextId::StartingDisplay, TextId::StartingPassword};  // labels 0-14
 constexpr int kLabelStartingText = 0;
 constexpr int kLabelPassword = 14;
 constexpr int kLabelLamp = 15;
-constexpr int kBoxTexts[] = {1555, 1556, 1557, 1558};  // Check1(4) has a fixed caption
+constexpr TextId kBoxTexts[] = {TextId::InhibitSetupOperations, TextId::InhibitInitializeOperation,
+                                TextId::EliminateSquelchTail,
+                                TextId::UseBootPassword};  // Check1(4) has a fixed caption
 constexpr int kBoxUsePassword = 3;
 constexpr int kBoxKeyForcedLock = 4;
 
@@ -54,8 +54,6 @@ constexpr std::pair<int, int S::*> kListFields[] = {
 };
 constexpr bool S::*kBoxFields[] = {&S::inhibitSetting, &S::inhibitInitialize, &S::squelchTailElimination,
                                    &S::usePassword, &S::keyForcedLock};
-
-QString text(int number, int language) { return QString::fromStdString(Text(number, language)); }
 
 // Image texts are single bytes; Latin-1 maps each byte to one character and back.
 QString fromBytes(const std::string& bytes) {
@@ -203,16 +201,16 @@ void frmOption::buildLayout() {
 
 void frmOption::fillCaptions() {
     const int language = m_state.language();
-    setWindowTitle(text(kTitleText, language));
+    setWindowTitle(uiText(TextId::FunctionSetup, language));
     for (int i = 0; i < kLabelCount; ++i) {
-        label(i)->setText(text(i == kLabelLamp ? kLampLabelText : kFirstLabelText + i, language));
+        label(i)->setText(uiText(i == kLabelLamp ? TextId::BacklightLampAndKeys : kLabelTexts[i], language));
     }
     for (int i = 0; i <= kBoxUsePassword; ++i) {
-        box(i)->setText(text(kBoxTexts[i], language));
+        box(i)->setText(uiText(kBoxTexts[i], language));
     }
-    box(kBoxKeyForcedLock)->setText(language == Chinese ? QStringLiteral("按键强制锁") : QStringLiteral("Key Forced Lock"));
-    m_ok->setText(text(1093, language));
-    m_cancel->setText(text(1094, language));
+    box(kBoxKeyForcedLock)->setText(uiText(TextId::KeyForcedLock, language));
+    m_ok->setText(uiText(TextId::Ok, language));
+    m_cancel->setText(uiText(TextId::Cancel, language));
     for (int i = 0; i < kListCount; ++i) {
         if (i != S::kMrChannel) {
             fill(list(i), S::entries(static_cast<S::List>(i), language));

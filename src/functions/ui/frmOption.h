@@ -36,7 +36,7 @@ protected:
 private:
     static constexpr int kListCount = 15;
     static constexpr int kBoxCount = 5;
-    static constexpr int kLabelCount = 16;  // texts 1540-1554, then the backlight lamp's
+    static constexpr int kLabelCount = 16;  // a run of texts, then the backlight lamp's
 
     void buildLayout();
     void fillCaptions();

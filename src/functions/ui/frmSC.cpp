@@ -8,12 +8,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "AppState.h"
 #include "ButtonRow.h"
 #include "EnterMovesFocus.h"
 #include "KeysAndFocus.h"
-#include "Strings.h"
+#include "UiText.h"
 
 namespace vm {
 
@@ -31,16 +32,11 @@ constexpr int kDropout = 7;
 constexpr int kTxDwell = 8;
 constexpr int kLeftRows = 5;  // scan to revert on the left, the times and the tone on the right
 
-constexpr int kTitle = 1529;
-constexpr int kTextScanningTone = 1730;
-constexpr int kTextOk = 1093;
-constexpr int kTextCancel = 1094;
-// Label texts by field; 0 marks the priority-channel labels, which carry a digit.
-constexpr std::array<int, 9> kLabelTexts{1821, 1734, 0, 0, 1207, 1205, 1206, 1208, 1209};
-
-QString text(int number, int language) {
-    return QString::fromStdString(Text(number, language));
-}
+// Label texts by field; none for the priority-channel labels, which carry a digit.
+constexpr std::array<std::optional<TextId>, 9> kLabelTexts{
+    TextId::ScanKey,       TextId::PriorityChannel,  std::nullopt,
+    std::nullopt,          TextId::RevertCh,         TextId::LookBackTimeA,
+    TextId::LookBackTimeB, TextId::DropoutDelayTime, TextId::TxDwellTime};
 
 void fill(QComboBox* list, const std::vector<std::string>& entries) {
     list->clear();
@@ -115,17 +111,17 @@ frmSC::frmSC(AppState& state, QWidget* parent)
 
 void frmSC::RefreshSC() {
     const int language = m_state.language();
-    setWindowTitle(text(kTitle, language));
+    setWindowTitle(uiText(TextId::InformationOfScan, language));
     for (int i = 0; i < kLists; ++i) {
-        const int number = kLabelTexts[static_cast<std::size_t>(i)];
+        const std::optional<TextId> id = kLabelTexts[static_cast<std::size_t>(i)];
         m_labels[static_cast<std::size_t>(i)]->setText(
-            number != 0 ? text(number, language)
+            id ? uiText(*id, language)
                         : QString::fromStdString(ScanSettings::priorityChannelLabel(
                               i == kChannel1 ? 1 : 2, language)));
     }
-    m_tone->setText(text(kTextScanningTone, language));
-    m_ok->setText(text(kTextOk, language));
-    m_cancel->setText(text(kTextCancel, language));
+    m_tone->setText(uiText(TextId::ScanningTone, language));
+    m_ok->setText(uiText(TextId::Ok, language));
+    m_cancel->setText(uiText(TextId::Cancel, language));
     fillLists();
     loadFields();
 }

@@ -12,7 +12,7 @@
 #include "ButtonRow.h"
 #include "EnterMovesFocus.h"
 #include "KeysAndFocus.h"
-#include "Strings.h"
+#include "UiText.h"
 
 namespace vm {
 
@@ -103,8 +103,8 @@ void frmkey::RefreshKey() {
     }
     m_panelGrid->setColumnMinimumWidth(0, firstColumn);
     m_handGrid->setColumnMinimumWidth(0, firstColumn);
-    m_ok->setText(QString::fromStdString(Text(1093, language)));
-    m_cancel->setText(QString::fromStdString(Text(1094, language)));
+    m_ok->setText(uiText(TextId::Ok, language));
+    m_cancel->setText(uiText(TextId::Cancel, language));
 
     const KeySettings keys = KeySettings::decode(m_state.image());
     for (int bit = 0; bit < KeySettings::kKeyCount; ++bit) {

@@ -15,15 +15,13 @@
 #include <algorithm>
 
 #include "ButtonRow.h"
-#include "Strings.h"
+#include "UiText.h"
 
 namespace vm {
 
 namespace {
 
 constexpr int kColumns = 5;
-
-QString text(int number, int language) { return QString::fromStdString(Text(number, language)); }
 
 QString indexedName(const char* base, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index);
@@ -37,9 +35,9 @@ frmComPort::frmComPort(int currentPort, const PortCatalog& catalog, int language
       m_currentPort(std::clamp(currentPort, 1, PortCatalog::kPortCount)) {
     setObjectName(QStringLiteral("frmComPort"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowTitle(text(1248, language));
+    setWindowTitle(uiText(TextId::CommunicationPort, language));
 
-    auto* frame = new QGroupBox(text(1248, language), this);
+    auto* frame = new QGroupBox(uiText(TextId::CommunicationPort, language), this);
     frame->setObjectName(QStringLiteral("Frame1"));
     auto* grid = new QGridLayout(frame);
     grid->setHorizontalSpacing(18);
@@ -94,10 +92,10 @@ frmComPort::frmComPort(int currentPort, const PortCatalog& catalog, int language
     }
     m_options[static_cast<std::size_t>(m_currentPort - 1)]->setChecked(true);
 
-    auto* ok = new QPushButton(text(1093, language), this);
+    auto* ok = new QPushButton(uiText(TextId::Ok, language), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(text(1094, language), this);
+    auto* cancel = new QPushButton(uiText(TextId::Cancel, language), this);
     cancel->setObjectName(QStringLiteral("Command2"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

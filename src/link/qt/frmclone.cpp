@@ -10,15 +10,9 @@
 #include "Bands.h"
 #include "Prompter.h"
 #include "SerialLink.h"
-#include "Strings.h"
+#include "UiText.h"
 
 namespace vm {
-
-namespace {
-
-QString text(int number, int language) { return QString::fromStdString(Text(number, language)); }
-
-}  // namespace
 
 frmclone::frmclone(AppState& state, Prompter& prompter, const QString& portPath, QWidget* parent)
     : QDialog(parent),
@@ -32,7 +26,9 @@ frmclone::frmclone(AppState& state, Prompter& prompter, const QString& portPath,
     setObjectName(QStringLiteral("frmclone"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);  // no close box
     const int language = state.language();
-    setWindowTitle(text(m_direction == CloneDirection::Read ? 1246 : 1247, language));
+    setWindowTitle(uiText(
+        m_direction == CloneDirection::Read ? TextId::ReadDataFromRadio : TextId::WriteDataToRadio,
+        language));
     m_bar->setObjectName(QStringLiteral("ProgressBar1"));
     m_bar->setTextVisible(false);
     m_text->setObjectName(QStringLiteral("Label1"));
@@ -86,16 +82,17 @@ void frmclone::showProgress(int value, int maximum) {
     m_bar->setMaximum(maximum);
     m_bar->setValue(value);
     const long long percent = maximum > 0 ? std::llround(100.0 * value / maximum) : 0;
-    m_text->setText(text(1330, m_state.language()) + QStringLiteral(":  ") + QString::number(percent) +
-                    QLatin1Char('%'));
+    m_text->setText(uiText(TextId::CompletionPercentage, m_state.language()) +
+                    QStringLiteral(":  ") + QString::number(percent) + QLatin1Char('%'));
     emit progressChanged(value, maximum);
 }
 
 void frmclone::ask() {
     m_asking = true;
-    const Answer answer = m_prompter.ask(this, Message{text(1331, m_state.language()), text(1600, m_state.language()),
-                                                       MessageIcon::Critical, MessageButtons::RetryCancel,
-                                                       Answer::Retry});
+    const Answer answer = m_prompter.ask(
+        this, Message{uiText(TextId::CheckConnectionRetry, m_state.language()),
+                      uiText(TextId::Error, m_state.language()), MessageIcon::Critical,
+                      MessageButtons::RetryCancel, Answer::Retry});
     m_asking = false;
     if (m_portLost) {
         m_machine->portLost();  // the port went away while the question was open
@@ -116,7 +113,7 @@ void frmclone::onFinished(LinkOutcome outcome) {
     hide();
     const int language = m_state.language();
     // A write that stopped after frames went out has left the radio half old, half new.
-    const QString partly = m_machine->radioPartlyWritten() ? text(1901, language) : QString();
+    const QString partly = m_machine->radioPartlyWritten() ? uiText(TextId::WriteIncomplete, language) : QString();
     switch (outcome) {
         case LinkOutcome::ReadCompleted:
             // Only a complete read replaces the image, its model code and band limits.
@@ -125,12 +122,17 @@ void frmclone::onFinished(LinkOutcome outcome) {
             m_state.CommitImage();
             m_state.ApplyModelCode();
             emit readCompleted();
-            message(text(1332, language), MessageIcon::Information);
+            message(uiText(TextId::ReadingCompleted, language), MessageIcon::Information);
             break;
-        case LinkOutcome::WriteCompleted: message(text(1333, language), MessageIcon::Information); break;
-        case LinkOutcome::IdentityMismatch: message(text(12025, language), MessageIcon::Critical); break;
+        case LinkOutcome::WriteCompleted:
+            message(uiText(TextId::WritingCompleted, language), MessageIcon::Information);
+            break;
+        case LinkOutcome::IdentityMismatch:
+            message(uiText(TextId::FrequencyBandWrong, language), MessageIcon::Critical);
+            break;
         case LinkOutcome::PortLost:
-            message(text(1902, language) + (partly.isEmpty() ? QString() : QStringLiteral("\n") + partly),
+            message(uiText(TextId::ConnectionLost, language) +
+                        (partly.isEmpty() ? QString() : QStringLiteral("\n") + partly),
                     MessageIcon::Critical);
             break;
         case LinkOutcome::Cancelled:

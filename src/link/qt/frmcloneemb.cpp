@@ -9,7 +9,7 @@
 #include "EmbeddedMachine.h"
 #include "Prompter.h"
 #include "SerialLink.h"
-#include "Strings.h"
+#include "UiText.h"
 
 namespace vm {
 
@@ -33,7 +33,7 @@ bool frmcloneemb::TransferDatas() {
     bool asking = false;
     bool portLost = false;
     link.onAsk = [&] {
-        const Message question{QString::fromStdString(Text(1331, m_state.language())), title, MessageIcon::Critical,
+        const Message question{uiText(TextId::CheckConnectionRetry, m_state.language()), title, MessageIcon::Critical,
                                MessageButtons::RetryCancel, Answer::Retry};
         asking = true;
         const Answer answer = m_prompter.ask(m_owner, question);
@@ -68,7 +68,7 @@ bool frmcloneemb::TransferDatas() {
         m_owner->setEnabled(wasEnabled);
     }
     if (outcome == LinkOutcome::PortLost) {
-        m_prompter.ask(m_owner, Message{QString::fromStdString(Text(1902, m_state.language())), title,
+        m_prompter.ask(m_owner, Message{uiText(TextId::ConnectionLost, m_state.language()), title,
                                         MessageIcon::Critical, MessageButtons::Ok, Answer::Ok});
     }
     if (outcome != LinkOutcome::ReadCompleted) {

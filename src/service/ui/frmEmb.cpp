@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ButtonRow.h"
-#include "Strings.h"
+#include "UiText.h"
 
 namespace vm {
 
@@ -36,7 +36,7 @@ void addRow(QGridLayout* grid, int row, QLabel* label, QWidget* field) {
 frmEmb::frmEmb(const RadioImage& image, int language, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmEmb"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowTitle(QString::fromStdString(Text(1107, language)));
+    setWindowTitle(uiText(TextId::EmbeddedMessage, language));
 
     const auto lines = RadioInformation(image, language);
     std::array<QLabel*, kRadioInfoFieldCount> labels{};
@@ -100,7 +100,7 @@ frmEmb::frmEmb(const RadioImage& image, int language, QWidget* parent) : QDialog
     columns->addSpacing(16);
     columns->addLayout(rightColumn, 2);
 
-    auto* close = new QPushButton(QString::fromStdString(Text(1345, language)), this);
+    auto* close = new QPushButton(uiText(TextId::Close, language), this);
     close->setObjectName(QStringLiteral("Command1"));
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -13,8 +13,8 @@
 #include "AppState.h"
 #include "ChannelEdit.h"
 #include "ScriptedPrompter.h"
-#include "Strings.h"
 #include "ToneCombo.h"
+#include "UiText.h"
 #include "UserKeys.h"
 #include "frmChannel.h"
 #include "frmEdit.h"
@@ -121,11 +121,11 @@ TEST_F(EditDialogTest, ShowsTheRowAndTheRecord) {
 TEST_F(EditDialogTest, ChineseFace) {
     start(Chinese);
     open(3);
-    EXPECT_EQ(dialog->windowTitle(), QString::fromStdString(Text(2624)));
-    EXPECT_EQ(control<QLabel>("Label1(0)")->text(), QString::fromStdString(Text(2626)));
-    EXPECT_EQ(control<QPushButton>("Command2")->text(), QString::fromStdString(Text(2094)));
-    EXPECT_EQ(list(2)->currentText(), QString::fromStdString(Text(2147)));
-    EXPECT_EQ(entries(list(6)), (QStringList{QString::fromStdString(Text(2139)), "CTCSS/DCS"}));
+    EXPECT_EQ(dialog->windowTitle(), uiText(TextId::ChannelEdit, Chinese));
+    EXPECT_EQ(control<QLabel>("Label1(0)")->text(), uiText(TextId::RxFrequency, Chinese));
+    EXPECT_EQ(control<QPushButton>("Command2")->text(), uiText(TextId::Cancel, Chinese));
+    EXPECT_EQ(list(2)->currentText(), uiText(TextId::High, Chinese));
+    EXPECT_EQ(entries(list(6)), (QStringList{uiText(TextId::Carrier, Chinese), "CTCSS/DCS"}));
     EXPECT_EQ(list(6)->currentText(), "CTCSS/DCS");
 }
 

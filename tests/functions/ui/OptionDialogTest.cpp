@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "AppState.h"
-#include "Strings.h"
+#include "UiText.h"
 #include "frmOption.h"
 
 // Readable QStrings in failure messages.
@@ -97,7 +97,7 @@ TEST_F(OptionDialogTest, PasswordBoxShowsTheFieldAndHiddenFieldsStayHidden) {
     open();
     QLineEdit* password = field("Text2");
     QLabel* caption = control<QLabel>("Label1(14)");
-    EXPECT_EQ(caption->text(), QString::fromStdString(Text(1554)));
+    EXPECT_EQ(caption->text(), uiText(TextId::StartingPassword, English));
     EXPECT_FALSE(password->isVisible());
     EXPECT_FALSE(caption->isVisible());
 

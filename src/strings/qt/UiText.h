@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+#include "Strings.h"
+
+namespace vm {
+
+/** The text `id` in the given language as a QString, for captions, labels and messages. */
+inline QString uiText(TextId id, int language) { return QString::fromStdString(Text(id, language)); }
+
+}  // namespace vm
