@@ -1,68 +1,24 @@
 #include "RadioLink.h"
 
-#include <signal.h>
-
 #include <chrono>
 
 #include "EmbeddedMachine.h"
-#include "PosixSerial.h"
+#include "SerialPort.h"
+#include "StopSignals.h"
 
 namespace vm::cli {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-volatile sig_atomic_t g_stopSignal = 0;
-
-extern "C" void onStopSignal(int number) {
-    g_stopSignal = number;
-}
-
-// While a transfer runs, SIGINT and SIGTERM are blocked everywhere but in the wait for the
-// port, so they always end that wait and are seen before the next byte goes out; the
-// program's own handling is put back afterwards.
-class StopSignals {
-  public:
-    StopSignals() {
-        g_stopSignal = 0;
-        struct sigaction action {};
-        action.sa_handler = onStopSignal;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &m_oldInt);
-        ::sigaction(SIGTERM, &action, &m_oldTerm);
-        sigset_t stop;
-        sigemptyset(&stop);
-        sigaddset(&stop, SIGINT);
-        sigaddset(&stop, SIGTERM);
-        ::pthread_sigmask(SIG_BLOCK, &stop, &m_oldMask);
-        m_waitMask = m_oldMask;
-        sigdelset(&m_waitMask, SIGINT);
-        sigdelset(&m_waitMask, SIGTERM);
-    }
-    ~StopSignals() {
-        ::pthread_sigmask(SIG_SETMASK, &m_oldMask, nullptr);
-        ::sigaction(SIGINT, &m_oldInt, nullptr);
-        ::sigaction(SIGTERM, &m_oldTerm, nullptr);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-    const sigset_t* waitMask() const { return &m_waitMask; }
-    int caught() const { return g_stopSignal; }
-
-  private:
-    struct sigaction m_oldInt {};
-    struct sigaction m_oldTerm {};
-    sigset_t m_oldMask{};
-    sigset_t m_waitMask{};
-};
+using posix::SerialPort;
+using posix::StopSignals;
 
 // The world of a link machine on the command line: a serial device, one deadline, and a
 // user who always answers Cancel.
 class PosixEvents : public LinkEvents {
   public:
-    PosixEvents(PosixSerial& port, std::ostream* progressOut)
+    PosixEvents(SerialPort& port, std::ostream* progressOut)
         : m_port(port), m_progressOut(progressOut) {}
 
     void send(std::span<const std::uint8_t> bytes) override {
@@ -139,7 +95,7 @@ class PosixEvents : public LinkEvents {
     std::optional<LinkOutcome> outcome() const { return m_outcome; }
 
   private:
-    PosixSerial& m_port;
+    SerialPort& m_port;
     std::ostream* m_progressOut;
     std::optional<Clock::time_point> m_deadline;
     std::optional<LinkOutcome> m_outcome;
@@ -153,13 +109,13 @@ template <class MakeMachine>
 LinkResult runOn(const std::string& path, bool modemLines, std::ostream* progress,
                  MakeMachine make) {
     LinkResult result;
-    PosixSerial port;
+    SerialPort port;
     Result<bool> opened = port.open(path, modemLines);
     if (!opened) {
         result.error = opened.error().message;
         return result;
     }
-    const StopSignals signals;
+    const StopSignals signals;  // a stop signal ends the wait for the port; the radio gets "E"
     PosixEvents events(port, progress);
     auto machine = make(events);
     machine.start();

@@ -183,6 +183,47 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
     EXPECT_NE(m_out.str().find("Usage: vmprog-cli"), std::string::npos);
 }
 
+TEST_F(CliTest, UsageErrorsNameTheMistake) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "no command given"},
+        {{"frobnicate", "--colour"}, "unknown option --colour"},  // the words before the verb
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"new", "--colour=blue"}, "unknown option --colour=blue"},
+        {{"new", "-o=x.tw"}, "unknown option -o=x.tw"},
+        {{"new", "--help"}, "unknown option --help"},
+        {{"new", "-o"}, "option -o needs a value"},
+        {{"new", "--port"}, "option --port needs a value"},
+        {{"new", "--model", "256", "-o", "x.tw"}, "invalid model code '256' (0-255, decimal or 0x-hex)"},
+        {{"new", "--model", "000000003"}, "invalid model code '000000003' (0-255, decimal or 0x-hex)"},
+        {{"new", "--model=0x000000003"}, "invalid model code '0x000000003' (0-255, decimal or 0x-hex)"},
+        {{"new", "-o", "a.tw", "--output=b.tw"}, "the output file is given twice"},
+        {{"new", "--output="}, "the output file name is empty"},
+        {{"new", "--port=", "-o", "x.tw"}, "the port name is empty"},
+        {{"new", "-", "-o", "x.tw"}, "new takes no file argument"},
+        {{"new", "--", "-o", "x.tw"}, "new takes no file argument"},
+        {{"new", "--port", "p", "-o", "x.tw"}, "new takes no --port"},
+        {{"info"}, "info takes exactly one input file"},
+        {{"info", "a.tw", "-o", "x"}, "info writes no file; -o is not allowed"},
+        {{"info", "--model", "3", "a.tw"}, "info takes no --model"},
+        {{"unpack", "a.tw"}, "unpack needs an output file: -o FILE"},
+        {{"read", "-o", "x.tw"}, "read needs the radio's port: --port DEVICE"},
+        {{"read", "--port", "p"}, "read needs an output file: -o FILE"},
+        {{"write", "--port", "p"}, "write takes exactly one input file"},
+        {{"ident", "--port", "p", "x"}, "ident takes no file argument"},
+        {{"ident", "--port", "p", "--model", "3"}, "ident takes no --model"},
+    };
+    for (const auto& [args, message] : cases) {
+        EXPECT_EQ(run(args), kExitUsage) << message;
+        EXPECT_EQ(m_err.str(), "vmprog-cli: " + message + "\n\n" + UsageText());
+        EXPECT_EQ(m_out.str(), "");
+    }
+    // the same codes, of at most eight digits, are taken
+    for (const char* code : {"00000003", "0x00000003", "0X3", "3"}) {
+        ASSERT_EQ(run({"new", "--model", code, "-o", path("m.tw")}), kExitOk) << code;
+        EXPECT_EQ(DecodeImageFile(readBytes(path("m.tw"))).value().byte(0x0017), 3) << code;
+    }
+}
+
 TEST_F(CliTest, FileNamesMayStartWithADashAfterDoubleDash) {
     const std::string name = path("-odd.tw");
     ASSERT_EQ(run({"new", "-o", name}), kExitOk);

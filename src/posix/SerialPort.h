@@ -9,18 +9,18 @@
 
 #include "Result.h"
 
-namespace vm::cli {
+namespace vm::posix {
 
 /**
  * A serial device opened raw at 9600 baud, 8 data bits, no parity, 1 stop bit. Closing it puts
  * back the line settings it had before.
  */
-class PosixSerial {
+class SerialPort {
 public:
-    PosixSerial() = default;
-    ~PosixSerial();
-    PosixSerial(const PosixSerial&) = delete;
-    PosixSerial& operator=(const PosixSerial&) = delete;
+    SerialPort() = default;
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
 
     /** Opens the device; DTR and RTS are switched on where the device has them, if asked. */
     Result<bool> open(const std::string& path, bool modemLines = true);
@@ -46,4 +46,4 @@ private:
     std::optional<termios> m_saved;  // the settings found on opening
 };
 
-}  // namespace vm::cli
+}  // namespace vm::posix

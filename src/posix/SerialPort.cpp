@@ -1,4 +1,4 @@
-#include "PosixSerial.h"
+#include "SerialPort.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,11 +9,13 @@
 #include <cerrno>
 #include <cstring>
 
-namespace vm::cli {
+#include "RawLine.h"
 
-PosixSerial::~PosixSerial() { close(); }
+namespace vm::posix {
 
-Result<bool> PosixSerial::open(const std::string& path, bool modemLines) {
+SerialPort::~SerialPort() { close(); }
+
+Result<bool> SerialPort::open(const std::string& path, bool modemLines) {
     close();
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -26,14 +28,9 @@ Result<bool> PosixSerial::open(const std::string& path, bool modemLines) {
         return Error{path + ": not a serial port: " + reason};
     }
     const termios saved = settings;
-    ::cfmakeraw(&settings);
-    settings.c_cflag &= static_cast<tcflag_t>(~(CSTOPB | PARENB | CRTSCTS));
-    settings.c_cflag |= CS8 | CLOCAL | CREAD;
-    settings.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | IXANY));
-    settings.c_cc[VMIN] = 0;
+    MakeRawLine(settings, B9600);
+    settings.c_cc[VMIN] = 0;  // reads wait in poll, never in read
     settings.c_cc[VTIME] = 0;
-    ::cfsetispeed(&settings, B9600);
-    ::cfsetospeed(&settings, B9600);
     if (::tcsetattr(fd, TCSANOW, &settings) != 0) {
         const std::string reason = std::strerror(errno);
         ::close(fd);
@@ -49,7 +46,7 @@ Result<bool> PosixSerial::open(const std::string& path, bool modemLines) {
     return true;
 }
 
-void PosixSerial::close() {
+void SerialPort::close() {
     if (m_fd >= 0) {
         if (m_saved) {
             (void)::tcsetattr(m_fd, TCSADRAIN, &*m_saved);  // fails harmlessly on a line that went away
@@ -60,7 +57,7 @@ void PosixSerial::close() {
     }
 }
 
-bool PosixSerial::write(const std::uint8_t* data, std::size_t size) {
+bool SerialPort::write(const std::uint8_t* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = ::write(m_fd, data + done, size - done);
@@ -77,19 +74,19 @@ bool PosixSerial::write(const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-void PosixSerial::drain() {
+void SerialPort::drain() {
     if (m_fd >= 0) {
         ::tcdrain(m_fd);
     }
 }
 
-void PosixSerial::flush() {
+void SerialPort::flush() {
     if (m_fd >= 0) {
         ::tcflush(m_fd, TCIOFLUSH);
     }
 }
 
-long PosixSerial::read(std::uint8_t* buffer, std::size_t size, int timeoutMs, const sigset_t* signals) {
+long SerialPort::read(std::uint8_t* buffer, std::size_t size, int timeoutMs, const sigset_t* signals) {
     pollfd waiting{m_fd, POLLIN, 0};
     const timespec wait{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1'000'000L};
     const int ready = ::ppoll(&waiting, 1, &wait, signals);
@@ -112,4 +109,4 @@ long PosixSerial::read(std::uint8_t* buffer, std::size_t size, int timeoutMs, co
     return static_cast<long>(n);
 }
 
-}  // namespace vm::cli
+}  // namespace vm::posix

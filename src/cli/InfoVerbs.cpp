@@ -1,0 +1,82 @@
+#include "AppState.h"
+#include "ChannelTable.h"
+#include "Cli.h"
+#include "Verbs.h"
+
+namespace vm::cli {
+
+namespace {
+
+// A name may hold any byte; the ones that would break the tab-separated lines are written as
+// escapes, and the backslash too so that the escapes stay unambiguous.
+std::string escapeField(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '\t':
+                escaped += "\\t";
+                break;
+            case '\n':
+                escaped += "\\n";
+                break;
+            case '\r':
+                escaped += "\\r";
+                break;
+            case '\0':
+                escaped += "\\0";
+                break;
+            case '\\':
+                escaped += "\\\\";
+                break;
+            default:
+                escaped += c;
+                break;
+        }
+    }
+    return escaped;
+}
+
+std::string hexByte(std::uint8_t value) {
+    const char* digits = "0123456789ABCDEF";
+    return std::string("0x") + digits[value >> 4] + digits[value & 0x0F];
+}
+
+int show(VerbContext& context, const CommandLine& line, bool info) {
+    auto loaded = context.readImageFile(line.inputs.front());
+    if (auto* status = std::get_if<int>(&loaded)) {
+        return *status;
+    }
+    AppState state;
+    state.AdoptImage(std::get<RadioImage>(loaded));
+    ChannelTable table;
+    table.RefreshData(state);
+    std::ostream& out = context.out();
+    if (info) {
+        out << "model: " << hexByte(state.modelCode()) << '\n'
+            << "model name: " << ModelName(state.modelCode()) << '\n'
+            << "caption: " << MainCaption(state.modelCode(), state.limits(), state.locale()) << '\n'
+            << "channels: " << table.ProgrammedChannels() << '\n';
+        return kExitOk;
+    }
+    for (int row = 1; row <= kChannelRows; ++row) {
+        out << RowLabel(row);
+        for (int column = 1; column <= kRowTextCount; ++column) {
+            out << '\t' << escapeField(table.text(row, column));
+        }
+        out << '\n';
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int runInfo(VerbContext& context, const CommandLine& line) {
+    return show(context, line, true);
+}
+
+int runChannels(VerbContext& context, const CommandLine& line) {
+    return show(context, line, false);
+}
+
+}  // namespace vm::cli

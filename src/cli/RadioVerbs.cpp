@@ -1,0 +1,114 @@
+#include <unistd.h>
+
+#include <iostream>
+#include <optional>
+
+#include "AppState.h"
+#include "Cli.h"
+#include "ImageFile.h"
+#include "RadioInfo.h"
+#include "RadioLink.h"
+#include "Strings.h"
+#include "Verbs.h"
+
+namespace vm::cli {
+
+namespace {
+
+using posix::AtomicFile;
+
+enum class Transfer { Read, Write, Ident };
+
+// A transfer with the radio through the clone cable.
+int radio(VerbContext& context, const CommandLine& line, Transfer transfer) {
+    const bool read = transfer == Transfer::Read;
+    const bool ident = transfer == Transfer::Ident;
+    std::ostream& out = context.out();
+    std::ostream& err = context.err();
+    std::optional<AtomicFile> output;
+    if (read && !VerbContext::isStandardOutput(*line.output)) {
+        // Made before the half-minute transfer so that an output that cannot be written
+        // is reported at once; it replaces the target only when the image is complete.
+        Result<AtomicFile> created = AtomicFile::Create(*line.output);
+        if (!created) {
+            return context.failure(created.error().message);
+        }
+        output.emplace(std::move(created).value());
+    }
+    RadioImage image;
+    if (transfer == Transfer::Write) {
+        auto loaded = context.readImageFile(line.inputs.front());
+        if (auto* status = std::get_if<int>(&loaded)) {
+            return *status;
+        }
+        image = std::get<RadioImage>(loaded);
+    }
+    std::ostream* progress = ::isatty(STDERR_FILENO) && &err == &std::cerr ? &err : nullptr;
+    const LinkResult result =
+        ident ? RunEmbedded(image, *line.port)
+              : RunClone(read ? CloneDirection::Read : CloneDirection::Write, image,
+                         image.byte(AppState::kModelCodeAddress), *line.port, progress);
+    if (!result.outcome) {
+        err << "vmprog-cli: " << result.error << '\n';
+        return kExitNoRadio;
+    }
+    if (result.signal != 0) {
+        err << "vmprog-cli: interrupted; the radio was told to leave programming mode\n";
+    } else if (result.outcome == LinkOutcome::PortLost) {
+        err << "vmprog-cli: " << *line.port << ": " << Text(TextId::ConnectionLost, English) << '\n';
+    } else if (result.outcome == LinkOutcome::Cancelled) {
+        err << "vmprog-cli: " << *line.port << ": the radio does not answer (check the connection)\n";
+    }
+    if (result.partlyWritten) {
+        err << "vmprog-cli: " << Text(TextId::WriteIncomplete, English) << '\n';
+    }
+    if (result.signal != 0) {
+        return 128 + result.signal;  // as a shell reports a program ended by the signal
+    }
+    switch (*result.outcome) {
+        case LinkOutcome::Cancelled:
+        case LinkOutcome::PortLost: return kExitNoRadio;
+        case LinkOutcome::IdentityMismatch:
+            err << Text(TextId::FrequencyBandWrong, English) << '\n';
+            return kExitWrongBand;
+        case LinkOutcome::WriteCompleted: out << Text(TextId::WritingCompleted, English) << '\n'; return kExitOk;
+        case LinkOutcome::ReadCompleted: break;
+    }
+    if (ident) {
+        for (const auto& [label, value] : RadioInformation(result.staged, English)) {
+            std::string shown;
+            for (char c : std::string(value)) {
+                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') {
+                    shown += c;  // an undated radio holds NUL bytes: a terminal shows nothing
+                }
+            }
+            out << label << ": " << shown << '\n';
+        }
+        return kExitOk;
+    }
+    RadioImage readImage = result.staged;
+    readImage.setByte(AppState::kModelCodeAddress, result.identity);  // as the program applies it
+    const Bytes file = EncodeImageFile(readImage);
+    const int status = output ? context.commit(*output, file) : context.write(*line.output, file);
+    if (status == kExitOk) {
+        // the image itself may be on standard output: the report must not mix into it
+        (output ? out : err) << Text(TextId::ReadingCompleted, English) << '\n';
+    }
+    return status;
+}
+
+}  // namespace
+
+int runRead(VerbContext& context, const CommandLine& line) {
+    return radio(context, line, Transfer::Read);
+}
+
+int runWrite(VerbContext& context, const CommandLine& line) {
+    return radio(context, line, Transfer::Write);
+}
+
+int runIdent(VerbContext& context, const CommandLine& line) {
+    return radio(context, line, Transfer::Ident);
+}
+
+}  // namespace vm::cli

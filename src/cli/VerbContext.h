@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "FileIo.h"
+#include "RadioImage.h"
+
+namespace vm::cli {
+
+/** A vmprog-cli command line: the verb, its input files and its options. */
+struct CommandLine {
+    std::string command;
+    std::vector<std::string> inputs;
+    std::optional<std::string> output;
+    std::optional<std::uint8_t> model;
+    std::optional<std::string> port;
+};
+
+/** What every verb works with: the output streams and the usual ways to end or to write. */
+class VerbContext {
+  public:
+    VerbContext(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
+
+    /** Normal output: listings, reports, an image written to "-". */
+    std::ostream& out() { return m_out; }
+    /** Messages. */
+    std::ostream& err() { return m_err; }
+
+    /** Reports a bad command line with the usage text; gives kExitUsage. */
+    int usage(const std::string& message);
+    /** Reports a failure; gives kExitFailure. */
+    int failure(const std::string& message);
+
+    /** "-o -" names standard output. */
+    static bool isStandardOutput(const std::string& path) { return path == "-"; }
+    /** Writes data to path (or standard output) as a whole; gives the exit status. */
+    int write(const std::string& path, std::span<const std::uint8_t> data);
+    /** Puts data in place of a file made earlier; gives the exit status. */
+    int commit(posix::AtomicFile& file, std::span<const std::uint8_t> data);
+    /** Reads and checks an image file; on failure the exit status is returned instead. */
+    std::variant<RadioImage, int> readImageFile(const std::string& path);
+
+  private:
+    std::ostream& m_out;
+    std::ostream& m_err;
+};
+
+}  // namespace vm::cli

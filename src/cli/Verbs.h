@@ -1,0 +1,26 @@
+#pragma once
+
+#include "VerbContext.h"
+
+// The verbs of vmprog-cli, one group per file. Each runs a command line whose shape (inputs,
+// -o, --model, --port) the verb table has already checked, and gives the exit status.
+namespace vm::cli {
+
+// FileVerbs.cpp: verbs that make a file from a model code or from another file.
+int runNew(VerbContext& context, const CommandLine& line);
+int runDemo(VerbContext& context, const CommandLine& line);
+int runUnpack(VerbContext& context, const CommandLine& line);
+int runPack(VerbContext& context, const CommandLine& line);
+int runEncode(VerbContext& context, const CommandLine& line);
+int runDecode(VerbContext& context, const CommandLine& line);
+
+// InfoVerbs.cpp: verbs that print what an image file holds.
+int runInfo(VerbContext& context, const CommandLine& line);
+int runChannels(VerbContext& context, const CommandLine& line);
+
+// RadioVerbs.cpp: transfers with the radio through the clone cable.
+int runRead(VerbContext& context, const CommandLine& line);
+int runWrite(VerbContext& context, const CommandLine& line);
+int runIdent(VerbContext& context, const CommandLine& line);
+
+}  // namespace vm::cli
