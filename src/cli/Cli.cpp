@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "AdoptRead.h"
 #include "AppState.h"
 #include "ChannelTable.h"
 #include "Eliminator.h"
@@ -462,9 +463,9 @@ private:
             }
             return kExitOk;
         }
-        RadioImage readImage = result.staged;
-        readImage.setByte(AppState::kModelCodeAddress, result.identity);  // as the program applies it
-        const Bytes file = EncodeImageFile(readImage);
+        AppState adopted;
+        AdoptRead(adopted, result.staged, result.identity);  // as the program adopts it
+        const Bytes file = EncodeImageFile(adopted.image());
         const int status = output ? commit(*output, file) : write(*line.output, file);
         if (status == kExitOk) {
             // the image itself may be on standard output: the report must not mix into it
