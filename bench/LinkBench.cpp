@@ -1,6 +1,6 @@
-// A full read and a full write through the program's serial path (QSerialPort and the clone
-// machine) against vmprog-sim: once paced like a 9600-baud line, compared with the line's own
-// time for the bytes exchanged, and once unpaced, for the software's own time per step.
+// A full read and a full write through the program's serial path (the link session and the
+// clone machine) against vmprog-sim: once paced like a 9600-baud line, compared with the line's
+// own time for the bytes exchanged, and once unpaced, for the software's own time per step.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -9,7 +9,7 @@
 
 #include "AppState.h"
 #include "CloneMachine.h"
-#include "SerialLink.h"
+#include "LinkSession.h"
 #include "SimProcess.h"
 
 namespace {
@@ -30,30 +30,27 @@ long lineBytes(vm::CloneDirection direction) {
 int g_retries = 0;  // automatic retries of the last transfer: each costs a time-out and a settling pause
 
 double transfer(const std::string& device, vm::CloneDirection direction, const vm::RadioImage& image) {
-    vm::SerialLink link;
-    QString error;
-    if (!link.open(QString::fromStdString(device), &error)) {
+    vm::LinkSession session;
+    auto& machine = session.setMachine<vm::CloneMachine>(direction, image, image.byte(0x0017));
+    QObject::connect(&session, &vm::LinkSession::portError, [&](const QString& error) {
         std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(), qPrintable(error));
         std::exit(1);
-    }
-    vm::CloneMachine machine(direction, image, image.byte(0x0017), link);
+    });
+    session.open(QString::fromStdString(device), true);
     QEventLoop loop;
     vm::LinkOutcome outcome = vm::LinkOutcome::Cancelled;
-    link.onReceived = [&](std::span<const std::uint8_t> bytes) { machine.received(bytes); };
-    link.onTimeout = [&] { machine.timeout(); };
-    link.onAsk = [&] {
+    QObject::connect(&session, &vm::LinkSession::questionAsked, [&] {
         std::fprintf(stderr, "asked after %d retries\n", machine.retriesUsed());
-        machine.cancel();
-    };
-    link.onFinished = [&](vm::LinkOutcome result) {
+        session.answer(false);
+    });
+    QObject::connect(&session, &vm::LinkSession::finished, [&](vm::LinkOutcome result) {
         outcome = result;
         loop.quit();
-    };
+    });
     QElapsedTimer timer;
     timer.start();
-    machine.start();
+    session.start();
     loop.exec();
-    link.close();
     g_retries = machine.retriesUsed();
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     if (outcome != vm::LinkOutcome::ReadCompleted && outcome != vm::LinkOutcome::WriteCompleted) {

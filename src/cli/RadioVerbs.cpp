@@ -3,6 +3,7 @@
 #include <iostream>
 #include <optional>
 
+#include "AdoptRead.h"
 #include "AppState.h"
 #include "Cli.h"
 #include "ImageFile.h"
@@ -86,9 +87,9 @@ int radio(VerbContext& context, const CommandLine& line, Transfer transfer) {
         }
         return kExitOk;
     }
-    RadioImage readImage = result.staged;
-    readImage.setByte(AppState::kModelCodeAddress, result.identity);  // as the program applies it
-    const Bytes file = EncodeImageFile(readImage);
+    AppState adopted;
+    AdoptRead(adopted, result.staged, result.identity);  // as the program adopts it
+    const Bytes file = EncodeImageFile(adopted.image());
     const int status = output ? context.commit(*output, file) : context.write(*line.output, file);
     if (status == kExitOk) {
         // the image itself may be on standard output: the report must not mix into it

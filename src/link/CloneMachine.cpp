@@ -1,14 +1,9 @@
 #include "CloneMachine.h"
 
-#include <algorithm>
-
 namespace vm {
-
-using namespace frames;
 
 namespace {
 
-constexpr std::uint8_t kAbortBytes[] = {kAbort};
 constexpr int kReadBlocks = 1023;   // 0x0010 .. 0x3FF0
 constexpr int kWriteBlocks = 1008;  // 0x0100 .. 0x3FF0
 
@@ -16,11 +11,10 @@ constexpr int kWriteBlocks = 1008;  // 0x0100 .. 0x3FF0
 
 CloneMachine::CloneMachine(CloneDirection direction, const RadioImage& image,
                            std::uint8_t modelCode, LinkEvents& events)
-    : m_direction(direction),
+    : LinkMachine(image, direction == CloneDirection::Read ? kReadBlocks : kWriteBlocks, events),
+      m_direction(direction),
       m_image(image),
-      m_staged(image),
-      m_modelCode(modelCode),
-      m_events(events) {}
+      m_modelCode(modelCode) {}
 
 void CloneMachine::start() {
     m_retries = 0;
@@ -32,54 +26,17 @@ void CloneMachine::start() {
     sendStep();
 }
 
-RequestKind CloneMachine::kind() const {
-    switch (m_step) {
-        case Step::Program:
-            return RequestKind::Program;
-        case Step::Identity:
-            return RequestKind::Identity;
-        case Step::Probe:
-            return RequestKind::Read;
-        case Step::Blocks:
-            return m_direction == CloneDirection::Read ? RequestKind::Read : RequestKind::Write;
-        case Step::End:
-            return RequestKind::End;
-    }
-    return RequestKind::End;
-}
-
-std::vector<std::uint8_t> CloneMachine::request() const {
-    switch (m_step) {
-        case Step::Program:
-            return {kProgram.begin(), kProgram.end()};
-        case Step::Identity:
-            return {kIdentityRequest};
-        case Step::Probe: {
-            const auto r = ReadRequest(kProbeAddress);
-            return {r.begin(), r.end()};
-        }
-        case Step::Blocks:
-            if (m_direction == CloneDirection::Read) {
-                const auto r = ReadRequest(static_cast<std::size_t>(m_block + 1) * 16);
-                return {r.begin(), r.end()};
-            } else {
-                const auto frame = WriteFrame(m_image, static_cast<std::size_t>(m_block + 16) * 16);
-                return {frame.begin(), frame.end()};
-            }
-        case Step::End:
-            return {kEnd.begin(), kEnd.end()};
-    }
-    return {};
-}
-
 void CloneMachine::sendStep() {
-    m_request = request();
-    m_buffer.clear();
     ++m_attempts;
-    if (kind() == RequestKind::Write) {
+    if (m_step != Step::Blocks) {
+        sendFixedRequest();
+    } else if (m_direction == CloneDirection::Read) {
+        sendRequest(RequestKind::Read, ReadRequest(static_cast<std::size_t>(m_block + 1) * 16));
+    } else {
         m_framesSent = true;
+        sendRequest(RequestKind::Write,
+                    WriteFrame(m_image, static_cast<std::size_t>(m_block + 16) * 16));
     }
-    m_events.send(m_request);
     if (m_step == Step::End) {
         finish(m_direction == CloneDirection::Read ? LinkOutcome::ReadCompleted
                                                    : LinkOutcome::WriteCompleted);
@@ -95,9 +52,15 @@ void CloneMachine::received(std::span<const std::uint8_t> bytes) {
     }
     switch (m_phase) {
         case Phase::Awaiting:
-            m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
-            if (m_buffer.size() >= m_request.size() + AnswerLength(kind())) {
-                answered();
+            switch (collectAnswer(bytes)) {
+                case Collected::Right:
+                    answered();
+                    return;
+                case Collected::Wrong:
+                    fail();
+                    return;
+                case Collected::Incomplete:
+                    return;
             }
             return;
         case Phase::Confirming:
@@ -109,14 +72,6 @@ void CloneMachine::received(std::span<const std::uint8_t> bytes) {
 }
 
 void CloneMachine::answered() {
-    m_events.cancelTimeout();
-    // More bytes than the answer holds means something else is on the line; the answer may be
-    // one of its victims.
-    if (m_buffer.size() != m_request.size() + AnswerLength(kind()) ||
-        !AnswerValid(kind(), m_request, m_buffer)) {
-        fail();
-        return;
-    }
     if (m_step == Step::Identity) {
         m_phase = Phase::Confirming;
         m_events.armTimeout(kCloneQuietMs);
@@ -127,19 +82,16 @@ void CloneMachine::answered() {
 
 void CloneMachine::accept() {
     if (m_step == Step::Identity) {
-        m_identity = m_buffer[m_request.size() + kIdentityModelByte];
+        m_identity = answer()[lastRequest().size() + frames::kIdentityModelByte];
         if (m_direction == CloneDirection::Write && !IdentityAccepted(m_identity, m_modelCode)) {
             // Leave the radio's programming mode the way Cancel does, then stop.
-            m_events.send(kAbortBytes);
+            sendAbort();
             finish(LinkOutcome::IdentityMismatch);
             return;
         }
     } else if (m_step == Step::Probe || m_step == Step::Blocks) {
         if (m_direction == CloneDirection::Read) {
-            const std::size_t row =
-                m_step == Step::Probe ? 0 : static_cast<std::size_t>(m_block + 1);
-            const auto data = ReadAnswerData(m_buffer);
-            std::copy(data.begin(), data.end(), m_staged.range(row * 16, 16).begin());
+            storeAnswer(m_step == Step::Probe ? 0 : static_cast<std::size_t>(m_block + 1));
         }
         ++m_progress;
         m_events.progress(m_progress, progressMaximum());
@@ -155,25 +107,10 @@ void CloneMachine::accept() {
 }
 
 void CloneMachine::next() {
-    switch (m_step) {
-        case Step::Program:
-            m_step = Step::Identity;
-            break;
-        case Step::Identity:
-            m_step = Step::Probe;
-            break;
-        case Step::Probe:
-            m_step = Step::Blocks;
-            m_block = 0;
-            break;
-        case Step::Blocks:
-            if (++m_block == (m_direction == CloneDirection::Read ? kReadBlocks : kWriteBlocks)) {
-                m_step = Step::End;
-            }
-            break;
-        case Step::End:
-            return;
+    if (m_step == Step::End) {
+        return;
     }
+    advance();
     m_attempts = 0;
     sendStep();
 }
@@ -230,31 +167,8 @@ void CloneMachine::cancel() {
     if (m_phase != Phase::Asking) {
         return;
     }
-    m_events.send(kAbortBytes);
+    sendAbort();
     finish(LinkOutcome::Cancelled);
-}
-
-void CloneMachine::interrupt() {
-    if (m_phase == Phase::Done) {
-        return;
-    }
-    if (m_phase != Phase::Idle) {
-        m_events.send(kAbortBytes);
-    }
-    finish(LinkOutcome::Cancelled);
-}
-
-void CloneMachine::portLost() {
-    if (m_phase != Phase::Done) {
-        finish(LinkOutcome::PortLost);
-    }
-}
-
-void CloneMachine::finish(LinkOutcome outcome) {
-    m_phase = Phase::Done;
-    m_outcome = outcome;
-    m_events.cancelTimeout();
-    m_events.finished(outcome);
 }
 
 }  // namespace vm

@@ -31,6 +31,7 @@
 #include "HelpWindow.h"
 #include "ImageFile.h"
 #include "KeysAndFocus.h"
+#include "LinkSession.h"
 #include "Prompter.h"
 #include "UiText.h"
 #include "frmAbout.h"
@@ -566,7 +567,7 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
     }
     m_state.values().cloneDirection = reading ? 0 : 1;
     frmclone window(m_state, m_prompter, m_ports.devicePath(m_state.values().serialPort), this);
-    connect(&window, &frmclone::progressChanged, this, [this](int value, int maximum) {
+    connect(&window.session(), &LinkSession::progressChanged, this, [this](int value, int maximum) {
         m_progress->setMaximum(maximum);
         m_progress->setValue(value);
     });
@@ -581,10 +582,14 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
 
 void MDIForm1::readEmbeddedInformation() {
     m_state.values().cloneDirection = 0;
-    frmcloneemb transfer(m_state, m_prompter, m_ports.devicePath(m_state.values().serialPort), this);
-    if (transfer.TransferDatas()) {
-        showRadioInformation();
-    }
+    auto* transfer = new frmcloneemb(m_state, m_prompter, m_ports.devicePath(m_state.values().serialPort), this);
+    connect(transfer, &frmcloneemb::finished, this, [this, transfer](bool success) {
+        transfer->deleteLater();
+        if (success) {
+            showRadioInformation();
+        }
+    });
+    transfer->TransferDatas();
 }
 
 void MDIForm1::showRadioInformation() {

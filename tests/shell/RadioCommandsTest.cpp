@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include <QDialog>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QtTest/QTest>
 
@@ -45,7 +48,14 @@ TEST_F(ShellTest, ReadTheRadioThroughTheMainWindow) {
 
     prompter.answers = {Answer::Ok, Answer::Ok};
     letTransfersRun(prompter);
+    std::vector<std::pair<int, int>> bar;  // the status bar's progress: value, maximum
+    QObject watcher;
+    QObject::connect(w.progressBar(), &QProgressBar::valueChanged, &watcher,
+                     [&](int value) { bar.emplace_back(value, w.progressBar()->maximum()); });
     w.dispatch("miRead");
+    ASSERT_FALSE(bar.empty());
+    EXPECT_NE(std::find(bar.begin(), bar.end(), std::pair(1024, 1024)), bar.end());  // every block counted
+    EXPECT_EQ(bar.back().first, 0);  // and back to empty once the window has closed
     ASSERT_EQ(prompter.messages.size(), 3u);
     EXPECT_EQ(prompter.messages[2].text, "Reading completed!");
     EXPECT_EQ(state.modelCode(), kModelVM40);
@@ -81,7 +91,10 @@ TEST_F(ShellTest, RadioInformationAndEmbeddedTransfer) {
     };
     w.dispatch("miRadio Information");  // the identification rows of the current image: undated
     EXPECT_NE(shownDate, "2026-10-09");
-    w.dispatch("miEmb");
+    w.dispatch("miEmb");  // the transfer runs on from the event loop; the window opens at its end
+    EXPECT_FALSE(w.isEnabled());  // and the main window takes no input meanwhile
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.dialogsRun.size() == 2; }, 60000));
+    EXPECT_TRUE(w.isEnabled());
     EXPECT_EQ(shownDate, "2026-10-09");
     EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmEmb", "frmEmb"}));
     EXPECT_EQ(state.image().byte(0x0030), '2');

@@ -1,16 +1,11 @@
 #include "SerialLink.h"
 
-
 namespace vm {
 
 SerialLink::SerialLink(QObject* parent) : QObject(parent) {
     m_timeout.setSingleShot(true);
     m_timeout.setTimerType(Qt::PreciseTimer);
-    connect(&m_timeout, &QTimer::timeout, this, [this] {
-        if (onTimeout) {
-            onTimeout();
-        }
-    });
+    connect(&m_timeout, &QTimer::timeout, this, &SerialLink::timedOut);
     connect(&m_port, &QSerialPort::readyRead, this, &SerialLink::readAvailable);
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialLink::portError);
 }
@@ -77,7 +72,7 @@ void SerialLink::flushBuffers() {
     }
 }
 
-void SerialLink::restartPort() {
+void SerialLink::restart() {
     if (m_lost) {
         return;
     }
@@ -86,25 +81,10 @@ void SerialLink::restartPort() {
     open(m_path, &ignored, m_modemLines);
 }
 
-void SerialLink::progress(int value, int maximum) {
-    if (onProgress) {
-        onProgress(value, maximum);
-    }
-}
-
-void SerialLink::askRetryOrCancel() {
+void SerialLink::reopenIfClosed() {
     if (!m_port.isOpen() && !m_lost) {
         QString ignored;
         open(m_path, &ignored, m_modemLines);
-    }
-    if (onAsk) {
-        onAsk();
-    }
-}
-
-void SerialLink::finished(LinkOutcome outcome) {
-    if (onFinished) {
-        onFinished(outcome);
     }
 }
 
@@ -125,17 +105,14 @@ void SerialLink::portError(QSerialPort::SerialPortError error) {
     m_timeout.stop();
     QTimer::singleShot(0, this, [this] {
         m_port.close();
-        if (onPortLost) {
-            onPortLost();
-        }
+        emit lost();
     });
 }
 
 void SerialLink::readAvailable() {
     const QByteArray bytes = m_port.readAll();
-    if (!bytes.isEmpty() && onReceived) {
-        onReceived(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                                 static_cast<std::size_t>(bytes.size())));
+    if (!bytes.isEmpty()) {
+        emit received(bytes);
     }
 }
 

@@ -1,20 +1,20 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QSerialPort>
 #include <QTimer>
-#include <functional>
-
-#include "LinkEvents.h"
+#include <cstdint>
+#include <span>
 
 namespace vm {
 
 /**
- * A link machine's world in the program: a QSerialPort at 9600 8N1 and a single-shot
- * time-out timer, all on the user-interface thread. The window that owns it supplies what
- * the user sees (progress, the Retry/Cancel question, the end).
+ * The serial port of the radio link: a QSerialPort at 9600 8N1 and a single-shot time-out
+ * timer, all on the user-interface thread. Received bytes, the expired time-out and a port
+ * that stops working come out as signals; the link session feeds them to its machine.
  */
-class SerialLink : public QObject, public LinkEvents {
+class SerialLink : public QObject {
     Q_OBJECT
 public:
     explicit SerialLink(QObject* parent = nullptr);
@@ -29,27 +29,26 @@ public:
     void close();
     bool isOpen() const { return m_port.isOpen(); }
 
-    /** Where received bytes and time-outs go (the machine). */
-    std::function<void(std::span<const std::uint8_t>)> onReceived;
-    std::function<void()> onTimeout;
-    /** What the user sees. */
-    std::function<void(int, int)> onProgress;
-    std::function<void()> onAsk;
-    std::function<void(LinkOutcome)> onFinished;
+    /** Sends bytes at once; nothing once the port has been lost. */
+    void send(std::span<const std::uint8_t> bytes);
+    /** Arms the time-out, replacing an armed one. */
+    void armTimeout(int milliseconds);
+    void cancelTimeout();
+    /** Empties the receive and transmit buffers. */
+    void flushBuffers();
+    /** Closes the port and opens it again with the same settings. */
+    void restart();
+    /** Opens the port again if it was closed but not lost. */
+    void reopenIfClosed();
+
+signals:
+    void received(const QByteArray& bytes);
+    void timedOut();
     /**
-     * The port stopped working (unplugged, the line closed). It is closed by then; the call
+     * The port stopped working (unplugged, the line closed). It is closed by then; the signal
      * comes from the event loop, never from inside a send.
      */
-    std::function<void()> onPortLost;
-
-    void send(std::span<const std::uint8_t> bytes) override;
-    void armTimeout(int milliseconds) override;
-    void cancelTimeout() override;
-    void flushBuffers() override;
-    void restartPort() override;
-    void progress(int value, int maximum) override;
-    void askRetryOrCancel() override;
-    void finished(LinkOutcome outcome) override;
+    void lost();
 
 private:
     void readAvailable();

@@ -6,10 +6,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "AdoptRead.h"
 #include "AppState.h"
 #include "Bands.h"
+#include "LinkSession.h"
 #include "Prompter.h"
-#include "SerialLink.h"
 #include "UiText.h"
 
 namespace vm {
@@ -20,15 +21,15 @@ frmclone::frmclone(AppState& state, Prompter& prompter, const QString& portPath,
       m_prompter(prompter),
       m_portPath(portPath),
       m_direction(state.values().cloneDirection == 1 ? CloneDirection::Write : CloneDirection::Read),
-      m_link(std::make_unique<SerialLink>()),
+      m_session(new LinkSession(this)),
+      m_machine(&m_session->setMachine<CloneMachine>(m_direction, state.image(), state.modelCode())),
       m_bar(new QProgressBar(this)),
       m_text(new QLabel(this)) {
     setObjectName(QStringLiteral("frmclone"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);  // no close box
     const int language = state.language();
-    setWindowTitle(uiText(
-        m_direction == CloneDirection::Read ? TextId::ReadDataFromRadio : TextId::WriteDataToRadio,
-        language));
+    setWindowTitle(
+        uiText(m_direction == CloneDirection::Read ? TextId::ReadDataFromRadio : TextId::WriteDataToRadio, language));
     m_bar->setObjectName(QStringLiteral("ProgressBar1"));
     m_bar->setTextVisible(false);
     m_text->setObjectName(QStringLiteral("Label1"));
@@ -37,26 +38,16 @@ frmclone::frmclone(AppState& state, Prompter& prompter, const QString& portPath,
     layout->addWidget(m_text);
     setMinimumWidth(420);
 
-    m_machine = std::make_unique<CloneMachine>(m_direction, state.image(), state.modelCode(), *m_link);
-    m_link->onReceived = [this](std::span<const std::uint8_t> bytes) { m_machine->received(bytes); };
-    m_link->onTimeout = [this] { m_machine->timeout(); };
-    m_link->onProgress = [this](int value, int maximum) { showProgress(value, maximum); };
-    m_link->onAsk = [this] { ask(); };
-    m_link->onFinished = [this](LinkOutcome outcome) { onFinished(outcome); };
-    m_link->onPortLost = [this] {
-        m_portLost = true;
-        if (!m_asking) {
-            m_machine->portLost();
-        }
-    };
+    connect(m_session, &LinkSession::progressChanged, this, &frmclone::showProgress);
+    connect(m_session, &LinkSession::questionAsked, this, &frmclone::ask);
+    connect(m_session, &LinkSession::finished, this, &frmclone::onFinished);
+    connect(m_session, &LinkSession::portError, this, &frmclone::onPortError);
     showProgress(0, m_machine->progressMaximum());
 }
 
-frmclone::~frmclone() { m_link->close(); }
-
 QString frmclone::progressText() const { return m_text->text(); }
 
-bool frmclone::portOpen() const { return m_link->isOpen(); }
+bool frmclone::portOpen() const { return m_session->isPortOpen(); }
 
 void frmclone::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -67,40 +58,31 @@ void frmclone::showEvent(QShowEvent* event) {
 }
 
 void frmclone::begin() {
-    QString error;
-    if (!m_link->open(m_portPath, &error)) {
-        m_portFailed = true;
-        m_prompter.ask(this, Message{error, QString::fromLatin1(kProductTitle), MessageIcon::Warning,
-                                     MessageButtons::Ok, Answer::Ok});
-        done(QDialog::Rejected);
-        return;
+    if (m_session->open(m_portPath, true)) {
+        m_session->start();
     }
-    m_machine->start();
+}
+
+void frmclone::onPortError(const QString& error) {
+    m_portFailed = true;
+    m_prompter.ask(this, Message{error, QString::fromLatin1(kProductTitle), MessageIcon::Warning,
+                                 MessageButtons::Ok, Answer::Ok});
+    done(QDialog::Rejected);
 }
 
 void frmclone::showProgress(int value, int maximum) {
     m_bar->setMaximum(maximum);
     m_bar->setValue(value);
     const long long percent = maximum > 0 ? std::llround(100.0 * value / maximum) : 0;
-    m_text->setText(uiText(TextId::CompletionPercentage, m_state.language()) +
-                    QStringLiteral(":  ") + QString::number(percent) + QLatin1Char('%'));
-    emit progressChanged(value, maximum);
+    m_text->setText(uiText(TextId::CompletionPercentage, m_state.language()) + QStringLiteral(":  ") +
+                    QString::number(percent) + QLatin1Char('%'));
 }
 
 void frmclone::ask() {
-    m_asking = true;
-    const Answer answer = m_prompter.ask(
-        this, Message{uiText(TextId::CheckConnectionRetry, m_state.language()),
-                      uiText(TextId::Error, m_state.language()), MessageIcon::Critical,
-                      MessageButtons::RetryCancel, Answer::Retry});
-    m_asking = false;
-    if (m_portLost) {
-        m_machine->portLost();  // the port went away while the question was open
-    } else if (answer == Answer::Retry) {
-        m_machine->retry();
-    } else {
-        m_machine->cancel();
-    }
+    const Answer answer = m_prompter.ask(this, Message{uiText(TextId::CheckConnectionRetry, m_state.language()),
+                                                       uiText(TextId::Error, m_state.language()), MessageIcon::Critical,
+                                                       MessageButtons::RetryCancel, Answer::Retry});
+    m_session->answer(answer == Answer::Retry);
 }
 
 void frmclone::message(const QString& body, MessageIcon icon) {
@@ -109,7 +91,6 @@ void frmclone::message(const QString& body, MessageIcon icon) {
 
 void frmclone::onFinished(LinkOutcome outcome) {
     m_finished = true;
-    m_link->close();
     hide();
     const int language = m_state.language();
     // A write that stopped after frames went out has left the radio half old, half new.
@@ -117,10 +98,7 @@ void frmclone::onFinished(LinkOutcome outcome) {
     switch (outcome) {
         case LinkOutcome::ReadCompleted:
             // Only a complete read replaces the image, its model code and band limits.
-            m_state.image() = m_machine->staged();
-            m_state.setModelCode(m_machine->identity());
-            m_state.CommitImage();
-            m_state.ApplyModelCode();
+            AdoptRead(m_state, m_machine->staged(), m_machine->identity());
             emit readCompleted();
             message(uiText(TextId::ReadingCompleted, language), MessageIcon::Information);
             break;

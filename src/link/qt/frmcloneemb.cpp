@@ -1,83 +1,71 @@
 #include "frmcloneemb.h"
 
-#include <QEventLoop>
 #include <QWidget>
 #include <algorithm>
 
 #include "AppState.h"
 #include "Bands.h"
 #include "EmbeddedMachine.h"
+#include "LinkSession.h"
 #include "Prompter.h"
-#include "SerialLink.h"
 #include "UiText.h"
 
 namespace vm {
 
 frmcloneemb::frmcloneemb(AppState& state, Prompter& prompter, const QString& portPath, QWidget* owner)
-    : m_state(state), m_prompter(prompter), m_portPath(portPath), m_owner(owner) {}
+    : QObject(owner),
+      m_state(state),
+      m_prompter(prompter),
+      m_portPath(portPath),
+      m_owner(owner),
+      m_session(new LinkSession(this)),
+      m_machine(&m_session->setMachine<EmbeddedMachine>(state.image())) {
+    connect(m_session, &LinkSession::questionAsked, this, &frmcloneemb::ask);
+    connect(m_session, &LinkSession::finished, this, &frmcloneemb::onFinished);
+    connect(m_session, &LinkSession::portError, this, &frmcloneemb::onPortError);
+}
 
-bool frmcloneemb::TransferDatas() {
-    const QString title = QString::fromLatin1(kProductTitle);
-    SerialLink link;
-    QString error;
+void frmcloneemb::TransferDatas() {
     // Unlike the clone transfer, this one leaves DTR and RTS as they are.
-    if (!link.open(m_portPath, &error, false)) {
-        m_prompter.ask(m_owner, Message{error, title, MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
-        return false;
+    if (!m_session->open(m_portPath, false)) {
+        return;
     }
-    EmbeddedMachine machine(m_state.image(), link);
-    QEventLoop loop;
-    LinkOutcome outcome = LinkOutcome::Cancelled;
-    link.onReceived = [&machine](std::span<const std::uint8_t> bytes) { machine.received(bytes); };
-    link.onTimeout = [&machine] { machine.timeout(); };
-    bool asking = false;
-    bool portLost = false;
-    link.onAsk = [&] {
-        const Message question{uiText(TextId::CheckConnectionRetry, m_state.language()), title, MessageIcon::Critical,
-                               MessageButtons::RetryCancel, Answer::Retry};
-        asking = true;
-        const Answer answer = m_prompter.ask(m_owner, question);
-        asking = false;
-        if (portLost) {
-            machine.portLost();
-        } else if (answer == Answer::Retry) {
-            machine.retry();
-        } else {
-            machine.cancel();
-        }
-    };
-    link.onPortLost = [&] {
-        portLost = true;
-        if (!asking) {
-            machine.portLost();
-        }
-    };
-    link.onFinished = [&](LinkOutcome result) {
-        outcome = result;
-        loop.quit();
-    };
-
-    const bool wasEnabled = m_owner == nullptr || m_owner->isEnabled();
+    m_ownerWasEnabled = m_owner == nullptr || m_owner->isEnabled();
     if (m_owner != nullptr) {
         m_owner->setEnabled(false);
     }
-    machine.start();
-    loop.exec();
-    link.close();
+    m_session->start();
+}
+
+void frmcloneemb::onPortError(const QString& error) {
+    m_prompter.ask(m_owner, Message{error, QString::fromLatin1(kProductTitle), MessageIcon::Warning,
+                                    MessageButtons::Ok, Answer::Ok});
+    emit finished(false);
+}
+
+void frmcloneemb::ask() {
+    const Message question{uiText(TextId::CheckConnectionRetry, m_state.language()), QString::fromLatin1(kProductTitle),
+                           MessageIcon::Critical, MessageButtons::RetryCancel, Answer::Retry};
+    m_session->answer(m_prompter.ask(m_owner, question) == Answer::Retry);
+}
+
+void frmcloneemb::onFinished(LinkOutcome outcome) {
     if (m_owner != nullptr) {
-        m_owner->setEnabled(wasEnabled);
+        m_owner->setEnabled(m_ownerWasEnabled);
     }
     if (outcome == LinkOutcome::PortLost) {
-        m_prompter.ask(m_owner, Message{uiText(TextId::ConnectionLost, m_state.language()), title,
-                                        MessageIcon::Critical, MessageButtons::Ok, Answer::Ok});
+        m_prompter.ask(m_owner, Message{uiText(TextId::ConnectionLost, m_state.language()),
+                                        QString::fromLatin1(kProductTitle), MessageIcon::Critical,
+                                        MessageButtons::Ok, Answer::Ok});
     }
     if (outcome != LinkOutcome::ReadCompleted) {
-        return false;
+        emit finished(false);
+        return;
     }
     // Only a complete transfer replaces the identification rows.
-    const auto rows = machine.staged().range(0x0010, 0x00F0);
+    const auto rows = m_machine->staged().range(0x0010, 0x00F0);
     std::copy(rows.begin(), rows.end(), m_state.image().range(0x0010, 0x00F0).begin());
-    return true;
+    emit finished(true);
 }
 
 }  // namespace vm

@@ -3,31 +3,48 @@
 #include <QObject>
 #include <QString>
 
+#include "LinkEvents.h"
+
 class QWidget;
 
 namespace vm {
 
 class AppState;
+class EmbeddedMachine;
+class LinkSession;
 class Prompter;
 
 /**
  * The embedded-information transfer, without a window of its own: reads the radio's
- * identification rows (0x0010-0x00FF). The user sees only the Retry/Cancel question when the
- * radio does not answer. On success image rows 1-15 are replaced (not committed).
+ * identification rows (0x0010-0x00FF) through its link session. The user sees only the
+ * Retry/Cancel question when the radio does not answer. On success image rows 1-15 are
+ * replaced (not committed).
  */
 class frmcloneemb : public QObject {
     Q_OBJECT
 public:
+    /** `owner` (may be null) takes no input while the transfer runs and is this object's parent. */
     frmcloneemb(AppState& state, Prompter& prompter, const QString& portPath, QWidget* owner);
 
-    /** Runs the transfer to its end; the owner window takes no input meanwhile. True on success. */
-    bool TransferDatas();
+    /** Starts the transfer; finished tells when it is over. */
+    void TransferDatas();
+
+signals:
+    /** The transfer is over: true when the identification rows were replaced. */
+    void finished(bool success);
 
 private:
+    void ask();
+    void onPortError(const QString& error);
+    void onFinished(LinkOutcome outcome);
+
     AppState& m_state;
     Prompter& m_prompter;
     QString m_portPath;
     QWidget* m_owner;
+    LinkSession* m_session;
+    EmbeddedMachine* m_machine;  // owned by the session
+    bool m_ownerWasEnabled = true;
 };
 
 }  // namespace vm

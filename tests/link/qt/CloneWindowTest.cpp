@@ -33,6 +33,19 @@ RadioImage radioMemory() {
     return image;
 }
 
+// Runs the embedded transfer to its end the way the main window waits for it; true when the
+// identification rows were replaced.
+bool transferDatas(frmcloneemb& transfer) {
+    QSignalSpy ended(&transfer, &frmcloneemb::finished);
+    transfer.TransferDatas();
+    if (ended.isEmpty() && !ended.wait(60000)) {
+        ADD_FAILURE() << "the embedded transfer did not end";
+        return false;
+    }
+    EXPECT_EQ(ended.count(), 1);
+    return ended.first().first().toBool();
+}
+
 std::string saveRaw(const RadioImage& image, const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -124,7 +137,7 @@ TEST_F(CloneWindowTest, EmbeddedTransferReplacesOnlyTheIdentificationRows) {
     SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", saveRaw(memory, path("radio.bin"))});
     const RadioImage before = state.image();
     frmcloneemb transfer(state, prompter, QString::fromStdString(sim.device()), nullptr);
-    ASSERT_TRUE(transfer.TransferDatas());
+    ASSERT_TRUE(transferDatas(transfer));
     EXPECT_TRUE(prompter.messages.empty());
     for (std::size_t a = 0; a < kImageSize; ++a) {
         const bool identification = a >= 0x0010 && a < 0x0100;
@@ -217,7 +230,7 @@ TEST_F(CloneWindowTest, EmbeddedTransferWithAStrayByteOnASlowLineNeverStoresWron
     const RadioImage before = state.image();
     frmcloneemb transfer(state, prompter, QString::fromStdString(sim.device()), nullptr);
     prompter.answers = {Answer::Cancel};
-    EXPECT_FALSE(transfer.TransferDatas());
+    EXPECT_FALSE(transferDatas(transfer));
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].text, "Check Connection. Retry or Cancel?");
     EXPECT_EQ(state.image(), before);
@@ -228,7 +241,7 @@ TEST_F(CloneWindowTest, EmbeddedTransferWithAStrayByteOnASlowLineNeverStoresWron
     SimProcess again(VMPROG_SIM_PATH,
                      {"--baud", "9600", "--image", saveRaw(memory, path("radio.bin")), "--extra-bytes", "6:06"});
     frmcloneemb second(state, prompter, QString::fromStdString(again.device()), nullptr);
-    ASSERT_TRUE(second.TransferDatas());
+    ASSERT_TRUE(transferDatas(second));
     EXPECT_EQ(std::string(state.image().range(0x0030, 10).begin(), state.image().range(0x0030, 10).end()), date);
 }
 

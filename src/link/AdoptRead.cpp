@@ -1,0 +1,14 @@
+#include "AdoptRead.h"
+
+#include "AppState.h"
+
+namespace vm {
+
+void AdoptRead(AppState& state, const RadioImage& staged, std::uint8_t identity) {
+    state.image() = staged;
+    state.setModelCode(identity);
+    state.CommitImage();
+    state.ApplyModelCode();
+}
+
+}  // namespace vm
