@@ -4,6 +4,7 @@
 
 #include "ChannelEdit.h"
 #include "ChannelRecord.h"
+#include "ChannelTable.h"
 #include "Strings.h"
 
 namespace vm {
@@ -12,6 +13,9 @@ namespace {
 
 constexpr int kTextNone = 1137;
 constexpr int kTextOff = 1877;
+constexpr int kTextHigh = 1147;
+constexpr int kTextMid = 1399;
+constexpr int kTextLow = 1148;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -83,6 +87,16 @@ GridCell NextGridCell(GridCell cell) {
         return {cell.row, cell.column + 1};
     }
     return {cell.row >= kChannelRows ? 1 : cell.row + 1, 1};
+}
+
+std::vector<std::string> FixedListEntries(int column, int language) {
+    switch (column) {
+        case kColStep: return {"5K", "6.25K", "8.33K", "10K", "12.5K", "20K", "25K", "30K", "50K"};
+        case kColSpacing: return {"25K", "20K", "12.5K"};
+        case kColPower: return {Text(kTextHigh, language), Text(kTextMid, language), Text(kTextLow, language)};
+        case kColSignalling: return {Text(kTextOff, language), "DTMF", "2Tone", "5Tone"};
+        default: return {};
+    }
 }
 
 }  // namespace vm

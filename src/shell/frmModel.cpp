@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "AppState.h"
+#include "Document.h"
 #include "Prompter.h"
 #include "Strings.h"
 
@@ -18,9 +19,10 @@ QString text(int number, int language) { return QString::fromStdString(Text(numb
 
 }  // namespace
 
-frmModel::frmModel(AppState& state, Prompter& prompter, QWidget* parent)
+frmModel::frmModel(Document& document, Prompter& prompter, QWidget* parent)
     : QDialog(parent),
-      m_state(state),
+      m_document(document),
+      m_state(document.state()),
       m_prompter(prompter),
       m_modelLabel(new QLabel(this)),
       m_bandLabel(new QLabel(this)),
@@ -95,9 +97,9 @@ void frmModel::onOk() {
                                chinese ? QStringLiteral("警告") : QStringLiteral("Warning"),
                                MessageIcon::Warning, MessageButtons::OkCancel, Answer::Cancel};
         if (m_prompter.ask(this, question) == Answer::Ok) {
-            m_state.BuildDefaultImage();
-            m_state.ApplyModelCode();
-            emit modelChanged();
+            m_document.BuildDefaultImage();
+            m_document.ApplyModelCode();
+            m_document.RefreshAll();  // names, grid and caption follow the new model
         } else {
             m_state.setModelCode(m_openedWith);
         }

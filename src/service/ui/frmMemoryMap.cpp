@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "Document.h"
+
 namespace vm {
 
 namespace {
@@ -185,10 +187,10 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Loading
 
-frmMemoryMap::frmMemoryMap(RadioImage& image, QWidget* parent)
+frmMemoryMap::frmMemoryMap(Document& document, QWidget* parent)
     : QDialog(parent),
-      m_image(image),
-      m_model(new MemoryMapModel(image, this)),
+      m_document(document),
+      m_model(new MemoryMapModel(document.image(), this)),
       m_grid(new MemoryGridView(this)),
       m_address(new QLabel(this)),
       m_value(new QLabel(this)),
@@ -454,7 +456,7 @@ bool frmMemoryMap::eventFilter(QObject* watched, QEvent* event) {
 
 void frmMemoryMap::onOk() {
     closeEditor(true);  // an access key presses OK without taking the focus from the editor
-    m_model->store(m_image);
+    m_document.editImage([this](RadioImage& image) { m_model->store(image); });
     accept();
 }
 
