@@ -170,6 +170,8 @@ void ChannelTable::RefreshData(AppState& state) {
     }
 }
 
+void ChannelTable::RefreshRow(AppState& state, int row) { decodeRow(state, row); }
+
 void ChannelTable::decodeRow(AppState& state, int row) {
     const RecordView record = ChannelRecord(state.image(), row);
     const BandLimits& limits = state.limits();

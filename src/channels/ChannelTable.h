@@ -56,6 +56,8 @@ public:
 
     /** Decodes every record into its row; a record outside the RX band shows (and saves) empty. */
     void RefreshData(AppState& state);
+    /** Decodes the record of one row (1-203) into it, as RefreshData does for every row. */
+    void RefreshRow(AppState& state, int row);
 
     /** Encodes every row into its record and the empty-channel bitmap. */
     void SaveData(AppState& state) const;

@@ -4,6 +4,7 @@
 
 #include "ChannelEdit.h"
 #include "ChannelRecord.h"
+#include "ChannelTable.h"
 #include "Strings.h"
 
 namespace vm {
@@ -80,6 +81,16 @@ GridCell NextGridCell(GridCell cell) {
         return {cell.row, cell.column + 1};
     }
     return {cell.row >= kChannelRows ? 1 : cell.row + 1, 1};
+}
+
+std::vector<std::string> FixedListEntries(int column, int language) {
+    switch (column) {
+        case kColStep: return {"5K", "6.25K", "8.33K", "10K", "12.5K", "20K", "25K", "30K", "50K"};
+        case kColSpacing: return {"25K", "20K", "12.5K"};
+        case kColPower: return {Text(TextId::High, language), Text(TextId::Mid, language), Text(TextId::Low, language)};
+        case kColSignalling: return {Text(TextId::SignallingOff, language), "DTMF", "2Tone", "5Tone"};
+        default: return {};
+    }
 }
 
 }  // namespace vm

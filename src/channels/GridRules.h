@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "NumberText.h"
 #include "ToneCodec.h"
@@ -45,5 +46,12 @@ struct GridCell {
 
 /** The cell after Enter: one column right; after column 10, column 1 of the next row (203 wraps to 1). */
 GridCell NextGridCell(GridCell cell);
+
+/**
+ * The entries of the fixed lists that the grid and the channel edit dialog offer for grid
+ * column 4 (step, the same for every model), 5 (spacing), 6 (power) or 9 (signalling) in a
+ * language; none for another column.
+ */
+std::vector<std::string> FixedListEntries(int column, int language);
 
 }  // namespace vm

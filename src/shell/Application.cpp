@@ -73,7 +73,7 @@ int TakeScreenshots(const QString& dir) {
         }
         const QString suffix = QLatin1Char('-') + QLatin1String(language) + QStringLiteral(".png");
         ok = saveGrab(window, QDir(dir).filePath(QStringLiteral("main") + suffix)) && ok;
-        frmModel model(state, prompter, &window);
+        frmModel model(window.document(), prompter, &window);
         ok = saveGrab(model, QDir(dir).filePath(QStringLiteral("model") + suffix)) && ok;
         frmAbout about(state.language(), &window);
         ok = saveGrab(about, QDir(dir).filePath(QStringLiteral("about") + suffix)) && ok;
@@ -86,7 +86,7 @@ int TakeScreenshots(const QString& dir) {
         frmEmg emergency(state, &window);
         ok = saveGrab(emergency, QDir(dir).filePath(QStringLiteral("emergency") + suffix)) && ok;
         state.editing().currentRow = 3;  // a demo channel with a tone
-        frmEdit edit(state, *window.channelWindow(), prompter, &window);
+        frmEdit edit(window.document(), prompter, &window);
         ok = saveGrab(edit, QDir(dir).filePath(QStringLiteral("edit") + suffix)) && ok;
     }
     for (int language : {English, Chinese}) {
@@ -100,7 +100,7 @@ int TakeScreenshots(const QString& dir) {
         frmComPort ports(window.ports().devicePath(1).isEmpty() ? 3 : 1, window.ports(), language, &window);
         ok = saveGrab(ports, QDir(dir).filePath(QStringLiteral("port") + suffix)) && ok;
     }
-    frmMemoryMap map(state.image(), &window);
+    frmMemoryMap map(window.document(), &window);
     map.grid()->setCurrentIndex(map.grid()->model()->index(0x200, 3));
     ok = saveGrab(map, QDir(dir).filePath(QStringLiteral("memory-map.png"))) && ok;
     window.hide();

@@ -93,7 +93,7 @@ NumberLocale numberLocaleOf(const QLocale& locale) {
 }  // namespace
 
 MDIForm1::MDIForm1(AppState& state, Prompter& prompter, AppSettings& settings, QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_prompter(prompter), m_settings(settings) {
+    : QMainWindow(parent), m_state(state), m_prompter(prompter), m_settings(settings), m_document(state) {
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tree-root.svg")));
     m_mdi = new QMdiArea(this);
@@ -103,10 +103,15 @@ MDIForm1::MDIForm1(AppState& state, Prompter& prompter, AppSettings& settings, Q
     buildTree();
     buildStatusBar();
     registerShellCommands();
+    connect(&m_document, &Document::languageChanged, this, &MDIForm1::applyLanguageToCommandBar);
+    connect(&m_document, &Document::modelChanged, this, &MDIForm1::setModelName);
+    connect(&m_document, &Document::imageReplaced, this, &MDIForm1::refreshOwnFace);
     startUp();
 }
 
-MDIForm1::~MDIForm1() = default;
+MDIForm1::~MDIForm1() {
+    delete m_channel;  // it shows the document's table: gone before the document is
+}
 
 // ---------------------------------------------------------------------------------------------
 // Building the window
@@ -161,7 +166,7 @@ void MDIForm1::buildTree() {
         m_state.values().viewFlags &= static_cast<std::uint8_t>(~kViewTree);
         action(QStringLiteral("miTreeView"))->setChecked(false);
     };
-    m_tree = new frmTreeView(dock);
+    m_tree = new frmTreeView(m_document, dock);
     dock->setWidget(m_tree);
     addDockWidget(Qt::LeftDockWidgetArea, dock);
     resizeDocks({dock}, {kTreeWidthTwips / kTwipsPerPixel}, Qt::Horizontal);
@@ -215,7 +220,7 @@ void MDIForm1::registerShellCommands() {
     registerCommand(QStringLiteral("miModel Information"), true, [this] { showModelDialog(); });
     registerCommand(QStringLiteral("mihelptop"), false, [this] { showHelp(); });
     registerCommand(QStringLiteral("miIni"), false, [this] {
-        LoadDemoChannels(m_state);
+        m_document.LoadDemoChannels();
         RefreshAll();
     });
     registerCommand(QStringLiteral("miChannel Information"), false, [this] { showChannelWindow(); });
@@ -236,11 +241,12 @@ void MDIForm1::registerShellCommands() {
     });
     registerCommand(QStringLiteral("miCloseAll"), false, [this] { closeChannelWindow(); });
     registerCommand(QStringLiteral("miAbout"), false, [this] { showAbout(); });
-    // The function dialogs edit the image after the checkpoint and give the tree back its channel node.
+    // The function dialogs edit the image after the checkpoint (on OK, through the state they
+    // were given, as an edit of the document) and give the tree back its channel node.
     auto functionDialog = [this](auto make) {
         return [this, make] {
             auto dialog = make();
-            m_prompter.runDialog(*dialog);
+            m_document.editImage([&](RadioImage&) { m_prompter.runDialog(*dialog); });
             m_tree->selectKey(QStringLiteral("Item1"));
         };
     };
@@ -264,7 +270,7 @@ void MDIForm1::registerShellCommands() {
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_progress && event->type() == QEvent::MouseButtonPress) {
         if (isServiceClick(static_cast<QMouseEvent*>(event))) {
-            frmMemoryMap map(m_state.image(), this);
+            frmMemoryMap map(m_document, this);
             m_prompter.runDialog(map);
             return true;
         }
@@ -278,7 +284,7 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
 void MDIForm1::startUp() {
     m_state.setModelCode(ParseStoredModelCode(m_settings.read(QStringLiteral("Model")).toStdString()));
     (void)m_settings.read(QStringLiteral("Language"));  // read, but the program starts in English
-    m_state.setLanguage(English);
+    m_document.setLanguage(English);
     AppValues& values = m_state.values();
     values.serialPort = 1;
 
@@ -293,8 +299,8 @@ void MDIForm1::startUp() {
     m_state.editing().gridColumns = 11;
     values.currentFileName = kUntitled.toStdString();
     values.noteFileName = "new";
-    m_state.BuildDefaultImage();
-    m_state.ApplyModelCode();
+    m_document.BuildDefaultImage();
+    m_document.ApplyModelCode();
     RefreshAll();         // also sets the caption
     showChannelWindow();  // loads it: RefreshChannel
 }
@@ -346,7 +352,7 @@ void MDIForm1::EndGridEdit() {
 
 void MDIForm1::CommitPendingEdits() {
     storeGrid();
-    m_state.CommitImage();
+    m_document.CommitImage();
 }
 
 void MDIForm1::storeGrid() {
@@ -366,22 +372,18 @@ void MDIForm1::onTreeClicked(int position) {
 // ---------------------------------------------------------------------------------------------
 // Refreshing
 
-void MDIForm1::RefreshAll() {
+void MDIForm1::RefreshAll() { m_document.RefreshAll(); }
+
+void MDIForm1::refreshOwnFace() {
     const int language = m_state.language();
-    applyLanguageToCommandBar();
     action(QStringLiteral("miEnglish"))->setChecked(language == English);
     action(QStringLiteral("miChinese"))->setChecked(language == Chinese);
     applyViewFlags();
-    m_tree->RefreshFace(m_state.modelCode(), language);
     for (const char* key : {"Item1", "Item2", "Item3", "Item4", "Item5", "Item6", "Item8"}) {
         QTreeWidgetItem* node = m_tree->node(QString::fromLatin1(key));
         const int position = m_tree->tree()->topLevelItem(0)->indexOfChild(node) + 2;
         node->setDisabled(!hasCommand(frmTreeView::commandForPosition(position)));
     }
-    if (m_channel) {
-        m_channel->RefreshChannel();
-    }
-    setModelName();
     m_panels[2]->setText(QStringLiteral("COM") + QString::number(m_state.values().serialPort));
     updateCaption();
 }
@@ -416,9 +418,8 @@ void MDIForm1::toggleViewFlag(int bit) {
 }
 
 void MDIForm1::setModelName() {
-    const QString name = QString::fromStdString(ModelName(m_state.modelCode()));
-    m_tree->setRootText(name);
-    m_panels[3]->setText(name);
+    // The tree names the model in its root itself.
+    m_panels[3]->setText(QString::fromStdString(ModelName(m_state.modelCode())));
 }
 
 void MDIForm1::updateCaption() {
@@ -442,7 +443,7 @@ void MDIForm1::switchLanguage(int language) {
         return;
     }
     CommitPendingEdits();
-    m_state.setLanguage(language);  // the tone table's "None" follows
+    m_document.setLanguage(language);  // the tone table's "None" follows
     if (language == Chinese) {
         if (m_qtTranslator == nullptr) {
             m_qtTranslator = new QTranslator(this);
@@ -477,10 +478,10 @@ void MDIForm1::showChannelWindow() {
     if (!m_channel) {
         // Loading it reads the image. Made inside the MDI area, it never has a title for the
         // area to merge into the main window's caption.
-        auto* channel = new frmChannel(m_state, m_prompter, m_mdi);
+        auto* channel = new frmChannel(m_document, m_prompter, m_mdi);
         connect(channel, &frmChannel::memoryMapRequested, this, [this] {
             // The service editor stays open beside the grid; it changes the image only on OK.
-            auto* map = new frmMemoryMap(m_state.image(), this);
+            auto* map = new frmMemoryMap(m_document, this);
             map->setAttribute(Qt::WA_DeleteOnClose);
             map->show();
         });
@@ -527,8 +528,7 @@ void MDIForm1::tileChildren(Qt::Orientation orientation) {
 // Dialogs
 
 void MDIForm1::showModelDialog() {
-    frmModel dialog(m_state, m_prompter, this);
-    connect(&dialog, &frmModel::modelChanged, this, &MDIForm1::RefreshAll);  // names, grid and caption
+    frmModel dialog(m_document, m_prompter, this);  // a new model is announced by the document
     m_prompter.runDialog(dialog);
     m_tree->selectKey(QStringLiteral("Item1"));
 }
@@ -616,7 +616,7 @@ void MDIForm1::New() {
     if (m_prompter.ask(this, question) == Answer::Cancel) {
         return;
     }
-    m_state.BuildDefaultImage();
+    m_document.BuildDefaultImage();
     m_state.values().currentFileName = kUntitled.toStdString();
     RefreshAll();
 }
@@ -664,7 +664,7 @@ bool MDIForm1::readImageFile(const QString& path) {
                                      MessageIcon::Critical, MessageButtons::Ok, Answer::Ok});
         return false;
     }
-    m_state.AdoptImage(image.value());
+    m_document.AdoptImage(image.value());
     m_state.values().currentFileName = QFileInfo(path).absoluteFilePath().toStdString();
     RefreshAll();  // tree root, status panel, every window and the caption
     return true;
@@ -716,7 +716,7 @@ bool MDIForm1::WriteImageFile() {
                                      MessageButtons::Ok, Answer::Ok});
         return false;
     }
-    m_state.CommitImage();  // only an image that reached its file counts as saved
+    m_document.CommitImage();  // only an image that reached its file counts as saved
     return true;
 }
 

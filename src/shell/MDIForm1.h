@@ -6,6 +6,7 @@
 #include <map>
 
 #include "CloneMachine.h"
+#include "Document.h"
 #include "HelpWindow.h"
 #include "PortCatalog.h"
 #include "frmChannel.h"
@@ -48,7 +49,11 @@ public:
     /** True when dispatch would act on the key. */
     bool hasCommand(const QString& key) const;
 
-    /** Re-applies language and view flags to every window. */
+    /**
+     * Re-applies language and view flags to every window: the document announces the refresh
+     * and each window (the tree, the grid, this window's command bar, status panels and caption)
+     * does its part.
+     */
     void RefreshAll();
     /** Commits an open cell editor of the channel grid. */
     void EndGridEdit();
@@ -60,6 +65,9 @@ public:
     /** A serial device given on the command line: it becomes COM1. */
     void setPortOverride(const QString& path);
     const PortCatalog& ports() const { return m_ports; }
+
+    /** The open configuration every window of the program works on. */
+    Document& document() { return m_document; }
 
     /** The caption text (model and band) the window title carries. */
     QString caption() const { return m_caption; }
@@ -90,6 +98,8 @@ private:
     void startUp();
     void applyViewFlags();
     void applyLanguageToCommandBar();
+    /** This window's part of every refresh: check marks, views, tree nodes, port and caption. */
+    void refreshOwnFace();
     void updateCaption();
     void updateClock();
     void toggleViewFlag(int bit);
@@ -121,6 +131,7 @@ private:
     AppState& m_state;
     Prompter& m_prompter;
     AppSettings& m_settings;
+    Document m_document;
     QString m_caption;
 
     QMdiArea* m_mdi = nullptr;

@@ -8,14 +8,16 @@
 
 #include "AppState.h"
 #include "ButtonRow.h"
+#include "Document.h"
 #include "Prompter.h"
 #include "UiText.h"
 
 namespace vm {
 
-frmModel::frmModel(AppState& state, Prompter& prompter, QWidget* parent)
+frmModel::frmModel(Document& document, Prompter& prompter, QWidget* parent)
     : QDialog(parent),
-      m_state(state),
+      m_document(document),
+      m_state(document.state()),
       m_prompter(prompter),
       m_modelLabel(new QLabel(this)),
       m_bandLabel(new QLabel(this)),
@@ -85,9 +87,9 @@ void frmModel::onOk() {
                                uiText(TextId::Warning, m_state.language()),
                                MessageIcon::Warning, MessageButtons::OkCancel, Answer::Cancel};
         if (m_prompter.ask(this, question) == Answer::Ok) {
-            m_state.BuildDefaultImage();
-            m_state.ApplyModelCode();
-            emit modelChanged();
+            m_document.BuildDefaultImage();
+            m_document.ApplyModelCode();
+            m_document.RefreshAll();  // names, grid and caption follow the new model
         } else {
             m_state.setModelCode(m_openedWith);
         }

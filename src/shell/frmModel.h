@@ -10,16 +10,18 @@ class QPushButton;
 namespace vm {
 
 class AppState;
+class Document;
 class Prompter;
 
 /**
  * The model dialog: chooses between the VM40 and the VM50. A confirmed change of model
- * replaces the image by the new model's default image and emits modelChanged.
+ * replaces the image by the new model's default image, and the document announces it to every
+ * window.
  */
 class frmModel : public QDialog {
     Q_OBJECT
 public:
-    frmModel(AppState& state, Prompter& prompter, QWidget* parent = nullptr);
+    frmModel(Document& document, Prompter& prompter, QWidget* parent = nullptr);
 
     /** Sets the texts for the language, fills both lists and remembers the model code. */
     void RefreshModelFace();
@@ -29,14 +31,11 @@ public:
     QComboBox* modelList() const { return m_model; }
     QComboBox* bandList() const { return m_band; }
 
-signals:
-    /** The model code changed and the image was rebuilt: every window must refresh. */
-    void modelChanged();
-
 private:
     void followModel();
     void onOk();
 
+    Document& m_document;
     AppState& m_state;
     Prompter& m_prompter;
     std::uint8_t m_openedWith = 0;

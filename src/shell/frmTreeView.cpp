@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Bands.h"
+#include "Document.h"
 #include "UiText.h"
 
 namespace vm {
@@ -42,7 +43,7 @@ QIcon nodeIcon() {
 
 }  // namespace
 
-frmTreeView::frmTreeView(QWidget* parent) : QWidget(parent), m_tree(new QTreeWidget(this)) {
+frmTreeView::frmTreeView(Document& document, QWidget* parent) : QWidget(parent), m_tree(new QTreeWidget(this)) {
     setObjectName(QStringLiteral("frmTreeView"));
     m_tree->setObjectName(QStringLiteral("Tree0"));
     m_tree->setHeaderHidden(true);
@@ -69,6 +70,11 @@ frmTreeView::frmTreeView(QWidget* parent) : QWidget(parent), m_tree(new QTreeWid
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         emit nodeClicked(item->data(0, kPositionRole).toInt());
     });
+    const auto refreshFace = [this, &document] {
+        RefreshFace(document.state().modelCode(), document.state().language());
+    };
+    connect(&document, &Document::languageChanged, this, refreshFace);
+    connect(&document, &Document::modelChanged, this, refreshFace);
 }
 
 void frmTreeView::RefreshFace(std::uint8_t modelCode, int language) {

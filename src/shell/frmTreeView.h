@@ -8,14 +8,17 @@ class QTreeWidgetItem;
 
 namespace vm {
 
+class Document;
+
 /**
  * The navigation tree: the model name as root and one node per editor. A click on a node
- * (also on the one already selected) reports the node's position, 1-8 in creation order.
+ * (also on the one already selected) reports the node's position, 1-8 in creation order. The
+ * texts follow the document's language and model.
  */
 class frmTreeView : public QWidget {
     Q_OBJECT
 public:
-    explicit frmTreeView(QWidget* parent = nullptr);
+    explicit frmTreeView(Document& document, QWidget* parent = nullptr);
 
     /** Sets the root text from the model code and the node texts for the language. */
     void RefreshFace(std::uint8_t modelCode, int language);

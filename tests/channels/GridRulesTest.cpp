@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ChannelTable.h"
 #include "GridRules.h"
 #include "Strings.h"
 
@@ -73,6 +74,29 @@ TEST(GridRules, SquelchModeAndNextCell) {
     EXPECT_EQ(NextGridCell({5, 9}), (GridCell{5, 10}));
     EXPECT_EQ(NextGridCell({5, 10}), (GridCell{6, 1}));
     EXPECT_EQ(NextGridCell({203, 10}), (GridCell{1, 1}));
+}
+
+// Whatever a fixed list offers, the record stores and the grid reads back: for both models
+// (their step codes differ) and both languages.
+TEST(GridRules, EveryFixedListEntrySurvivesTheRecord) {
+    for (const std::uint8_t model : {kModelVM40, kModelVM50}) {
+        for (const int language : {English, Chinese}) {
+            AppState state(model, language);
+            LoadDemoChannels(state);
+            ChannelTable table;
+            table.RefreshData(state);
+            for (const int column : {kColStep, kColSpacing, kColPower, kColSignalling}) {
+                const std::vector<std::string> entries = FixedListEntries(column, language);
+                ASSERT_FALSE(entries.empty()) << column;
+                for (const std::string& entry : entries) {
+                    table.setText(1, column, entry);
+                    table.SaveData(state);
+                    table.RefreshData(state);
+                    EXPECT_EQ(table.text(1, column), entry) << int{model} << " " << language << " " << column;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

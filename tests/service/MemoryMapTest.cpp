@@ -14,6 +14,8 @@
 #include <ostream>
 #include <string>
 
+#include "AppState.h"
+#include "Document.h"
 #include "RadioImage.h"
 #include "frmMemoryMap.h"
 
@@ -58,7 +60,7 @@ protected:
     void open() {
         window.reset();
         image = original;
-        window = std::make_unique<frmMemoryMap>(image);
+        window = std::make_unique<frmMemoryMap>(document);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
@@ -99,7 +101,9 @@ protected:
         return {grid()->currentIndex().row(), grid()->currentIndex().column()};
     }
 
-    RadioImage image;
+    AppState state;
+    Document document{state};
+    RadioImage& image = state.image();
     RadioImage original;
     std::unique_ptr<frmMemoryMap> window;
 };

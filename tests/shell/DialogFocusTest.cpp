@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "AppState.h"
+#include "Document.h"
 #include "PortCatalog.h"
 #include "ScriptedPrompter.h"
 #include "Strings.h"
@@ -58,7 +59,8 @@ TEST(DialogFocus, EveryDialogOpensInItsFirstField) {
     AppState state(kModelVM40);
     LoadDemoChannels(state);
     ScriptedPrompter prompter;
-    frmChannel channel(state, prompter);
+    Document document(state);
+    frmChannel channel(document, prompter);
     Pty pty;
     ASSERT_FALSE(pty.path().isEmpty());
     PortCatalog ports(QList<SerialPortEntry>{});
@@ -74,12 +76,12 @@ TEST(DialogFocus, EveryDialogOpensInItsFirstField) {
         {"frmkey", [&] { return std::make_unique<frmkey>(state); }, "Check1(4)"},
         {"frmSC", [&] { return std::make_unique<frmSC>(state); }, "Combo1(0)"},
         {"frmEmg", [&] { return std::make_unique<frmEmg>(state); }, "Combo1(0)"},
-        {"frmEdit", [&] { return std::make_unique<frmEdit>(state, channel, prompter); },
+        {"frmEdit", [&] { return std::make_unique<frmEdit>(document, prompter); },
          "txtRXFreq"},
-        {"frmModel", [&] { return std::make_unique<frmModel>(state, prompter); }, "Combo1(0)"},
+        {"frmModel", [&] { return std::make_unique<frmModel>(document, prompter); }, "Combo1(0)"},
         {"frmComPort", [&] { return std::make_unique<frmComPort>(1, ports, English); },
          "Option1(0)"},
-        {"frmMemoryMap", [&] { return std::make_unique<frmMemoryMap>(state.image()); },
+        {"frmMemoryMap", [&] { return std::make_unique<frmMemoryMap>(document); },
          "msgMemory"},
         {"frmEmb", [&] { return std::make_unique<frmEmb>(state.image(), English); }, "Command1"},
         {"frmAbout", [&] { return std::make_unique<frmAbout>(English); }, "Command1"},

@@ -26,7 +26,7 @@ std::function<void(QDialog&)> chooseModel(int position) {
 
 TEST_F(ShellTest, ModelDialogShowsTheModelsAndTheBandFollows) {
     start({{"Model", "3"}});
-    frmModel dialog(state, prompter);
+    frmModel dialog(window->document(), prompter);
     auto* models = dialog.findChild<QComboBox*>("Combo1(0)");
     auto* bands = dialog.findChild<QComboBox*>("Combo1(1)");
     ASSERT_TRUE(models && bands);
@@ -43,7 +43,7 @@ TEST_F(ShellTest, ModelDialogShowsTheModelsAndTheBandFollows) {
     EXPECT_EQ(bands->currentText(), "RX(400-489.9950MHz) TX(400-489.9950MHz)");
 
     state.setLanguage(Chinese);
-    frmModel chinese(state, prompter);
+    frmModel chinese(window->document(), prompter);
     EXPECT_EQ(chinese.windowTitle(), "机型信息");
     EXPECT_EQ(chinese.findChild<QLabel*>("Label1(0)")->text(), "型号");
     EXPECT_EQ(chinese.findChild<QPushButton*>("Command1")->text(), "确定");

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 
+#include "GridRules.h"
 #include "UiText.h"
 
 namespace vm {
@@ -92,8 +93,18 @@ void ChannelTableModel::setLanguage(int language) {
     emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
 }
 
-void ChannelTableModel::reloadRow(int row) {
-    emit dataChanged(index(row - 1, 0), index(row - 1, kColumns - 1), {Qt::DisplayRole});
+QStringList ChannelTableModel::listFor(int column, int language) {
+    QStringList entries;
+    for (const std::string& entry : FixedListEntries(column, language)) {
+        entries << QString::fromStdString(entry);
+    }
+    return entries;
+}
+
+void ChannelTableModel::reloadRow(int row) { reloadRows(row, row); }
+
+void ChannelTableModel::reloadRows(int first, int last) {
+    emit dataChanged(index(first - 1, 0), index(last - 1, kColumns - 1), {Qt::DisplayRole});
 }
 
 void ChannelTableModel::reload() {

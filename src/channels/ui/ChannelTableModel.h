@@ -30,9 +30,13 @@ public:
     void reload();
     /** Tells the views that the texts of one grid row (1-203) may have changed. */
     void reloadRow(int row);
+    /** The same for grid rows first-last. */
+    void reloadRows(int first, int last);
 
     /** The heading of a grid column in a language. */
     static QString heading(int column, int language);
+    /** The entries of the fixed list editor for grid column 4, 5, 6 or 9. */
+    static QStringList listFor(int column, int language);
 
 private:
     ChannelTable& m_table;

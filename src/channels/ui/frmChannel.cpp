@@ -15,6 +15,7 @@
 
 #include "AppState.h"
 #include "ChannelTableModel.h"
+#include "Document.h"
 #include "GridRules.h"
 #include "GridView.h"
 #include "KeysAndFocus.h"
@@ -40,10 +41,12 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-frmChannel::frmChannel(AppState& state, Prompter& prompter, QWidget* parent)
+frmChannel::frmChannel(Document& document, Prompter& prompter, QWidget* parent)
     : QWidget(parent),
-      m_state(state),
+      m_document(document),
+      m_state(document.state()),
       m_prompter(prompter),
+      m_table(document.channels()),
       m_model(new ChannelTableModel(m_table, this)),
       m_grid(new GridView(gridHooks(), this)) {
     setObjectName(QStringLiteral("frmChannel"));
@@ -105,6 +108,10 @@ frmChannel::frmChannel(AppState& state, Prompter& prompter, QWidget* parent)
                     updateCaption();
                 }
             });
+    // What other windows change reaches the grid through the document: a refresh of the whole
+    // image (which also follows a language switch) and the rows they edit.
+    connect(&m_document, &Document::imageReplaced, this, &frmChannel::RefreshChannel);
+    connect(&m_document, &Document::rowsChanged, m_model, &ChannelTableModel::reloadRows);
     RefreshChannel();
 }
 
@@ -130,7 +137,7 @@ void frmChannel::RefreshChannel() {
 }
 
 void frmChannel::RefreshData() {
-    m_table.RefreshData(m_state);
+    m_document.loadChannels();
     m_model->reload();
 }
 
@@ -138,7 +145,7 @@ void frmChannel::SaveData() {
     TxtChannel_Validate();
     CboChannel_Validate(0);
     CboChannel_Validate(1);
-    m_table.SaveData(m_state);
+    m_document.storeChannels();
 }
 
 void frmChannel::refreshRow(int row) { m_model->reloadRow(row); }
@@ -188,23 +195,6 @@ void frmChannel::changeEvent(QEvent* event) {
         updateCaption();  // a title of its own only while it is a window of its own
     }
     QWidget::changeEvent(event);
-}
-
-QStringList frmChannel::listFor(int column, int language) {
-    switch (column) {
-        case kColStep:
-            return {QStringLiteral("5K"),  QStringLiteral("6.25K"), QStringLiteral("8.33K"),
-                    QStringLiteral("10K"), QStringLiteral("12.5K"), QStringLiteral("20K"),
-                    QStringLiteral("25K"), QStringLiteral("30K"),   QStringLiteral("50K")};
-        case kColSpacing: return {QStringLiteral("25K"), QStringLiteral("20K"), QStringLiteral("12.5K")};
-        case kColPower:
-            return {uiText(TextId::High, language), uiText(TextId::Mid, language),
-                    uiText(TextId::Low, language)};
-        case kColSignalling:
-            return {uiText(TextId::SignallingOff, language), QStringLiteral("DTMF"),
-                    QStringLiteral("2Tone"), QStringLiteral("5Tone")};
-        default: return {};
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -285,9 +275,8 @@ void frmChannel::gridMouseReleased(QMouseEvent* event) {
 void frmChannel::openEditDialog() {
     SaveData();
     m_state.editing().currentRow = static_cast<std::uint8_t>(currentRow());
-    frmEdit dialog(m_state, *this, m_prompter, window());
-    m_prompter.runDialog(dialog);
-    m_model->reload();
+    frmEdit dialog(m_document, m_prompter, window());
+    m_prompter.runDialog(dialog);  // the rows it changes are announced by the document
     m_grid->setFocus();
 }
 
@@ -344,7 +333,7 @@ void frmChannel::openEditor(QChar first) {
         case kColPower:
         case kColSignalling:
             m_list->clear();
-            m_list->addItems(listFor(column, m_state.language()));
+            m_list->addItems(ChannelTableModel::listFor(column, m_state.language()));
             m_list->setCurrentIndex(m_list->findText(cell));
             m_listTextAtFocus = cell;
             placeOver(m_list);
@@ -386,7 +375,12 @@ void frmChannel::TxtChannel_Validate() {
     const std::string entry = m_text->text().toStdString();
     bool warn = false;
     switch (currentColumn()) {
-        case kColRx: warn = m_table.setChannelRx(m_state, row, entry); break;
+        case kColRx:
+            // A new or deleted channel also sets record bytes and bitmap bits.
+            m_document.editRows(row, row, [&](ChannelTable& table, AppState& state) {
+                warn = table.setChannelRx(state, row, entry);
+            });
+            break;
         case kColTx: warn = m_table.setChannelTx(m_state, row, entry, m_textBeforeEdit.toStdString()); break;
         case kColName: m_table.setText(row, kColName, entry); break;
         default: break;
@@ -418,8 +412,10 @@ void frmChannel::CboChannel_Validate(int index) {
     editor->hidePopup();
     editor->hide();
     if (typed != atFocus && (column == kColRxTone || column == kColSignalling)) {
-        ChannelRecord(m_state.image(), row)[29] =
-            GridSquelchMode(m_table.text(row, kColRxTone), m_table.text(row, kColSignalling), m_state.language());
+        m_document.editRows(row, row, [&](ChannelTable& table, AppState& state) {
+            ChannelRecord(state.image(), row)[29] =
+                GridSquelchMode(table.text(row, kColRxTone), table.text(row, kColSignalling), state.language());
+        });
     }
     refreshRow(row);
     m_committing = false;

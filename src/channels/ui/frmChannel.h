@@ -15,19 +15,22 @@ namespace vm {
 class AppState;
 class ChannelTableModel;
 struct GridHooks;
+class Document;
 class Prompter;
 class ToneCombo;
 
 /**
  * The channel window: the grid of all 203 channel rows with its three in-place editors (the
- * text editor TxtChannel, the tone list CboChannel(0), the fixed list CboChannel(1)). While it
- * is loaded its table is the working copy of the channels; SaveData writes it into the image.
+ * text editor TxtChannel, the tone list CboChannel(0), the fixed list CboChannel(1)). It shows
+ * the document's channel table, which is the working copy of the channels while the window is
+ * loaded; SaveData writes it into the image. The grid follows the document: it reloads on a
+ * refresh of the whole image and shows again the rows that other windows change.
  */
 class frmChannel : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString caption READ caption)
 public:
-    frmChannel(AppState& state, Prompter& prompter, QWidget* parent = nullptr);
+    frmChannel(Document& document, Prompter& prompter, QWidget* parent = nullptr);
     ~frmChannel() override;
 
     /** Sets headings and caption for the current language, then reloads every row from the image. */
@@ -55,8 +58,6 @@ public:
     QString caption() const { return m_caption; }
     /** The caption for a grid row, e.g. "Channel Information(CH.12)". */
     static QString captionFor(int row, int language);
-    /** The entries of the fixed list editor for grid column 4, 5, 6 or 9. */
-    static QStringList listFor(int column, int language);
 
     ChannelTable& table() { return m_table; }
     QTableView* grid() const { return m_grid; }
@@ -91,9 +92,10 @@ private:
     void placeOver(QWidget* editor);
     bool anyEditorOpen() const;
 
+    Document& m_document;
     AppState& m_state;
     Prompter& m_prompter;
-    ChannelTable m_table;
+    ChannelTable& m_table;
     ChannelTableModel* m_model;
     QTableView* m_grid;
     QLineEdit* m_text;

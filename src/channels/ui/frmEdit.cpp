@@ -16,12 +16,13 @@
 #include "AppState.h"
 #include "ButtonRow.h"
 #include "ChannelTable.h"
+#include "ChannelTableModel.h"
+#include "Document.h"
 #include "GridRules.h"
 #include "KeysAndFocus.h"
 #include "Prompter.h"
 #include "ToneCombo.h"
 #include "UiText.h"
-#include "frmChannel.h"
 
 namespace vm {
 
@@ -66,12 +67,13 @@ void showTone(QComboBox* tone, const QString& name) {
 
 }  // namespace
 
-frmEdit::frmEdit(AppState& state, frmChannel& channel, Prompter& prompter, QWidget* parent)
+frmEdit::frmEdit(Document& document, Prompter& prompter, QWidget* parent)
     : QDialog(parent),
-      m_state(state),
-      m_channel(channel),
+      m_document(document),
+      m_state(document.state()),
+      m_table(document.channels()),
       m_prompter(prompter),
-      m_row(std::clamp<int>(state.editing().currentRow, 1, kChannelRows)),
+      m_row(std::clamp<int>(m_state.editing().currentRow, 1, kChannelRows)),
       m_rx(new QLineEdit(this)),
       m_tx(new QLineEdit(this)),
       m_name(new QLineEdit(this)),
@@ -271,10 +273,10 @@ void frmEdit::RefreshEdFace() {
         box(i)->setText(boxTexts[i]);
     }
 
-    refill(list(kStep), frmChannel::listFor(kColStep, language));
-    refill(list(kSpacing), frmChannel::listFor(kColSpacing, language));
-    refill(list(kPower), frmChannel::listFor(kColPower, language));
-    refill(list(kSignalling), frmChannel::listFor(kColSignalling, language));
+    refill(list(kStep), ChannelTableModel::listFor(kColStep, language));
+    refill(list(kSpacing), ChannelTableModel::listFor(kColSpacing, language));
+    refill(list(kPower), ChannelTableModel::listFor(kColPower, language));
+    refill(list(kSignalling), ChannelTableModel::listFor(kColSignalling, language));
     const QStringList pttIds = {uiText(TextId::Off, language), uiText(TextId::Begin, language),
                                 uiText(TextId::End, language), uiText(TextId::BeginEnd, language)};
     refill(list(kDtmfPttId), pttIds);
@@ -293,7 +295,7 @@ void frmEdit::RefreshEdFace() {
 // Loading and the list rules
 
 void frmEdit::loadFields() {
-    const ChannelTable& table = m_channel.table();
+    const ChannelTable& table = m_table;
     const auto cell = [&](int column) { return qs(table.text(m_row, column)); };
     m_rx->setText(cell(kColRx));
     m_tx->setText(cell(kColTx));
@@ -385,10 +387,11 @@ void frmEdit::InitNullChannel() {
         check->setChecked(false);
         check->setEnabled(false);
     }
-    for (int column = kColRx; column <= kColSignalling; ++column) {
-        m_channel.table().setText(m_row, column, {});
-    }
-    m_channel.refreshRow(m_row);
+    m_document.editRows(m_row, m_row, [this](ChannelTable& table, AppState&) {
+        for (int column = kColRx; column <= kColSignalling; ++column) {
+            table.setText(m_row, column, {});
+        }
+    });
 }
 
 void frmEdit::startNewChannel(const RxEntryResult& entry) {
@@ -488,8 +491,9 @@ void frmEdit::leaveField(QObject* field) {
     } else if (field == m_tx) {
         leaveTx();
     } else if (field == m_name) {
-        m_channel.table().setText(m_row, kColName, m_name->text().toStdString());
-        m_channel.refreshRow(m_row);
+        m_document.editRows(m_row, m_row, [this](ChannelTable& table, AppState&) {
+            table.setText(m_row, kColName, m_name->text().toStdString());
+        });
     } else if (field == m_rxTone || field == m_rxTone->lineEdit()) {
         leaveTone(m_rxTone);
     } else if (field == m_txTone || field == m_txTone->lineEdit()) {
@@ -591,24 +595,13 @@ void frmEdit::onOk() {
     if (QWidget* focused = focusWidget()) {
         leaveField(focused == m_rxTone->lineEdit() ? m_rxTone : focused == m_txTone->lineEdit() ? m_txTone : focused);
     }
-    RadioImage& image = m_state.image();
     if (m_rx->text().isEmpty()) {
-        ClearChannelRecord(image, m_row);  // the grid row was emptied with the channel
+        m_document.editRows(m_row, m_row, [this](ChannelTable&, AppState& state) {
+            ClearChannelRecord(state.image(), m_row);  // the grid row was emptied with the channel
+        });
         accept();
         return;
     }
-
-    ChannelTable& table = m_channel.table();
-    const auto put = [&](int column, const QString& value) { table.setText(m_row, column, value.toStdString()); };
-    put(kColRx, m_rx->text());
-    put(kColTx, m_tx->text());
-    put(kColName, m_name->text());
-    put(kColStep, list(kStep)->currentText());
-    put(kColSpacing, list(kSpacing)->currentText());
-    put(kColPower, list(kPower)->currentText());
-    put(kColRxTone, m_rxTone->currentText());
-    put(kColTxTone, m_txTone->currentText());
-    put(kColSignalling, list(kSignalling)->currentText());
 
     ChannelEditFields fields;
     fields.signalling = position(kSignalling);
@@ -623,10 +616,21 @@ void frmEdit::onOk() {
     fields.scanSkip = box(kScanSkip)->isChecked();
     fields.reverse = box(kReverse)->isChecked();
     fields.talkAround = box(kTalkAround)->isChecked();
-    fields.encode(image, m_row);
 
-    m_channel.SaveData();
-    m_channel.refreshRow(m_row);
+    m_document.editRows(m_row, m_row, [&](ChannelTable& table, AppState& state) {
+        const auto put = [&](int column, const QString& value) { table.setText(m_row, column, value.toStdString()); };
+        put(kColRx, m_rx->text());
+        put(kColTx, m_tx->text());
+        put(kColName, m_name->text());
+        put(kColStep, list(kStep)->currentText());
+        put(kColSpacing, list(kSpacing)->currentText());
+        put(kColPower, list(kPower)->currentText());
+        put(kColRxTone, m_rxTone->currentText());
+        put(kColTxTone, m_txTone->currentText());
+        put(kColSignalling, list(kSignalling)->currentText());
+        fields.encode(state.image(), m_row);
+    });
+    m_document.storeChannels();  // the whole table, as the grid's SaveData stores it
     accept();
 }
 

@@ -14,19 +14,22 @@ class QPushButton;
 namespace vm {
 
 class AppState;
+class ChannelTable;
+class Document;
 class Prompter;
 class ToneCombo;
-class frmChannel;
 
 /**
  * The channel edit dialog: every setting of the grid row in editing-state currentRow on one
- * page. The nine row texts come from and go back to the channel window's table, the other
- * settings from and to the record; OK ends with the window's SaveData.
+ * page. The nine row texts come from and go back to the document's channel table (the grid's
+ * working copy), the other settings from and to the record; OK ends by storing the table into
+ * the image, as the grid's SaveData does. Every change is made through the document, which
+ * tells the grid.
  */
 class frmEdit : public QDialog {
     Q_OBJECT
 public:
-    frmEdit(AppState& state, frmChannel& channel, Prompter& prompter, QWidget* parent = nullptr);
+    frmEdit(Document& document, Prompter& prompter, QWidget* parent = nullptr);
 
     /** Title, labels, buttons and the fixed lists for the current language (selections kept). */
     void RefreshEdFace();
@@ -76,8 +79,9 @@ private:
 
     void onOk();
 
+    Document& m_document;
     AppState& m_state;
-    frmChannel& m_channel;
+    ChannelTable& m_table;
     Prompter& m_prompter;
     int m_row;
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "Document.h"
 #include "GridView.h"
 #include "KeysAndFocus.h"
 
@@ -150,10 +151,10 @@ void MemoryMapModel::store(RadioImage& image) const {
 // ---------------------------------------------------------------------------------------------
 // Loading
 
-frmMemoryMap::frmMemoryMap(RadioImage& image, QWidget* parent)
+frmMemoryMap::frmMemoryMap(Document& document, QWidget* parent)
     : QDialog(parent),
-      m_image(image),
-      m_model(new MemoryMapModel(image, this)),
+      m_document(document),
+      m_model(new MemoryMapModel(document.image(), this)),
       m_grid(new GridView(gridHooks(), this)),
       m_address(new QLabel(this)),
       m_value(new QLabel(this)),
@@ -432,7 +433,7 @@ bool frmMemoryMap::eventFilter(QObject* watched, QEvent* event) {
 
 void frmMemoryMap::onOk() {
     closeEditor(true);  // an access key presses OK without taking the focus from the editor
-    m_model->store(m_image);
+    m_document.editImage([this](RadioImage& image) { m_model->store(image); });
     accept();
 }
 

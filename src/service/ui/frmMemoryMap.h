@@ -17,6 +17,7 @@ class QTableView;
 namespace vm {
 
 struct GridHooks;
+class Document;
 
 /**
  * The memory map's working copy of the image as a table: model row k is image row k (0-1023),
@@ -46,13 +47,14 @@ private:
 
 /**
  * The memory map: a hexadecimal editor over a copy of the whole radio image. Bytes are
- * overwritten in place with the editor txtMemory; OK writes every byte back into the image,
- * Cancel leaves the image untouched. The caller chooses modal (exec) or modeless (show).
+ * overwritten in place with the editor txtMemory; OK writes every byte back into the image as
+ * an edit of the document (the channel grid then shows the rows it changed), Cancel leaves the
+ * image untouched. The caller chooses modal (exec) or modeless (show).
  */
 class frmMemoryMap : public QDialog {
     Q_OBJECT
 public:
-    explicit frmMemoryMap(RadioImage& image, QWidget* parent = nullptr);
+    explicit frmMemoryMap(Document& document, QWidget* parent = nullptr);
     ~frmMemoryMap() override;
 
     QTableView* grid() const { return m_grid; }
@@ -76,7 +78,7 @@ private:
     void moveAfterEnter();
     void onOk();
 
-    RadioImage& m_image;
+    Document& m_document;
     MemoryMapModel* m_model;
     QTableView* m_grid;
     QLineEdit* m_editor;

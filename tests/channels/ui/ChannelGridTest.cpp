@@ -13,6 +13,7 @@
 
 #include "AppState.h"
 #include "ChannelTableModel.h"
+#include "Document.h"
 #include "ScriptedPrompter.h"
 #include "Strings.h"
 #include "ToneCombo.h"
@@ -28,11 +29,13 @@ protected:
 
     void open(std::uint8_t model, bool demo) {
         window.reset();
+        document.reset();
         state = std::make_unique<AppState>(model);
         if (demo) {
             LoadDemoChannels(*state);
         }
-        window = std::make_unique<frmChannel>(*state, prompter);
+        document = std::make_unique<Document>(*state);
+        window = std::make_unique<frmChannel>(*document, prompter);
         window->resize(1100, 600);
         window->show();
         window->activateWindow();
@@ -64,6 +67,7 @@ protected:
 
     ScriptedPrompter prompter;
     std::unique_ptr<AppState> state;
+    std::unique_ptr<Document> document;
     std::unique_ptr<frmChannel> window;
 };
 

@@ -6,12 +6,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest/QTest>
 #include <memory>
 #include <vector>
 
 #include "AppState.h"
 #include "ChannelEdit.h"
+#include "ChannelTableModel.h"
+#include "Document.h"
 #include "ScriptedPrompter.h"
 #include "ToneCombo.h"
 #include "UiText.h"
@@ -42,15 +45,17 @@ protected:
     void start(int language) {
         dialog.reset();
         channel.reset();
+        document.reset();
         state = std::make_unique<AppState>(kModelVM40, language);
         LoadDemoChannels(*state);
-        channel = std::make_unique<frmChannel>(*state, prompter);
+        document = std::make_unique<Document>(*state);
+        channel = std::make_unique<frmChannel>(*document, prompter);
     }
 
     void open(int row) {
         channel->SaveData();
         state->editing().currentRow = static_cast<std::uint8_t>(row);
-        dialog = std::make_unique<frmEdit>(*state, *channel, prompter);
+        dialog = std::make_unique<frmEdit>(*document, prompter);
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -92,6 +97,7 @@ protected:
 
     ScriptedPrompter prompter;
     std::unique_ptr<AppState> state;
+    std::unique_ptr<Document> document;
     std::unique_ptr<frmChannel> channel;
     std::unique_ptr<frmEdit> dialog;
 };
@@ -409,6 +415,42 @@ TEST_F(EditDialogTest, NameReachesTheGridAtOnceAndEscapeRestoresIt) {
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(cell(1, kColName), "ABC");   // stays after Cancel
     EXPECT_EQ(recordByte(1, 19), 0x00);    // but the record is not written
+}
+
+// The dialog knows only the table and the document; the grid shows each row it changes again
+// at once: a name, a channel cleared, a channel started and confirmed with OK.
+TEST_F(EditDialogTest, TheGridShowsAgainEveryRowTheDialogChanges) {
+    QSignalSpy shown(channel->model(), &QAbstractItemModel::dataChanged);
+    const auto shownAgain = [&](int row) {
+        const bool found = std::any_of(shown.begin(), shown.end(), [row](const QList<QVariant>& signal) {
+            const auto first = signal[0].value<QModelIndex>();
+            const auto last = signal[1].value<QModelIndex>();
+            return first.row() <= row - 1 && row - 1 <= last.row() && first.column() == 0 &&
+                   last.column() == ChannelTableModel::kColumns - 1;
+        });
+        shown.clear();
+        return found;
+    };
+
+    open(1);
+    shown.clear();
+    retype(name(), "ABC");
+    EXPECT_TRUE(shownAgain(1));
+    dialog->reject();
+
+    open(3);
+    shown.clear();
+    retype(rx(), "");
+    EXPECT_TRUE(shownAgain(3));
+    ok();
+    EXPECT_TRUE(shownAgain(3));
+
+    open(50);
+    shown.clear();
+    retype(rx(), "145.1");
+    ok();
+    EXPECT_TRUE(shownAgain(50));
+    EXPECT_EQ(channel->model()->index(49, kColRx).data().toString(), "145.10000");
 }
 
 TEST_F(EditDialogTest, KeysFilterAndEnterWalksTopToBottom) {

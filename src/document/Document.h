@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+
+#include "AppState.h"
+#include "ChannelTable.h"
+
+namespace vm {
+
+/**
+ * The open configuration as the windows see it. It wraps the application state, which stays
+ * the owner of the image, its committed copy and the rest, together with the channel table,
+ * the channel grid's working copy of the channel rows, and it tells the windows what changed:
+ * the navigation tree, the grid, the caption and the status panels follow its signals, so no
+ * window has to know which other windows to refresh.
+ *
+ * Windows change the image through the document, in one of two ways:
+ * - whole-image changes (New, Open, demo data, a model change) and the language are made with
+ *   the calls below and announced together by RefreshAll, which each of those sequences calls
+ *   once at its end, so each window refreshes once (a radio read is announced the same way);
+ * - changes to parts of the image run inside editImage or editRows, which announce the channel
+ *   rows they touched at once.
+ */
+class Document : public QObject {
+    Q_OBJECT
+  public:
+    explicit Document(AppState& state, QObject* parent = nullptr);
+
+    /** The state, to read from; to change it, the calls below (or an edit run by them). */
+    AppState& state() { return m_state; }
+    const AppState& state() const { return m_state; }
+    const RadioImage& image() const { return m_state.image(); }
+
+    /** The channel grid's working copy of the 203 channel rows, as texts. */
+    ChannelTable& channels() { return m_channels; }
+    const ChannelTable& channels() const { return m_channels; }
+    /**
+     * True while the channel window is loaded (open-window flag bit 0). Only then is the table
+     * the working copy: image edits reload the rows they change into it.
+     */
+    bool channelsLoaded() const;
+
+    // Whole-image changes and the language, announced by the next RefreshAll.
+
+    /** The default image of the current model code, committed. */
+    void BuildDefaultImage();
+    /** Band limits for the current model code, and the code into the image. */
+    void ApplyModelCode();
+    /** A loaded image (a file) becomes the current one, committed, with its model code. */
+    void AdoptImage(const RadioImage& image);
+    /** The demonstration channels of the current model, committed. */
+    void LoadDemoChannels();
+    /** Switches the language (the tone table's "None" follows). */
+    void setLanguage(int language);
+    /** The image becomes the committed copy. */
+    void CommitImage();
+
+    /**
+     * The main window's refresh, as an announcement: languageChanged if the language differs
+     * from the last one announced, modelChanged likewise for the model code, then imageReplaced.
+     */
+    void RefreshAll();
+
+    // Changes to parts of the image, announced at once.
+
+    /**
+     * Runs `edit` on the image from outside the channel grid (the memory map, a settings
+     * dialog). Channel rows whose records it changed are then reloaded into the channel table,
+     * if it is loaded, and announced with rowsChanged, one signal per run of adjacent rows; rows
+     * it left alone keep their texts, edited in the grid or not.
+     */
+    void editImage(const std::function<void(RadioImage&)>& edit);
+
+    /**
+     * Runs `edit` on grid rows first-last (1-203) through the channel table: it may change their
+     * texts and, through the state, the record bytes and bitmap bits that go with them (a new or
+     * a deleted channel). Then rowsChanged(first, last).
+     */
+    void editRows(int first, int last, const std::function<void(ChannelTable&, AppState&)>& edit);
+
+    /**
+     * Fills the channel table from the image (the grid's RefreshData). A record outside the RX
+     * band reads as an empty row and is marked empty in the bitmaps. The caller shows the rows.
+     */
+    void loadChannels();
+
+    /** Writes the channel table into the image (the grid's SaveData); the grid already shows it. */
+    void storeChannels();
+
+  signals:
+    /**
+     * The image may be a new one (and, after a language switch, its texts read differently):
+     * every view reloads what it shows from the state. Announced by RefreshAll.
+     */
+    void imageReplaced();
+    /** Grid rows first-last (1-203) of the channel table changed: views show them again. */
+    void rowsChanged(int first, int last);
+    /** The model code changed: the model name, the band limits. Announced by RefreshAll. */
+    void modelChanged();
+    /** The interface language changed. Announced by RefreshAll. */
+    void languageChanged();
+
+  private:
+    AppState& m_state;
+    ChannelTable m_channels;
+    int m_announcedLanguage = -1;  // nothing announced yet: the first RefreshAll announces all
+    int m_announcedModel = -1;
+};
+
+}  // namespace vm
