@@ -9,8 +9,12 @@ using namespace frames;
 namespace {
 
 constexpr std::uint8_t kAbortBytes[] = {kAbort};
-constexpr int kReadBlocks = 1023;   // 0x0010 .. 0x3FF0
-constexpr int kWriteBlocks = 1008;  // 0x0100 .. 0x3FF0
+// A read fetches every row from the identification rows on (row 0 comes from the probe); a write
+// sends the writable area.
+constexpr std::size_t kFirstReadRow = mem::kIdentificationRows.address / kImageRowSize;
+constexpr std::size_t kFirstWriteRow = mem::kWritableArea.address / kImageRowSize;
+constexpr int kReadBlocks = static_cast<int>(kImageRows - kFirstReadRow);                 // 1,023
+constexpr int kWriteBlocks = static_cast<int>(mem::kWritableArea.length / kImageRowSize);  // 1,008
 
 }  // namespace
 
@@ -60,10 +64,11 @@ std::vector<std::uint8_t> CloneMachine::request() const {
         }
         case Step::Blocks:
             if (m_direction == CloneDirection::Read) {
-                const auto r = ReadRequest(static_cast<std::size_t>(m_block + 1) * 16);
+                const auto r = ReadRequest((kFirstReadRow + static_cast<std::size_t>(m_block)) * kImageRowSize);
                 return {r.begin(), r.end()};
             } else {
-                const auto frame = WriteFrame(m_image, static_cast<std::size_t>(m_block + 16) * 16);
+                const auto frame =
+                    WriteFrame(m_image, (kFirstWriteRow + static_cast<std::size_t>(m_block)) * kImageRowSize);
                 return {frame.begin(), frame.end()};
             }
         case Step::End:
@@ -136,10 +141,11 @@ void CloneMachine::accept() {
         }
     } else if (m_step == Step::Probe || m_step == Step::Blocks) {
         if (m_direction == CloneDirection::Read) {
-            const std::size_t row =
-                m_step == Step::Probe ? 0 : static_cast<std::size_t>(m_block + 1);
+            const std::size_t address = m_step == Step::Probe
+                                            ? mem::kProbeBlock.address
+                                            : (kFirstReadRow + static_cast<std::size_t>(m_block)) * kImageRowSize;
             const auto data = ReadAnswerData(m_buffer);
-            std::copy(data.begin(), data.end(), m_staged.range(row * 16, 16).begin());
+            std::copy(data.begin(), data.end(), m_staged.range(address, kImageRowSize).begin());
         }
         ++m_progress;
         m_events.progress(m_progress, progressMaximum());

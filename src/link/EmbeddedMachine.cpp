@@ -11,7 +11,9 @@ using namespace frames;
 namespace {
 
 constexpr std::uint8_t kAbortBytes[] = {kAbort};
-constexpr int kLastRow = 15;
+// The identification rows, one block request each.
+constexpr int kFirstRow = static_cast<int>(mem::kIdentificationRows.address / kImageRowSize);
+constexpr int kLastRow = static_cast<int>(mem::kIdentificationRows.end() / kImageRowSize) - 1;
 
 }  // namespace
 
@@ -54,7 +56,7 @@ void EmbeddedMachine::sendStep() {
             break;
         }
         case Step::Blocks: {
-            const auto r = ReadRequest(static_cast<std::size_t>(m_row) * 16);
+            const auto r = ReadRequest(static_cast<std::size_t>(m_row) * kImageRowSize);
             m_request.assign(r.begin(), r.end());
             break;
         }
@@ -97,12 +99,12 @@ void EmbeddedMachine::received(std::span<const std::uint8_t> bytes) {
             break;  // the probe's answer is checked, not stored
         case Step::Probe:
             m_step = Step::Blocks;
-            m_row = 1;
+            m_row = kFirstRow;
             break;
         case Step::Blocks: {
             const auto data = ReadAnswerData(m_buffer);
             std::copy(data.begin(), data.end(),
-                      m_staged.range(static_cast<std::size_t>(m_row) * 16, 16).begin());
+                      m_staged.range(static_cast<std::size_t>(m_row) * kImageRowSize, kImageRowSize).begin());
             if (++m_row > kLastRow) {
                 m_step = Step::End;
             }

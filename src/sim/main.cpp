@@ -35,7 +35,7 @@ using TimePoint = vm::RadioSim::TimePoint;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr std::uint8_t kDefaultModel = 49;
-constexpr std::size_t kModelCodeAddress = 0x0017;
+constexpr std::size_t kModelCodeAddress = vm::mem::kModelCode.address;
 constexpr std::size_t kMaxImageFileSize = 1U << 20;
 // Bytes the program has not taken off the line for this long are stale: drop them rather than
 // hand them to whoever opens the device next.

@@ -75,5 +75,19 @@ TEST(GridRules, SquelchModeAndNextCell) {
     EXPECT_EQ(NextGridCell({203, 10}), (GridCell{1, 1}));
 }
 
+TEST(GridRules, StoredSquelchModeLandsInTheRowsRecordOnly) {
+    RadioImage image;
+    image.fill(0x2000, 0x1900, 0x77);
+    image.fill(0x0260, 0x80, 0x77);
+    StoreGridSquelchMode(image, 6, "67.0", "DTMF", English);
+    StoreGridSquelchMode(image, kRowPB, "None", "2Tone", English);
+    RadioImage expected;
+    expected.fill(0x2000, 0x1900, 0x77);
+    expected.fill(0x0260, 0x80, 0x77);
+    expected.setByte(0x2000 + 5 * 32 + 29, 3);
+    expected.setByte(0x0260 + 29, 2);
+    EXPECT_EQ(image, expected);
+}
+
 }  // namespace
 }  // namespace vm

@@ -450,8 +450,8 @@ void frmChannel::CboChannel_Validate(int index) {
     editor->hidePopup();
     editor->hide();
     if (typed != atFocus && (column == kColRxTone || column == kColSignalling)) {
-        ChannelRecord(m_state.image(), row)[29] =
-            GridSquelchMode(m_table.text(row, kColRxTone), m_table.text(row, kColSignalling), m_state.language());
+        StoreGridSquelchMode(m_state.image(), row, m_table.text(row, kColRxTone), m_table.text(row, kColSignalling),
+                             m_state.language());
     }
     refreshRow(row);
     m_committing = false;

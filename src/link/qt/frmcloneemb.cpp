@@ -75,8 +75,8 @@ bool frmcloneemb::TransferDatas() {
         return false;
     }
     // Only a complete transfer replaces the identification rows.
-    const auto rows = machine.staged().range(0x0010, 0x00F0);
-    std::copy(rows.begin(), rows.end(), m_state.image().range(0x0010, 0x00F0).begin());
+    const auto rows = mem::FieldBytes(machine.staged(), mem::kIdentificationRows);
+    std::copy(rows.begin(), rows.end(), mem::FieldBytes(m_state.image(), mem::kIdentificationRows).begin());
     return true;
 }
 
