@@ -9,20 +9,12 @@ namespace vm {
 
 namespace {
 
-constexpr std::size_t kScanSkipBitmap = 0x0120;
-constexpr int kLastBitmapIndex = 201;  // the VFO record has no bitmap bits
-
 constexpr int kDtmfCodeGroups = 16;
 constexpr int kPttIdEntries = 4;
 constexpr int kScramblerEntries = 2;
 constexpr int kBusyLockoutEntries = 3;
 
 int withinList(int value, int entries) { return value < entries ? value : 0; }
-
-std::uint8_t withBit(std::uint8_t byte, int bit, bool on) {
-    const auto mask = static_cast<std::uint8_t>(1U << bit);
-    return static_cast<std::uint8_t>(on ? (byte | mask) : (byte & ~mask));
-}
 
 }  // namespace
 
@@ -109,12 +101,12 @@ std::vector<std::string> SignallingCodeTexts(const RadioImage& image, int signal
 }
 
 int StoredSignallingCode(const RadioImage& image, int row, int signalling) {
-    const RecordView record = ChannelRecord(image, row);
+    const ChannelView channel = ChannelAt(image, row);
     switch (signalling) {
-        case kSignallingDtmf: return record[11] >> 4;
+        case kSignallingDtmf: return channel.dtmfCodeGroup();
         case kSignalling2Tone:
         case kSignalling5Tone: {
-            const int stored = record[signalling == kSignalling2Tone ? 17 : 18];
+            const int stored = signalling == kSignalling2Tone ? channel.twoToneCode() : channel.fiveToneCode();
             return withinList(stored, static_cast<int>(SignallingCodeTexts(image, signalling).size()));
         }
         default: return 0;
@@ -122,52 +114,51 @@ int StoredSignallingCode(const RadioImage& image, int row, int signalling) {
 }
 
 ChannelEditFields ChannelEditFields::decode(const RadioImage& image, int row) {
-    const RecordView record = ChannelRecord(image, row);
+    const ChannelView channel = ChannelAt(image, row);
     ChannelEditFields fields;
-    fields.signalling = withinList(record[16], 4);
+    fields.signalling = withinList(channel.signalling(), 4);
     fields.signallingCode = StoredSignallingCode(image, row, fields.signalling);
-    fields.squelchMode = static_cast<std::uint8_t>(withinList(record[29], kSquelchToneOrSignal + 1));
-    fields.dtmfPttId = withinList(record[28] & 0x0F, kPttIdEntries);
-    fields.fiveTonePttId = withinList(record[28] >> 4, kPttIdEntries);
-    fields.scrambler = withinList(record[30], kScramblerEntries);
-    fields.busyLockout = withinList(record[26], kBusyLockoutEntries);
-    fields.txOff = (record[9] & 0x01) != 0;
-    fields.reverse = (record[9] & 0x02) != 0;
-    fields.compander = (record[10] & 0x40) != 0;
-    fields.talkAround = (record[10] & 0x80) != 0;
+    fields.squelchMode = static_cast<std::uint8_t>(withinList(channel.squelchMode(), kSquelchToneOrSignal + 1));
+    fields.dtmfPttId = withinList(channel.dtmfPttId(), kPttIdEntries);
+    fields.fiveTonePttId = withinList(channel.fiveTonePttId(), kPttIdEntries);
+    fields.scrambler = withinList(channel.scrambler(), kScramblerEntries);
+    fields.busyLockout = withinList(channel.busyLockout(), kBusyLockoutEntries);
+    fields.txOff = channel.txOff();
+    fields.reverse = channel.reverse();
+    fields.compander = channel.compander();
+    fields.talkAround = channel.talkAround();
     const int index = row - 1;
-    fields.scanSkip =
-        index <= kLastBitmapIndex && image.bit(kScanSkipBitmap + static_cast<std::size_t>(index / 8), index % 8);
+    fields.scanSkip = HasBitmapBits(index) && BitmapBit(image, mem::kScanSkipBitmap, index);
     return fields;
 }
 
 void ChannelEditFields::encode(RadioImage& image, int row) const {
-    const RecordSpan record = ChannelRecord(image, row);
+    const MutableChannelView channel = ChannelAt(image, row);
     switch (signalling) {
-        case kSignallingDtmf:
-            record[11] = static_cast<std::uint8_t>((record[11] & 0x0F) | ((signallingCode & 0x0F) << 4));
-            break;
-        case kSignalling2Tone: record[17] = static_cast<std::uint8_t>(signallingCode); break;
-        case kSignalling5Tone: record[18] = static_cast<std::uint8_t>(signallingCode); break;
-        default: record[17] = 0; break;
+        case kSignallingDtmf: channel.setDtmfCodeGroup(signallingCode); break;
+        case kSignalling2Tone: channel.setTwoToneCode(signallingCode); break;
+        case kSignalling5Tone: channel.setFiveToneCode(signallingCode); break;
+        default: channel.setTwoToneCode(0); break;
     }
     if (squelchMode) {
-        record[29] = *squelchMode;
+        channel.setSquelchMode(*squelchMode);
     }
-    record[28] = static_cast<std::uint8_t>((dtmfPttId & 0x0F) | ((fiveTonePttId & 0x0F) << 4));
-    record[30] = static_cast<std::uint8_t>(scrambler);
-    record[26] = static_cast<std::uint8_t>(busyLockout);
-    record[9] = withBit(withBit(record[9], 0, txOff), 1, reverse);
-    record[10] = withBit(withBit(record[10], 6, compander), 7, talkAround);
+    channel.setDtmfPttId(dtmfPttId);
+    channel.setFiveTonePttId(fiveTonePttId);
+    channel.setScrambler(scrambler);
+    channel.setBusyLockout(busyLockout);
+    channel.setTxOff(txOff);
+    channel.setReverse(reverse);
+    channel.setCompander(compander);
+    channel.setTalkAround(talkAround);
     const int index = row - 1;
-    if (index <= kLastBitmapIndex) {
-        image.setBit(kScanSkipBitmap + static_cast<std::size_t>(index / 8), index % 8, scanSkip);
+    if (HasBitmapBits(index)) {
+        SetBitmapBit(image, mem::kScanSkipBitmap, index, scanSkip);
     }
 }
 
 void ClearChannelRecord(RadioImage& image, int row) {
-    const RecordSpan record = ChannelRecord(image, row);
-    std::fill(record.begin(), record.end(), std::uint8_t{0});
+    ChannelAt(image, row).clear();
 }
 
 bool AcceptFrequencyKey(char key, std::size_t length, bool hasSelection) {

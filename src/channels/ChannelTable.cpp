@@ -10,13 +10,16 @@ namespace vm {
 
 namespace {
 
-constexpr std::size_t kEmptyBitmap = 0x0100;
-constexpr std::size_t kScanSkipBitmap = 0x0120;
-constexpr int kLastBitmapIndex = 201;  // the VFO record has no bitmap bits
-
-void setBitmapBit(RadioImage& image, std::size_t bitmap, int index, bool on) {
-    image.setBit(bitmap + static_cast<std::size_t>(index / 8), index % 8, on);
-}
+// What a new channel starts without, whatever the record held before: its signalling and the
+// settings of the edit dialog, with every bit of record bytes 9 and 10.
+constexpr mem::Field kClearedForNewChannel[] = {
+    mem::rec::kSignalling,       mem::rec::kTwoToneCode,    mem::rec::kFiveToneCode,   mem::rec::kBusyLockout,
+    mem::rec::kDtmfPttId,        mem::rec::kFiveTonePttId,  mem::rec::kSquelchMode,    mem::rec::kScrambler,
+    mem::rec::kDtmfCodeGroup,    mem::rec::kTxOff,          mem::rec::kReverse,        mem::rec::kSpacing,
+    mem::rec::kTxDcsInverted,    mem::rec::kTxDcsBit8,      mem::rec::kSpareBits,      mem::rec::kOffsetDirection,
+    mem::rec::kPower,            mem::rec::kRxDcsInverted,  mem::rec::kRxDcsBit8,      mem::rec::kCompander,
+    mem::rec::kTalkAround,
+};
 
 const char* spacingText(int bits) {
     switch (bits) {
@@ -133,23 +136,22 @@ std::uint8_t StepCode(std::string_view text, std::uint8_t modelCode) {
 }
 
 std::string DecodeChannelName(RecordView record) {
+    const auto bytes = ChannelView(record).name();
     std::string name;
-    if (record[19] == 0x00) {
+    if (bytes.front() == 0x00) {
         return name;
     }
-    for (std::size_t i = 19; i <= 25; ++i) {
-        appendLatin1(name, record[i]);
+    for (std::uint8_t b : bytes) {
+        appendLatin1(name, b);
     }
     return name;
 }
 
 void EncodeChannelName(RecordSpan record, std::string_view name) {
-    const std::uint8_t fill = name.empty() ? 0x00 : 0x20;
-    for (std::size_t i = 19; i <= 25; ++i) {
-        record[i] = fill;
-    }
-    for (std::size_t i = 19; i <= 25 && !name.empty(); ++i) {
-        record[i] = nextLatin1(name);
+    const auto bytes = MutableChannelView(record).name();
+    std::fill(bytes.begin(), bytes.end(), static_cast<std::uint8_t>(name.empty() ? 0x00 : 0x20));
+    for (auto it = bytes.begin(); it != bytes.end() && !name.empty(); ++it) {
+        *it = nextLatin1(name);
     }
 }
 
@@ -174,6 +176,7 @@ void ChannelTable::RefreshRow(AppState& state, int row) { decodeRow(state, row);
 
 void ChannelTable::decodeRow(AppState& state, int row) {
     const RecordView record = ChannelRecord(state.image(), row);
+    const ChannelView channel(record);
     const BandLimits& limits = state.limits();
     const NumberLocale& locale = state.locale();
     const int language = state.language();
@@ -186,11 +189,11 @@ void ChannelTable::decodeRow(AppState& state, int row) {
     }
     Row& texts = m_rows[static_cast<std::size_t>(row - 1)];
     texts[kColName - 1] = DecodeChannelName(record);
-    texts[kColStep - 1] = StepText(record[8], state.modelCode());
-    texts[kColSpacing - 1] = spacingText((record[9] >> 2) & 3);
-    texts[kColPower - 1] = powerText((record[10] >> 2) & 3, language);
+    texts[kColStep - 1] = StepText(channel.step(), state.modelCode());
+    texts[kColSpacing - 1] = spacingText(channel.spacing());
+    texts[kColPower - 1] = powerText(channel.power(), language);
     texts[kColRxTone - 1] = GetToneText(record, Kind::Rx, state.tones(), language);
-    texts[kColSignalling - 1] = signallingText(record[16], language);
+    texts[kColSignalling - 1] = signallingText(channel.signalling(), language);
     texts[kColTx - 1] = GetFrequencyText(record, Kind::Tx, rx, limits, locale);
     texts[kColTxTone - 1] = GetToneText(record, Kind::Tx, state.tones(), language);
     texts[kColRx - 1] = std::move(rx);
@@ -205,31 +208,32 @@ void ChannelTable::SaveData(AppState& state) const {
 void ChannelTable::encodeRow(AppState& state, int row) const {
     RadioImage& image = state.image();
     const RecordSpan record = ChannelRecord(image, row);
+    const MutableChannelView channel(record);
     const int index = row - 1;
     const Row& texts = m_rows[static_cast<std::size_t>(index)];
     const int language = state.language();
 
     if (texts[kColRx - 1].empty()) {
-        std::fill(record.begin(), record.end(), std::uint8_t{0});
-        if (index <= kLastBitmapIndex) {
-            setBitmapBit(image, kEmptyBitmap, index, true);
-            setBitmapBit(image, kScanSkipBitmap, index, true);
+        channel.clear();
+        if (HasBitmapBits(index)) {
+            SetBitmapBit(image, mem::kEmptyChannelBitmap, index, true);
+            SetBitmapBit(image, mem::kScanSkipBitmap, index, true);
         }
         return;
     }
-    if (index <= kLastBitmapIndex) {
-        setBitmapBit(image, kEmptyBitmap, index, false);
+    if (HasBitmapBits(index)) {
+        SetBitmapBit(image, mem::kEmptyChannelBitmap, index, false);
     }
     const std::string& rx = texts[kColRx - 1];
     PutFrequencyText(record, Kind::Rx, rx, {}, state.locale());
     PutFrequencyText(record, Kind::Tx, texts[kColTx - 1], rx, state.locale());
     EncodeChannelName(record, texts[kColName - 1]);
-    record[8] = StepCode(texts[kColStep - 1], state.modelCode());
-    record[9] = static_cast<std::uint8_t>((record[9] & ~0x0C) | (spacingBits(texts[kColSpacing - 1]) << 2));
-    record[10] = static_cast<std::uint8_t>((record[10] & ~0x0C) | (powerBits(texts[kColPower - 1], language) << 2));
+    channel.setStep(StepCode(texts[kColStep - 1], state.modelCode()));
+    channel.setSpacing(spacingBits(texts[kColSpacing - 1]));
+    channel.setPower(powerBits(texts[kColPower - 1], language));
     PutToneText(record, Kind::Rx, texts[kColRxTone - 1], state.tones(), language);
     PutToneText(record, Kind::Tx, texts[kColTxTone - 1], state.tones(), language);
-    record[16] = signallingValue(texts[kColSignalling - 1]);
+    channel.setSignalling(signallingValue(texts[kColSignalling - 1]));
 }
 
 bool ChannelTable::setChannelRx(AppState& state, int row, std::string_view entry) {
@@ -241,16 +245,16 @@ bool ChannelTable::setChannelRx(AppState& state, int row, std::string_view entry
         for (auto& t : texts) {
             t.clear();
         }
-        if (index <= kLastBitmapIndex) {
-            setBitmapBit(image, kEmptyBitmap, index, true);
-            setBitmapBit(image, kScanSkipBitmap, index, true);
+        if (HasBitmapBits(index)) {
+            SetBitmapBit(image, mem::kEmptyChannelBitmap, index, true);
+            SetBitmapBit(image, mem::kScanSkipBitmap, index, true);
         }
         return false;
     }
 
     texts[kColRx - 1] = NormalizeRxFrequency(entry, state.limits(), state.locale()).text;
-    if (index <= kLastBitmapIndex) {
-        setBitmapBit(image, kEmptyBitmap, index, false);
+    if (HasBitmapBits(index)) {
+        SetBitmapBit(image, mem::kEmptyChannelBitmap, index, false);
     }
     if (!texts[kColRxTone - 1].empty()) {
         return false;  // the row already held a channel: only its RX frequency changes
@@ -267,13 +271,12 @@ bool ChannelTable::setChannelRx(AppState& state, int row, std::string_view entry
     texts[kColTxTone - 1] = Text(TextId::None, language);
     texts[kColSignalling - 1] = Text(TextId::SignallingOff, language);
 
-    const RecordSpan record = ChannelRecord(image, row);
-    for (std::size_t offset : {16, 17, 18, 26, 28, 29, 30, 9, 10}) {
-        record[offset] = 0x00;
+    const MutableChannelView channel = ChannelAt(image, row);
+    for (const mem::Field& field : kClearedForNewChannel) {
+        channel.set(field, 0);
     }
-    record[11] = static_cast<std::uint8_t>(record[11] & 0x0F);
-    if (index <= kLastBitmapIndex) {
-        setBitmapBit(image, kScanSkipBitmap, index, false);
+    if (HasBitmapBits(index)) {
+        SetBitmapBit(image, mem::kScanSkipBitmap, index, false);
     }
     return tx.outOfRange;
 }

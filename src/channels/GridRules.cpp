@@ -76,6 +76,11 @@ std::uint8_t GridSquelchMode(std::string_view rxTone, std::string_view signallin
     return RichestSquelchMode(NamesTone(rxTone, language), signalling != Text(TextId::SignallingOff, language));
 }
 
+void StoreGridSquelchMode(RadioImage& image, int row, std::string_view rxTone, std::string_view signalling,
+                          int language) {
+    ChannelAt(image, row).setSquelchMode(GridSquelchMode(rxTone, signalling, language));
+}
+
 GridCell NextGridCell(GridCell cell) {
     if (cell.column < 10) {
         return {cell.row, cell.column + 1};

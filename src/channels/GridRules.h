@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "NumberText.h"
+#include "RadioImage.h"
 #include "ToneCodec.h"
 
 namespace vm {
@@ -36,6 +37,10 @@ ToneKey FilterToneKey(std::string_view text, bool allSelected, char key);
  * 3 tone and signalling, 1 tone only, 2 signalling only, 0 neither.
  */
 std::uint8_t GridSquelchMode(std::string_view rxTone, std::string_view signalling, int language);
+
+/** Writes GridSquelchMode for these texts into the squelch mode of the record of grid row 1-203. */
+void StoreGridSquelchMode(RadioImage& image, int row, std::string_view rxTone, std::string_view signalling,
+                          int language);
 
 /** A grid position: row 1-203, column 0-10. */
 struct GridCell {

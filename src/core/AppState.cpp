@@ -43,7 +43,7 @@ void AppState::AdoptImage(const RadioImage& image) {
 
 void AppState::ApplyModelCode() {
     m_limits = BandLimitsFor(m_editing.modelCode);
-    m_image.setByte(kModelCodeAddress, m_editing.modelCode);
+    mem::WriteField(m_image, mem::kModelCode, m_editing.modelCode);
 }
 
 std::uint8_t ParseStoredModelCode(std::string_view stored) {

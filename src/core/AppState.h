@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Bands.h"
+#include "MemoryMap.h"
 #include "NumberText.h"
 #include "RadioImage.h"
 #include "ToneCodec.h"
@@ -91,9 +92,10 @@ public:
      */
     void AdoptImage(const RadioImage& image);
     /** Takes the model code from image byte 0x0017, unchecked. */
-    void LoadModelCode() { m_editing.modelCode = m_image.byte(kModelCodeAddress); }
+    void LoadModelCode() { m_editing.modelCode = mem::ReadField(m_image, mem::kModelCode); }
 
-    static constexpr std::size_t kModelCodeAddress = 0x0017;
+    /** The image address of the model code (mem::kModelCode). */
+    static constexpr std::size_t kModelCodeAddress = mem::kModelCode.address;
 
 private:
     RadioImage m_image;

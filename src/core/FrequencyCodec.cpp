@@ -3,8 +3,6 @@
 #include <cmath>
 #include <optional>
 
-#include "Bcd.h"
-
 namespace vm {
 
 namespace {
@@ -66,11 +64,12 @@ long long FrequencyUnits(std::string_view text, const NumberLocale& locale) {
 
 std::string GetFrequencyText(RecordView record, Kind kind, std::string_view rxText,
                              const BandLimits& limits, const NumberLocale& locale) {
+    const ChannelView channel(record);
     if (kind == Kind::Rx) {
-        if (record[0] == 0x00) {
+        if (!channel.holdsChannel()) {
             return {};
         }
-        std::optional<long long> stored = ReadBcd(record.subspan(0, 4));
+        std::optional<long long> stored = channel.rx100Hz();
         if (!stored) {
             return {};
         }
@@ -82,11 +81,11 @@ std::string GetFrequencyText(RecordView record, Kind kind, std::string_view rxTe
     }
 
     const long long r = FrequencyUnits(rxText, locale);
-    const long long s = ReadBcd(record.subspan(5, 3)).value_or(0) * 10;
+    const long long s = channel.txOffset100Hz().value_or(0) * 10;
     long long t = r;
-    switch (record[10] & 3) {
-        case 3: t = r + s; break;
-        case 2: t = r - s; break;
+    switch (channel.offsetDirection()) {
+        case mem::rec::kDirectionPlus: t = r + s; break;
+        case mem::rec::kDirectionMinus: t = r - s; break;
         default: break;
     }
     const long long m = t % 1000;
@@ -98,12 +97,13 @@ std::string GetFrequencyText(RecordView record, Kind kind, std::string_view rxTe
 
 void PutFrequencyText(RecordSpan record, Kind kind, std::string_view text, std::string_view rxText,
                       const NumberLocale& locale) {
+    const MutableChannelView channel(record);
     if (kind == Kind::Rx) {
         long long units = FrequencyUnits(text, locale);
         if (units < 0) {
             units = 0;
         }
-        WriteBcd(record.subspan(0, 4), (units / 10) % 100000000);
+        channel.setRx100Hz((units / 10) % 100000000);
         return;
     }
 
@@ -111,19 +111,19 @@ void PutFrequencyText(RecordSpan record, Kind kind, std::string_view text, std::
     const long long b = text.empty() ? a : FrequencyUnits(text, locale);
     long long offset = 0;
     if (a == b) {
-        record[10] = static_cast<std::uint8_t>(record[10] & ~0x03);
+        channel.setOffsetDirection(mem::rec::kDirectionSimplex);
     } else if (a > b) {
         offset = a - b;
-        record[10] = static_cast<std::uint8_t>((record[10] & ~0x03) | 0x02);
+        channel.setOffsetDirection(mem::rec::kDirectionMinus);
     } else {
         offset = b - a;
-        record[10] = static_cast<std::uint8_t>(record[10] | 0x03);
+        channel.setOffsetDirection(mem::rec::kDirectionPlus);
     }
     long long offset100Hz = offset / 10;
     if (offset100Hz > kMaxOffset100Hz) {
         offset100Hz = kMaxOffset100Hz;
     }
-    WriteBcd(record.subspan(5, 3), offset100Hz);
+    channel.setTxOffset100Hz(offset100Hz);
 }
 
 NormalizedFrequency NormalizeRxFrequency(std::string_view text, const BandLimits& limits,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "MemoryMap.h"
 #include "RadioImage.h"
 #include "Result.h"
 
@@ -13,9 +14,9 @@ namespace vm {
 inline constexpr std::size_t kRecordHeaderSize = 16;
 /** Uncompressed length of an image-file record: header + the whole radio image. */
 inline constexpr std::size_t kImageRecordSize = kRecordHeaderSize + kImageSize;  // 16,400
-/** The communication note (call list) travels as image bytes 0x1980-0x1FFF. */
-inline constexpr std::size_t kNoteFirstAddress = 0x1980;
-inline constexpr std::size_t kNotePayloadSize = 0x2000 - kNoteFirstAddress;         // 1,664
+/** The communication note (call list) travels alone as a ".note" file. */
+inline constexpr std::size_t kNoteFirstAddress = mem::kCommunicationNote.address;
+inline constexpr std::size_t kNotePayloadSize = mem::kCommunicationNote.length;  // 1,664
 inline constexpr std::size_t kNoteRecordSize = kRecordHeaderSize + kNotePayloadSize;  // 1,680
 
 /** Why a file was refused; the user interface picks its message title from this. */

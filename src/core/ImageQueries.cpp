@@ -4,7 +4,7 @@
 
 namespace vm {
 
-bool RecordOccupied(const RadioImage& image, int row) { return image.byte(ChannelRecordAddress(row)) != 0x00; }
+bool RecordOccupied(const RadioImage& image, int row) { return ChannelAt(image, row).holdsChannel(); }
 
 std::vector<int> OccupiedChannels(const RadioImage& image) {
     std::vector<int> channels;

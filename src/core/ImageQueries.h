@@ -3,15 +3,16 @@
 #include <cstddef>
 #include <vector>
 
+#include "MemoryMap.h"
 #include "RadioImage.h"
 
 namespace vm {
 
 /** Empty-code bitmaps of the signalling systems (a set bit marks an empty code). */
-inline constexpr std::size_t kTwoToneEmptyCodes = 0x0380;
-inline constexpr int kTwoToneCodeCount = 32;
-inline constexpr std::size_t kFiveToneEmptyCodes = 0x0390;
-inline constexpr int kFiveToneCodeCount = 100;
+inline constexpr std::size_t kTwoToneEmptyCodes = mem::kTwoToneEmptyCodes.address;
+inline constexpr int kTwoToneCodeCount = mem::kTwoToneCodeCount;
+inline constexpr std::size_t kFiveToneEmptyCodes = mem::kFiveToneEmptyCodes.address;
+inline constexpr int kFiveToneCodeCount = mem::kFiveToneCodeCount;
 
 /**
  * True when the record of grid row `row` (1-203) holds something: its first byte is not 0x00.

@@ -14,21 +14,6 @@ const int kCtcssTenths[kCtcssCount] = {
 
 namespace {
 
-// Positions of the tone fields within a channel record.
-struct ToneFields {
-    std::size_t codeHighByte;  // holds the DCS code bit 8 (bit 5) and the inverted flag (bit 4)
-    int typeShift;             // type bits within byte 11
-    std::size_t ctcssByte;
-    std::size_t dcsByte;
-};
-
-constexpr ToneFields fieldsFor(Kind kind) {
-    return kind == Kind::Tx ? ToneFields{9, 0, 12, 14} : ToneFields{10, 2, 13, 15};
-}
-
-constexpr std::uint8_t kCodeBit8 = 0x20;
-constexpr std::uint8_t kInverted = 0x10;
-
 std::string dcsName(int code, char polarity) {
     std::string name = "D";
     name += static_cast<char>('0' + ((code >> 6) & 7));
@@ -91,13 +76,12 @@ ToneTable BuildToneTable(int language, const NumberLocale& locale) {
 }
 
 std::string GetToneText(RecordView record, Kind kind, const ToneTable& tones, int language) {
-    const ToneFields f = fieldsFor(kind);
-    switch ((record[11] >> f.typeShift) & 3) {
-        case 0: return Text(TextId::None, language);
-        case 1: return tones.name(record[f.ctcssByte] + 1);
-        case 2: {
-            const std::uint8_t high = record[f.codeHighByte];
-            int code = record[f.dcsByte] + ((high & kCodeBit8) ? 256 : 0) + ((high & kInverted) ? 512 : 0);
+    const ChannelView channel(record);
+    switch (channel.toneType(kind)) {
+        case mem::rec::kToneNone: return Text(TextId::None, language);
+        case mem::rec::kToneCtcss: return tones.name(channel.ctcssNumber(kind) + 1);
+        case mem::rec::kToneDcs: {
+            const int code = channel.dcsCode(kind) + (channel.dcsInverted(kind) ? 512 : 0);
             return tones.name(kFirstDcsNormal + code);
         }
         default: return {};
@@ -106,9 +90,8 @@ std::string GetToneText(RecordView record, Kind kind, const ToneTable& tones, in
 
 void PutToneText(RecordSpan record, Kind kind, std::string_view text, const ToneTable& tones,
                  int language) {
-    const ToneFields f = fieldsFor(kind);
-    const auto typeMask = static_cast<std::uint8_t>(3U << f.typeShift);
-    record[11] = static_cast<std::uint8_t>(record[11] & ~typeMask);
+    const MutableChannelView channel(record);
+    channel.setToneType(kind, mem::rec::kToneNone);
     if (text == Text(TextId::None, language)) {
         return;
     }
@@ -118,29 +101,20 @@ void PutToneText(RecordSpan record, Kind kind, std::string_view text, const Tone
     }
     const int k = *found;
     const char last = text.empty() ? '\0' : text.back();
-    int type = 0;
+    std::uint8_t type = mem::rec::kToneNone;
     if (last != 'N' && last != 'I') {
-        record[f.ctcssByte] = static_cast<std::uint8_t>(k - 1);
-        type = 1;
+        channel.setCtcssNumber(kind, static_cast<unsigned>(k - 1));
+        type = mem::rec::kToneCtcss;
     } else {
         const bool inverted = last == 'I';
         const int code = inverted ? k - kFirstDcsInverted : k - kFirstDcsNormal;
         if (code < 0) {
             return;  // not a DCS entry, whatever its last letter
         }
-        std::uint8_t high = record[f.codeHighByte];
-        high = static_cast<std::uint8_t>(high & ~(kCodeBit8 | kInverted));
-        if (code >= 256) {
-            high |= kCodeBit8;
-        }
-        if (inverted) {
-            high |= kInverted;
-        }
-        record[f.codeHighByte] = high;
-        record[f.dcsByte] = static_cast<std::uint8_t>(code % 256);
-        type = 2;
+        channel.setDcs(kind, code, inverted);
+        type = mem::rec::kToneDcs;
     }
-    record[11] = static_cast<std::uint8_t>(record[11] | (type << f.typeShift));
+    channel.setToneType(kind, type);
 }
 
 }  // namespace vm

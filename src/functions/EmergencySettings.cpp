@@ -55,16 +55,16 @@ std::uint8_t identityByte(int identityType, const std::optional<std::string>& id
 
 EmergencySettings EmergencySettings::decode(const RadioImage& image) {
     EmergencySettings s;
-    const std::uint8_t alarmType = image.byte(kAlarmTypeAddress);
+    const std::uint8_t alarmType = mem::ReadField(image, mem::kAlarmType);
     s.alarmType = alarmType > 3 ? 0 : alarmType;
 
-    const std::uint8_t identityType = image.byte(kIdentityTypeAddress);
+    const std::uint8_t identityType = mem::ReadField(image, mem::kIdentityType);
     s.chooseIdentityType(identityType > kIdentityFiveTone ? int{kIdentityOff} : int{identityType},
                          image);
     // The stored identity overrides the first entry the type rule chose, and chooses nothing
     // when it names a memory or code that is not in the list.
     if (s.identityType != kIdentityOff) {
-        const int stored = image.byte(kIdentityAddress);
+        const int stored = mem::ReadField(image, mem::kIdentity);
         const std::string wanted = s.identityType == kIdentityDtmf
                                        ? "M" + std::to_string(stored + 1)
                                        : std::to_string(stored);
@@ -74,30 +74,30 @@ EmergencySettings EmergencySettings::decode(const RadioImage& image) {
                          : std::nullopt;
     }
 
-    s.alarmTime = secondsPosition(image.byte(kAlarmTimeAddress));
-    s.firstDuration = secondsPosition(image.byte(kFirstDurationAddress));
-    s.secondDuration = secondsPosition(image.byte(kSecondDurationAddress));
-    s.channelUsed = image.byte(kChannelUsedAddress) == 1 ? 1 : 0;
+    s.alarmTime = secondsPosition(mem::ReadField(image, mem::kAlarmTime));
+    s.firstDuration = secondsPosition(mem::ReadField(image, mem::kFirstDuration));
+    s.secondDuration = secondsPosition(mem::ReadField(image, mem::kSecondDuration));
+    s.channelUsed = mem::ReadField(image, mem::kChannelUsed) == 1 ? 1 : 0;
 
-    const int channel = image.byte(kChannelAddress);
+    const int channel = mem::ReadField(image, mem::kEmergencyChannel);
     const auto occupied = OccupiedChannels(image);
     if (std::find(occupied.begin(), occupied.end(), channel) != occupied.end()) {
         s.channel = channel;
     }
-    s.cycle = image.byte(kCycleAddress);
+    s.cycle = mem::ReadField(image, mem::kCycle);
     return s;
 }
 
 void EmergencySettings::encode(RadioImage& image) const {
-    image.setByte(kAlarmTypeAddress, storedByte(alarmType));
-    image.setByte(kIdentityTypeAddress, storedByte(identityType));
-    image.setByte(kIdentityAddress, identityByte(identityType, identity));
-    image.setByte(kAlarmTimeAddress, storedByte(alarmTime + 1));
-    image.setByte(kFirstDurationAddress, storedByte(firstDuration + 1));
-    image.setByte(kSecondDurationAddress, storedByte(secondDuration + 1));
-    image.setByte(kChannelUsedAddress, storedByte(channelUsed));
-    image.setByte(kChannelAddress, channel ? storedByte(*channel) : 0);
-    image.setByte(kCycleAddress, storedByte(cycle));
+    mem::WriteField(image, mem::kAlarmType, storedByte(alarmType));
+    mem::WriteField(image, mem::kIdentityType, storedByte(identityType));
+    mem::WriteField(image, mem::kIdentity, identityByte(identityType, identity));
+    mem::WriteField(image, mem::kAlarmTime, storedByte(alarmTime + 1));
+    mem::WriteField(image, mem::kFirstDuration, storedByte(firstDuration + 1));
+    mem::WriteField(image, mem::kSecondDuration, storedByte(secondDuration + 1));
+    mem::WriteField(image, mem::kChannelUsed, storedByte(channelUsed));
+    mem::WriteField(image, mem::kEmergencyChannel, channel ? storedByte(*channel) : 0);
+    mem::WriteField(image, mem::kCycle, storedByte(cycle));
 }
 
 void EmergencySettings::chooseIdentityType(int type, const RadioImage& image) {
@@ -110,8 +110,8 @@ std::vector<std::string> EmergencySettings::IdentityEntries(const RadioImage& im
                                                             int identityType) {
     std::vector<std::string> entries;
     if (identityType == kIdentityDtmf) {
-        for (int k = 1; k <= kDtmfMemoryCount; ++k) {
-            if (image.byte(kDtmfMemoryCounts + 16 * static_cast<std::size_t>(k - 1)) != 0x00) {
+        for (std::size_t k = 1; k <= mem::kDtmfMemoryDigitCount.count; ++k) {
+            if (image.byte(mem::kDtmfMemoryDigitCount.at(k - 1)) != 0x00) {
                 entries.push_back("M" + std::to_string(k));
             }
         }

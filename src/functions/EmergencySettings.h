@@ -13,29 +13,12 @@ namespace vm {
 /**
  * The emergency settings as the emergency dialog shows them: list positions, the chosen
  * identity entry by its text and the chosen emergency channel by its number. decode and
- * encode move them between these fields and image row 0x03A0.
+ * encode move them between these fields and the emergency settings row.
  */
 struct EmergencySettings {
     /** Identity types, equal to their list positions and to the stored byte. */
     enum IdentityType : int { kIdentityOff = 0, kIdentityDtmf = 1, kIdentityFiveTone = 2 };
 
-    static constexpr std::size_t kAlarmTypeAddress = 0x03A0;
-    static constexpr std::size_t kIdentityTypeAddress = 0x03A1;
-    static constexpr std::size_t kIdentityAddress = 0x03A2;
-    static constexpr std::size_t kAlarmTimeAddress = 0x03A3;
-    /** The durations are stored crossed: the first one shown lives at the higher address. */
-    static constexpr std::size_t kFirstDurationAddress = 0x03A5;
-    static constexpr std::size_t kSecondDurationAddress = 0x03A4;
-    static constexpr std::size_t kChannelUsedAddress = 0x03A6;
-    static constexpr std::size_t kChannelAddress = 0x03A8;
-    static constexpr std::size_t kCycleAddress = 0x03A9;
-
-    /** Digit count of DTMF autodial memory Mk is at 0x040C + 16 * (k - 1); 0 = not set. */
-    static constexpr std::size_t kDtmfMemoryCounts = 0x040C;
-    static constexpr int kDtmfMemoryCount = 16;
-    /** 5-tone empty-code bitmap: a set bit marks an empty code. */
-    static constexpr std::size_t kFiveToneEmptyCodes = 0x0390;
-    static constexpr int kFiveToneCodeCount = 100;
     static constexpr int kSecondsCount = 255;  ///< entries "1"-"255" of the time lists
 
     int alarmType = 0;                    ///< 0 Alarm, 1-3 the sending types
@@ -57,7 +40,7 @@ struct EmergencySettings {
     static EmergencySettings decode(const RadioImage& image);
 
     /**
-     * Writes the fields into bytes 0x03A0-0x03A6, 0x03A8 and 0x03A9; no other byte changes.
+     * Writes the fields into their bytes of the emergency settings row; no other byte changes.
      * No identity or no channel is written as 0.
      */
     void encode(RadioImage& image) const;

@@ -1,6 +1,7 @@
 #include "KeySettings.h"
 
 #include "Strings.h"
+#include "MemoryMap.h"
 
 namespace vm {
 
@@ -21,14 +22,14 @@ std::string_view pick(TextId id, int language) {
 KeySettings KeySettings::decode(const RadioImage& image) {
     KeySettings settings;
     for (int bit = 0; bit < kKeyCount; ++bit) {
-        settings.locked[static_cast<std::size_t>(bit)] = image.bit(kAddress, bit);
+        settings.locked[static_cast<std::size_t>(bit)] = image.bit(mem::kKeyLock.address, bit);
     }
     return settings;
 }
 
 void KeySettings::encode(RadioImage& image) const {
     for (int bit = 0; bit < kKeyCount; ++bit) {
-        image.setBit(kAddress, bit, locked[static_cast<std::size_t>(bit)]);
+        image.setBit(mem::kKeyLock.address, bit, locked[static_cast<std::size_t>(bit)]);
     }
 }
 

@@ -13,7 +13,6 @@ namespace vm {
  * bits belong to the key dialog.
  */
 struct KeySettings {
-    static constexpr std::size_t kAddress = 0x022A;
     /** Keys 0-5 are front-panel keys, 6-7 microphone keys. */
     static constexpr int kKeyCount = 8;
     static constexpr int kPanelKeyCount = 6;

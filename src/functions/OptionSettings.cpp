@@ -11,27 +11,6 @@ namespace vm {
 
 namespace {
 
-constexpr std::size_t kPasswordAddress = 0x0210;
-constexpr std::size_t kKeyLockAddress = 0x021A;  // bit 1; the other bits belong elsewhere
-constexpr std::size_t kDisplayModeAddress = 0x0220;
-constexpr std::size_t kVfoMrAddress = 0x0221;
-constexpr std::size_t kMrChannelAddress = 0x0222;
-constexpr std::size_t kSquelchAddress = 0x0223;
-constexpr std::size_t kScanAddress = 0x0225;
-constexpr std::size_t kDisplayLockAddress = 0x0226;
-constexpr std::size_t kLampAddress = 0x0227;
-constexpr std::size_t kBrightnessAddress = 0x0228;
-constexpr std::size_t kTbstAddress = 0x022B;
-constexpr std::size_t kTimeOutAddress = 0x022C;
-constexpr std::size_t kAutoPowerOffAddress = 0x022E;
-constexpr std::size_t kBeepAddress = 0x022F;
-constexpr std::size_t kKeyBitsAddress = 0x0230;  // bit 0 SQL key, bit 1 tail elimination; DTMF owns the rest
-constexpr std::size_t kInhibitAddress = 0x0233;  // bit 1 setting, bit 3 initialize
-constexpr std::size_t kTailAddress = 0x0234;
-constexpr std::size_t kTxPowerAddress = 0x0235;
-constexpr std::size_t kUsePasswordAddress = 0x0238;
-constexpr std::size_t kStartingTextAddress = 0x03E0;
-
 constexpr std::uint8_t kStoredPA = 200;
 constexpr std::uint8_t kStoredPB = 201;
 
@@ -50,11 +29,10 @@ int clampToList(std::uint8_t stored, OptionSettings::List list) {
 
 std::uint8_t asByte(int value) { return static_cast<std::uint8_t>(value); }
 
-// Characters from `address` up to the first 0x00, at most `length`.
-std::string readText(const RadioImage& image, std::size_t address, std::size_t length) {
+// The field's characters up to the first 0x00.
+std::string readText(const RadioImage& image, const mem::Field& field) {
     std::string text;
-    for (std::size_t i = 0; i < length; ++i) {
-        const std::uint8_t b = image.byte(address + i);
+    for (std::uint8_t b : mem::FieldBytes(image, field)) {
         if (b == 0x00) {
             break;
         }
@@ -64,15 +42,12 @@ std::string readText(const RadioImage& image, std::size_t address, std::size_t l
 }
 
 // An empty text clears the field with 0x00; any other is padded with blanks.
-void writeText(RadioImage& image, std::size_t address, std::size_t length, const std::string& text) {
-    if (text.empty()) {
-        image.fill(address, length, 0x00);
-        return;
-    }
-    image.fill(address, length, 0x20);
-    const std::size_t count = std::min(length, text.size());
+void writeText(RadioImage& image, const mem::Field& field, const std::string& text) {
+    const auto bytes = mem::FieldBytes(image, field);
+    std::fill(bytes.begin(), bytes.end(), static_cast<std::uint8_t>(text.empty() ? 0x00 : 0x20));
+    const std::size_t count = std::min(bytes.size(), text.size());
     for (std::size_t i = 0; i < count; ++i) {
-        image.setByte(address + i, static_cast<std::uint8_t>(text[i]));
+        bytes[i] = static_cast<std::uint8_t>(text[i]);
     }
 }
 
@@ -127,56 +102,56 @@ std::vector<std::string> numbers(int first, int last, const std::string& suffix 
 
 OptionSettings OptionSettings::decode(const RadioImage& image) {
     OptionSettings s;
-    s.startingText = readText(image, kStartingTextAddress, kStartingTextLength);
-    s.displayMode = clampToList(image.byte(kDisplayModeAddress), kDisplayMode);
+    s.startingText = readText(image, mem::kStartingText);
+    s.displayMode = clampToList(mem::ReadField(image, mem::kDisplayMode), kDisplayMode);
     // The display-mode rule would pick VFO/MR from the mode; the stored choice is shown instead.
-    s.displayLock = clampToList(image.byte(kDisplayLockAddress), kDisplayLock);
-    s.vfoMr = clampToList(image.byte(kVfoMrAddress), kVfoMr);
-    s.mrChannel = mrChannelFor(image.byte(kMrChannelAddress), mrChannelEntries(image));
-    s.squelchLevel = clampToList(image.byte(kSquelchAddress), kSquelchLevel);
-    s.frequencyScan = clampToList(image.byte(kScanAddress), kFrequencyScan);
-    const std::uint8_t lamp = image.byte(kLampAddress);
+    s.displayLock = clampToList(mem::ReadField(image, mem::kDisplayLock), kDisplayLock);
+    s.vfoMr = clampToList(mem::ReadField(image, mem::kVfoMr), kVfoMr);
+    s.mrChannel = mrChannelFor(mem::ReadField(image, mem::kMrChannel), mrChannelEntries(image));
+    s.squelchLevel = clampToList(mem::ReadField(image, mem::kSquelchLevel), kSquelchLevel);
+    s.frequencyScan = clampToList(mem::ReadField(image, mem::kFrequencyScan), kFrequencyScan);
+    const std::uint8_t lamp = mem::ReadField(image, mem::kBacklightLamp);
     s.backlightLamp = lamp > kLampMaxByte ? 0 : lamp / kLampStep;
-    s.backlightBrightness = clampToList(image.byte(kBrightnessAddress), kBacklightBrightness);
-    s.tbst = clampToList(image.byte(kTbstAddress), kTbst);
-    s.timeOut = clampToList(image.byte(kTimeOutAddress), kTimeOut);
-    s.autoPowerOff = clampToList(image.byte(kAutoPowerOffAddress), kAutoPowerOff);
-    s.beep = clampToList(image.byte(kBeepAddress), kBeep);
-    s.sqlKey = image.bit(kKeyBitsAddress, 0) ? 1 : 0;
-    s.tailEliminator = clampToList(image.byte(kTailAddress), kTailEliminator);
-    s.txPower = clampToList(image.byte(kTxPowerAddress), kTxPower);
-    s.inhibitSetting = image.bit(kInhibitAddress, 1);
-    s.inhibitInitialize = image.bit(kInhibitAddress, 3);
-    s.squelchTailElimination = image.bit(kKeyBitsAddress, 1);
-    s.keyForcedLock = image.bit(kKeyLockAddress, 1);
-    s.usePassword = image.byte(kUsePasswordAddress) == 1;
-    s.password = readText(image, kPasswordAddress, kPasswordLength);
+    s.backlightBrightness = clampToList(mem::ReadField(image, mem::kBacklightBrightness), kBacklightBrightness);
+    s.tbst = clampToList(mem::ReadField(image, mem::kTbst), kTbst);
+    s.timeOut = clampToList(mem::ReadField(image, mem::kTimeOutTimer), kTimeOut);
+    s.autoPowerOff = clampToList(mem::ReadField(image, mem::kAutoPowerOff), kAutoPowerOff);
+    s.beep = clampToList(mem::ReadField(image, mem::kBeep), kBeep);
+    s.sqlKey = mem::ReadField(image, mem::kSqlKey);
+    s.tailEliminator = clampToList(mem::ReadField(image, mem::kTailEliminator), kTailEliminator);
+    s.txPower = clampToList(mem::ReadField(image, mem::kTxPower), kTxPower);
+    s.inhibitSetting = mem::ReadField(image, mem::kInhibitSetting) != 0;
+    s.inhibitInitialize = mem::ReadField(image, mem::kInhibitInitialize) != 0;
+    s.squelchTailElimination = mem::ReadField(image, mem::kSquelchTailElimination) != 0;
+    s.keyForcedLock = mem::ReadField(image, mem::kKeyForcedLock) != 0;
+    s.usePassword = mem::ReadField(image, mem::kUsePassword) == 1;
+    s.password = readText(image, mem::kPowerOnPassword);
     return s;
 }
 
 void OptionSettings::encode(RadioImage& image) const {
-    writeText(image, kStartingTextAddress, kStartingTextLength, startingText);
-    image.setByte(kDisplayModeAddress, asByte(displayMode));
-    image.setByte(kDisplayLockAddress, asByte(displayLock));
-    image.setByte(kVfoMrAddress, asByte(vfoMr));
-    image.setByte(kMrChannelAddress, storedMrChannel(mrChannel));
-    image.setByte(kSquelchAddress, asByte(squelchLevel));
-    image.setByte(kScanAddress, asByte(frequencyScan));
-    image.setByte(kBrightnessAddress, asByte(backlightBrightness));
-    image.setByte(kLampAddress, asByte(backlightLamp * kLampStep));
-    image.setByte(kTbstAddress, asByte(tbst));
-    image.setByte(kTimeOutAddress, asByte(timeOut));
-    image.setByte(kAutoPowerOffAddress, asByte(autoPowerOff));
-    image.setByte(kBeepAddress, asByte(beep));
-    image.setBit(kKeyBitsAddress, 0, sqlKey == 1);
-    image.setByte(kTailAddress, asByte(tailEliminator));
-    image.setByte(kTxPowerAddress, asByte(txPower));
-    image.setBit(kInhibitAddress, 1, inhibitSetting);
-    image.setBit(kInhibitAddress, 3, inhibitInitialize);
-    image.setBit(kKeyBitsAddress, 1, squelchTailElimination);
-    image.setBit(kKeyLockAddress, 1, keyForcedLock);
-    image.setByte(kUsePasswordAddress, usePassword ? 1 : 0);
-    writeText(image, kPasswordAddress, kPasswordLength, password);
+    writeText(image, mem::kStartingText, startingText);
+    mem::WriteField(image, mem::kDisplayMode, displayMode);
+    mem::WriteField(image, mem::kDisplayLock, displayLock);
+    mem::WriteField(image, mem::kVfoMr, vfoMr);
+    mem::WriteField(image, mem::kMrChannel, storedMrChannel(mrChannel));
+    mem::WriteField(image, mem::kSquelchLevel, squelchLevel);
+    mem::WriteField(image, mem::kFrequencyScan, frequencyScan);
+    mem::WriteField(image, mem::kBacklightBrightness, backlightBrightness);
+    mem::WriteField(image, mem::kBacklightLamp, backlightLamp * kLampStep);
+    mem::WriteField(image, mem::kTbst, tbst);
+    mem::WriteField(image, mem::kTimeOutTimer, timeOut);
+    mem::WriteField(image, mem::kAutoPowerOff, autoPowerOff);
+    mem::WriteField(image, mem::kBeep, beep);
+    mem::WriteField(image, mem::kSqlKey, sqlKey == 1 ? 1 : 0);
+    mem::WriteField(image, mem::kTailEliminator, tailEliminator);
+    mem::WriteField(image, mem::kTxPower, txPower);
+    mem::WriteField(image, mem::kInhibitSetting, inhibitSetting ? 1 : 0);
+    mem::WriteField(image, mem::kInhibitInitialize, inhibitInitialize ? 1 : 0);
+    mem::WriteField(image, mem::kSquelchTailElimination, squelchTailElimination ? 1 : 0);
+    mem::WriteField(image, mem::kKeyForcedLock, keyForcedLock ? 1 : 0);
+    mem::WriteField(image, mem::kUsePassword, usePassword ? 1 : 0);
+    writeText(image, mem::kPowerOnPassword, password);
 }
 
 std::vector<std::string> OptionSettings::mrChannelEntries(const RadioImage& image) {

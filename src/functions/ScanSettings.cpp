@@ -1,6 +1,7 @@
 #include "ScanSettings.h"
 
 #include "ImageQueries.h"
+#include "MemoryMap.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -49,36 +50,34 @@ std::vector<std::string> tenths(int first, int entries, const NumberLocale& loca
 
 ScanSettings ScanSettings::decode(const RadioImage& image) {
     ScanSettings s;
-    s.scan = image.byte(kScanAddress) == 1 ? 1 : 0;
-    s.priorityMode = validMode(image.byte(kPriorityModeAddress));
+    s.scan = mem::ReadField(image, mem::kScan) == 1 ? 1 : 0;
+    s.priorityMode = validMode(mem::ReadField(image, mem::kPriorityMode));
     const std::vector<int> channels = priorityChannels(image);
-    s.priorityChannel1 = occupiedChannel(image.byte(kPriorityChannel1Address), channels);
-    s.priorityChannel2 = occupiedChannel(image.byte(kPriorityChannel2Address), channels);
+    s.priorityChannel1 = occupiedChannel(mem::ReadField(image, mem::kPriorityChannel1), channels);
+    s.priorityChannel2 = occupiedChannel(mem::ReadField(image, mem::kPriorityChannel2), channels);
     // The revert list's length depends only on the mode, so any language measures it.
     const int revertEntries = static_cast<int>(revertList(s.priorityMode, 0).size());
-    const int revert = image.byte(kRevertAddress);
+    const int revert = mem::ReadField(image, mem::kRevertChannel);
     s.revert = revert < revertEntries ? revert : 0;
-    s.lookBackA = entryOf(image.byte(kLookBackAAddress), kLookBackFirst, kLookBackEntries);
-    s.lookBackB = entryOf(image.byte(kLookBackBAddress), kLookBackFirst, kLookBackEntries);
-    s.dropoutDelay = entryOf(image.byte(kDropoutDelayAddress), kDelayFirst, kDelayEntries);
-    s.txDwell = entryOf(image.byte(kTxDwellAddress), kDelayFirst, kDelayEntries);
-    s.scanningTone = image.byte(kScanningToneAddress) == 1;
+    s.lookBackA = entryOf(mem::ReadField(image, mem::kLookBackA), kLookBackFirst, kLookBackEntries);
+    s.lookBackB = entryOf(mem::ReadField(image, mem::kLookBackB), kLookBackFirst, kLookBackEntries);
+    s.dropoutDelay = entryOf(mem::ReadField(image, mem::kDropoutDelay), kDelayFirst, kDelayEntries);
+    s.txDwell = entryOf(mem::ReadField(image, mem::kTxDwell), kDelayFirst, kDelayEntries);
+    s.scanningTone = mem::ReadField(image, mem::kScanningTone) == 1;
     return s;
 }
 
 void ScanSettings::encode(RadioImage& image) const {
-    image.setByte(kScanAddress, static_cast<std::uint8_t>(scan));
-    image.setByte(kPriorityModeAddress, static_cast<std::uint8_t>(priorityMode));
-    image.setByte(kPriorityChannel1Address,
-                  static_cast<std::uint8_t>(priorityChannel1.value_or(0)));
-    image.setByte(kPriorityChannel2Address,
-                  static_cast<std::uint8_t>(priorityChannel2.value_or(0)));
-    image.setByte(kRevertAddress, static_cast<std::uint8_t>(revert));
-    image.setByte(kLookBackAAddress, storedOf(lookBackA, kLookBackFirst));
-    image.setByte(kLookBackBAddress, storedOf(lookBackB, kLookBackFirst));
-    image.setByte(kDropoutDelayAddress, storedOf(dropoutDelay, kDelayFirst));
-    image.setByte(kTxDwellAddress, storedOf(txDwell, kDelayFirst));
-    image.setByte(kScanningToneAddress, scanningTone ? 1 : 0);
+    mem::WriteField(image, mem::kScan, static_cast<std::uint8_t>(scan));
+    mem::WriteField(image, mem::kPriorityMode, static_cast<std::uint8_t>(priorityMode));
+    mem::WriteField(image, mem::kPriorityChannel1, static_cast<std::uint8_t>(priorityChannel1.value_or(0)));
+    mem::WriteField(image, mem::kPriorityChannel2, static_cast<std::uint8_t>(priorityChannel2.value_or(0)));
+    mem::WriteField(image, mem::kRevertChannel, static_cast<std::uint8_t>(revert));
+    mem::WriteField(image, mem::kLookBackA, storedOf(lookBackA, kLookBackFirst));
+    mem::WriteField(image, mem::kLookBackB, storedOf(lookBackB, kLookBackFirst));
+    mem::WriteField(image, mem::kDropoutDelay, storedOf(dropoutDelay, kDelayFirst));
+    mem::WriteField(image, mem::kTxDwell, storedOf(txDwell, kDelayFirst));
+    mem::WriteField(image, mem::kScanningTone, scanningTone ? 1 : 0);
 }
 
 void ScanSettings::changePriorityMode(int mode, int language) {

@@ -12,20 +12,9 @@ namespace vm {
 
 /**
  * The scan settings as the scan dialog shows them: list positions, the box state and the
- * chosen priority channels. All fields live in image row 0x03B0.
+ * chosen priority channels. All fields are single bytes of the scan settings row.
  */
 struct ScanSettings {
-    static constexpr std::size_t kScanAddress = 0x03B0;
-    static constexpr std::size_t kPriorityModeAddress = 0x03B1;
-    static constexpr std::size_t kRevertAddress = 0x03B2;
-    static constexpr std::size_t kLookBackAAddress = 0x03B3;
-    static constexpr std::size_t kLookBackBAddress = 0x03B4;
-    static constexpr std::size_t kDropoutDelayAddress = 0x03B5;
-    static constexpr std::size_t kTxDwellAddress = 0x03B6;
-    static constexpr std::size_t kScanningToneAddress = 0x03B8;
-    static constexpr std::size_t kPriorityChannel1Address = 0x03BB;
-    static constexpr std::size_t kPriorityChannel2Address = 0x03BD;
-
     /** Entries of the look-back lists (0.5 s to 5.0 s) and of the delay lists (0.1 s to 5.0 s). */
     static constexpr int kLookBackEntries = 46;
     static constexpr int kDelayEntries = 50;

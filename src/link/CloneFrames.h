@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "MemoryMap.h"
 #include "RadioImage.h"
 
 namespace vm {
@@ -22,7 +23,7 @@ inline constexpr std::uint8_t kReadCommand = 0x52;   // 'R'
 inline constexpr std::uint8_t kWriteCommand = 0x57;  // 'W', also the head of a read answer
 inline constexpr std::uint8_t kBlockLength = 0x10;
 inline constexpr std::uint8_t kAbort = 0x45;  // a lone 'E' leaves programming mode
-inline constexpr std::size_t kProbeAddress = 0x0040;
+inline constexpr std::size_t kProbeAddress = mem::kProbeRadioAddress;
 inline constexpr std::array<std::uint8_t, 7> kProgram = {'P', 'R', 'O', 'G', 'R', 'A', 'M'};
 inline constexpr std::array<std::uint8_t, 3> kEnd = {'E', 'N', 'D'};
 

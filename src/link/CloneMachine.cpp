@@ -4,8 +4,12 @@ namespace vm {
 
 namespace {
 
-constexpr int kReadBlocks = 1023;   // 0x0010 .. 0x3FF0
-constexpr int kWriteBlocks = 1008;  // 0x0100 .. 0x3FF0
+// A read fetches every row from the identification rows on (row 0 comes from the probe); a write
+// sends the writable area.
+constexpr std::size_t kFirstReadRow = mem::kIdentificationRows.address / kImageRowSize;
+constexpr std::size_t kFirstWriteRow = mem::kWritableArea.address / kImageRowSize;
+constexpr int kReadBlocks = static_cast<int>(kImageRows - kFirstReadRow);                 // 1,023
+constexpr int kWriteBlocks = static_cast<int>(mem::kWritableArea.length / kImageRowSize);  // 1,008
 
 }  // namespace
 
@@ -31,11 +35,11 @@ void CloneMachine::sendStep() {
     if (m_step != Step::Blocks) {
         sendFixedRequest();
     } else if (m_direction == CloneDirection::Read) {
-        sendRequest(RequestKind::Read, ReadRequest(static_cast<std::size_t>(m_block + 1) * 16));
+        sendRequest(RequestKind::Read, ReadRequest((kFirstReadRow + static_cast<std::size_t>(m_block)) * kImageRowSize));
     } else {
         m_framesSent = true;
         sendRequest(RequestKind::Write,
-                    WriteFrame(m_image, static_cast<std::size_t>(m_block + 16) * 16));
+                    WriteFrame(m_image, (kFirstWriteRow + static_cast<std::size_t>(m_block)) * kImageRowSize));
     }
     if (m_step == Step::End) {
         finish(m_direction == CloneDirection::Read ? LinkOutcome::ReadCompleted
@@ -91,7 +95,8 @@ void CloneMachine::accept() {
         }
     } else if (m_step == Step::Probe || m_step == Step::Blocks) {
         if (m_direction == CloneDirection::Read) {
-            storeAnswer(m_step == Step::Probe ? 0 : static_cast<std::size_t>(m_block + 1));
+            storeAnswer(m_step == Step::Probe ? mem::kProbeBlock.address / kImageRowSize
+                                                 : kFirstReadRow + static_cast<std::size_t>(m_block));
         }
         ++m_progress;
         m_events.progress(m_progress, progressMaximum());

@@ -4,7 +4,9 @@ namespace vm {
 
 namespace {
 
-constexpr int kRows = 15;  // image rows 1-15, radio 0x0010 .. 0x00F0
+// The identification rows, one block request each.
+constexpr std::size_t kFirstRow = mem::kIdentificationRows.address / kImageRowSize;
+constexpr int kRows = static_cast<int>(mem::kIdentificationRows.length / kImageRowSize);
 
 }  // namespace
 
@@ -20,7 +22,7 @@ void EmbeddedMachine::start() {
 
 void EmbeddedMachine::sendStep() {
     if (m_step == Step::Blocks) {
-        sendRequest(RequestKind::Read, ReadRequest(static_cast<std::size_t>(m_block + 1) * 16));
+        sendRequest(RequestKind::Read, ReadRequest((kFirstRow + static_cast<std::size_t>(m_block)) * kImageRowSize));
     } else {
         sendFixedRequest();
     }
@@ -49,7 +51,7 @@ void EmbeddedMachine::received(std::span<const std::uint8_t> bytes) {
     }
     // The identity and the probe are checked, not stored; block k goes to image row k.
     if (m_step == Step::Blocks) {
-        storeAnswer(static_cast<std::size_t>(m_block + 1));
+        storeAnswer(kFirstRow + static_cast<std::size_t>(m_block));
     }
     advance();
     sendStep();

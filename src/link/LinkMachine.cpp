@@ -51,7 +51,7 @@ LinkMachine::Collected LinkMachine::collectAnswer(std::span<const std::uint8_t> 
 
 void LinkMachine::storeAnswer(std::size_t row) {
     const auto data = ReadAnswerData(m_buffer);
-    std::copy(data.begin(), data.end(), m_staged.range(row * 16, 16).begin());
+    std::copy(data.begin(), data.end(), m_staged.range(row * kImageRowSize, kImageRowSize).begin());
 }
 
 void LinkMachine::advance() {

@@ -6,15 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "MemoryMap.h"
 #include "RadioImage.h"
 
 namespace vm {
 
 /** Where the radio keeps its band code (the same byte as the model code). */
-inline constexpr std::size_t kBandCodeAddress = 0x0017;
+inline constexpr std::size_t kBandCodeAddress = mem::kModelCode.address;
 /** The production date: ten single-byte characters from this address on. */
-inline constexpr std::size_t kProductionDateAddress = 0x0030;
-inline constexpr std::size_t kProductionDateLength = 10;
+inline constexpr std::size_t kProductionDateAddress = mem::kProductionDate.address;
+inline constexpr std::size_t kProductionDateLength = mem::kProductionDate.length;
 
 /** The model designation shown as the radio type. */
 inline constexpr std::string_view kRadioTypeDesignation = "VM40/VM50";
@@ -35,7 +36,7 @@ inline constexpr int kFirstDealerField = 10;
 std::string_view BandText(std::uint8_t bandCode);
 
 /**
- * The production date of the image as UTF-8: one character per byte of 0x0030-0x0039, each
+ * The production date of the image as UTF-8: one character per byte of the field, each
  * byte read as ISO-8859-1 (so 0x41 is "A" and 0xE9 is "é"); control bytes are kept as they are.
  */
 std::string ProductionDate(const RadioImage& image);

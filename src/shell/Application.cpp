@@ -23,6 +23,7 @@
 #include "frmOption.h"
 #include "frmSC.h"
 #include "frmkey.h"
+#include "MemoryMap.h"
 #include "frmMemoryMap.h"
 #include "frmModel.h"
 
@@ -94,14 +95,15 @@ int TakeScreenshots(const QString& dir) {
         const QString suffix = language == English ? QStringLiteral("-en.png") : QStringLiteral("-zh.png");
         RadioImage identified = state.image();
         const std::string date = "2026-11-28";
-        std::copy(date.begin(), date.end(), identified.range(0x0030, 10).begin());
+        std::copy(date.begin(), date.end(), mem::FieldBytes(identified, mem::kProductionDate).begin());
         frmEmb information(identified, language, &window);
         ok = saveGrab(information, QDir(dir).filePath(QStringLiteral("radio-info") + suffix)) && ok;
         frmComPort ports(window.ports().devicePath(1).isEmpty() ? 3 : 1, window.ports(), language, &window);
         ok = saveGrab(ports, QDir(dir).filePath(QStringLiteral("port") + suffix)) && ok;
     }
     frmMemoryMap map(window.document(), &window);
-    map.grid()->setCurrentIndex(map.grid()->model()->index(0x200, 3));
+    const int firstChannelRow = static_cast<int>(mem::kMemoryChannelRecords.address / kImageRowSize);
+    map.grid()->setCurrentIndex(map.grid()->model()->index(firstChannelRow, 3));
     ok = saveGrab(map, QDir(dir).filePath(QStringLiteral("memory-map.png"))) && ok;
     window.hide();
     return ok ? 0 : 1;

@@ -17,6 +17,7 @@
 #include "AppState.h"
 #include "FileIo.h"
 #include "ImageFile.h"
+#include "MemoryMap.h"
 #include "PacedOutput.h"
 #include "PseudoTerminal.h"
 #include "RadioSim.h"
@@ -110,7 +111,7 @@ int serve(const SimOptions& options, std::ostream& out, std::ostream& err) {
             return kExitFailure;
         }
         memory = loaded.value();
-        model = options.model.value_or(memory.byte(AppState::kModelCodeAddress));
+        model = options.model.value_or(memory.byte(mem::kModelCode.address));
     } else {
         memory = DefaultImage(model, kDefaultPowerOnPassword);
     }

@@ -99,5 +99,19 @@ TEST(GridRules, EveryFixedListEntrySurvivesTheRecord) {
     }
 }
 
+TEST(GridRules, StoredSquelchModeLandsInTheRowsRecordOnly) {
+    RadioImage image;
+    image.fill(0x2000, 0x1900, 0x77);
+    image.fill(0x0260, 0x80, 0x77);
+    StoreGridSquelchMode(image, 6, "67.0", "DTMF", English);
+    StoreGridSquelchMode(image, kRowPB, "None", "2Tone", English);
+    RadioImage expected;
+    expected.fill(0x2000, 0x1900, 0x77);
+    expected.fill(0x0260, 0x80, 0x77);
+    expected.setByte(0x2000 + 5 * 32 + 29, 3);
+    expected.setByte(0x0260 + 29, 2);
+    EXPECT_EQ(image, expected);
+}
+
 }  // namespace
 }  // namespace vm

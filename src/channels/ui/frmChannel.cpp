@@ -413,8 +413,8 @@ void frmChannel::CboChannel_Validate(int index) {
     editor->hide();
     if (typed != atFocus && (column == kColRxTone || column == kColSignalling)) {
         m_document.editRows(row, row, [&](ChannelTable& table, AppState& state) {
-            ChannelRecord(state.image(), row)[29] =
-                GridSquelchMode(table.text(row, kColRxTone), table.text(row, kColSignalling), state.language());
+            StoreGridSquelchMode(state.image(), row, table.text(row, kColRxTone), table.text(row, kColSignalling),
+                                 state.language());
         });
     }
     refreshRow(row);

@@ -7,6 +7,7 @@
 #include "Bands.h"
 #include "EmbeddedMachine.h"
 #include "LinkSession.h"
+#include "MemoryMap.h"
 #include "Prompter.h"
 #include "UiText.h"
 
@@ -63,8 +64,8 @@ void frmcloneemb::onFinished(LinkOutcome outcome) {
         return;
     }
     // Only a complete transfer replaces the identification rows.
-    const auto rows = m_machine->staged().range(0x0010, 0x00F0);
-    std::copy(rows.begin(), rows.end(), m_state.image().range(0x0010, 0x00F0).begin());
+    const auto rows = mem::FieldBytes(m_machine->staged(), mem::kIdentificationRows);
+    std::copy(rows.begin(), rows.end(), mem::FieldBytes(m_state.image(), mem::kIdentificationRows).begin());
     emit finished(true);
 }
 
