@@ -6,6 +6,7 @@
 #include <QTableView>
 
 #include "AppState.h"
+#include "Document.h"
 #include "Prompter.h"
 #include "frmChannel.h"
 
@@ -13,8 +14,9 @@ namespace {
 
 struct Window {
     vm::AppState state{vm::kModelVM40};
+    vm::Document document{state};
     vm::QtPrompter prompter;
-    vm::frmChannel channel{state, prompter};
+    vm::frmChannel channel{document, prompter};
 
     Window() {
         vm::LoadDemoChannels(state);
