@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "AdoptRead.h"
 #include "ChannelRecord.h"
 
 namespace vm {
@@ -24,6 +25,10 @@ void Document::ApplyModelCode() {
 
 void Document::AdoptImage(const RadioImage& image) {
     m_state.AdoptImage(image);
+}
+
+void Document::AdoptRead(const RadioImage& staged, std::uint8_t identity) {
+    vm::AdoptRead(m_state, staged, identity);
 }
 
 void Document::LoadDemoChannels() {

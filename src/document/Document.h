@@ -50,6 +50,8 @@ class Document : public QObject {
     void ApplyModelCode();
     /** A loaded image (a file) becomes the current one, committed, with its model code. */
     void AdoptImage(const RadioImage& image);
+    /** A complete read from the radio becomes the current image, committed, with the identity as model code. */
+    void AdoptRead(const RadioImage& staged, std::uint8_t identity);
     /** The demonstration channels of the current model, committed. */
     void LoadDemoChannels();
     /** Switches the language (the tone table's "None" follows). */

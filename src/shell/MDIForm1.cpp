@@ -566,7 +566,7 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
         return;
     }
     m_state.values().cloneDirection = reading ? 0 : 1;
-    frmclone window(m_state, m_prompter, m_ports.devicePath(m_state.values().serialPort), this);
+    frmclone window(m_document, m_prompter, m_ports.devicePath(m_state.values().serialPort), this);
     connect(&window.session(), &LinkSession::progressChanged, this, [this](int value, int maximum) {
         m_progress->setMaximum(maximum);
         m_progress->setValue(value);
@@ -582,7 +582,7 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
 
 void MDIForm1::readEmbeddedInformation() {
     m_state.values().cloneDirection = 0;
-    auto* transfer = new frmcloneemb(m_state, m_prompter, m_ports.devicePath(m_state.values().serialPort), this);
+    auto* transfer = new frmcloneemb(m_document, m_prompter, m_ports.devicePath(m_state.values().serialPort), this);
     connect(transfer, &frmcloneemb::finished, this, [this, transfer](bool success) {
         transfer->deleteLater();
         if (success) {

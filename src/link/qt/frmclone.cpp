@@ -8,6 +8,7 @@
 
 #include "AdoptRead.h"
 #include "AppState.h"
+#include "Document.h"
 #include "Bands.h"
 #include "LinkSession.h"
 #include "Prompter.h"
@@ -15,19 +16,20 @@
 
 namespace vm {
 
-frmclone::frmclone(AppState& state, Prompter& prompter, const QString& portPath, QWidget* parent)
+frmclone::frmclone(Document& document, Prompter& prompter, const QString& portPath, QWidget* parent)
     : QDialog(parent),
-      m_state(state),
+      m_document(document),
+      m_state(document.state()),
       m_prompter(prompter),
       m_portPath(portPath),
-      m_direction(state.values().cloneDirection == 1 ? CloneDirection::Write : CloneDirection::Read),
+      m_direction(m_state.values().cloneDirection == 1 ? CloneDirection::Write : CloneDirection::Read),
       m_session(new LinkSession(this)),
-      m_machine(&m_session->setMachine<CloneMachine>(m_direction, state.image(), state.modelCode())),
+      m_machine(&m_session->setMachine<CloneMachine>(m_direction, m_state.image(), m_state.modelCode())),
       m_bar(new QProgressBar(this)),
       m_text(new QLabel(this)) {
     setObjectName(QStringLiteral("frmclone"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);  // no close box
-    const int language = state.language();
+    const int language = m_state.language();
     setWindowTitle(
         uiText(m_direction == CloneDirection::Read ? TextId::ReadDataFromRadio : TextId::WriteDataToRadio, language));
     m_bar->setObjectName(QStringLiteral("ProgressBar1"));
@@ -98,7 +100,7 @@ void frmclone::onFinished(LinkOutcome outcome) {
     switch (outcome) {
         case LinkOutcome::ReadCompleted:
             // Only a complete read replaces the image, its model code and band limits.
-            AdoptRead(m_state, m_machine->staged(), m_machine->identity());
+            m_document.AdoptRead(m_machine->staged(), m_machine->identity());
             emit readCompleted();
             message(uiText(TextId::ReadingCompleted, language), MessageIcon::Information);
             break;

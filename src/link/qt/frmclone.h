@@ -11,6 +11,7 @@ class QProgressBar;
 namespace vm {
 
 class AppState;
+class Document;
 class LinkSession;
 
 /**
@@ -22,7 +23,7 @@ class LinkSession;
 class frmclone : public QDialog {
     Q_OBJECT
 public:
-    frmclone(AppState& state, Prompter& prompter, const QString& portPath, QWidget* parent = nullptr);
+    frmclone(Document& document, Prompter& prompter, const QString& portPath, QWidget* parent = nullptr);
 
     CloneDirection direction() const { return m_direction; }
     /** The progress text, e.g. "Completion percentage:  42%". */
@@ -50,7 +51,8 @@ private:
     void onFinished(LinkOutcome outcome);
     void message(const QString& body, MessageIcon icon);
 
-    AppState& m_state;
+    Document& m_document;
+    AppState& m_state;  // read only: changes go through the document
     Prompter& m_prompter;
     QString m_portPath;
     CloneDirection m_direction;

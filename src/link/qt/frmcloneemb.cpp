@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "AppState.h"
+#include "Document.h"
 #include "Bands.h"
 #include "EmbeddedMachine.h"
 #include "LinkSession.h"
@@ -13,14 +14,15 @@
 
 namespace vm {
 
-frmcloneemb::frmcloneemb(AppState& state, Prompter& prompter, const QString& portPath, QWidget* owner)
+frmcloneemb::frmcloneemb(Document& document, Prompter& prompter, const QString& portPath, QWidget* owner)
     : QObject(owner),
-      m_state(state),
+      m_document(document),
+      m_state(document.state()),
       m_prompter(prompter),
       m_portPath(portPath),
       m_owner(owner),
       m_session(new LinkSession(this)),
-      m_machine(&m_session->setMachine<EmbeddedMachine>(state.image())) {
+      m_machine(&m_session->setMachine<EmbeddedMachine>(m_state.image())) {
     connect(m_session, &LinkSession::questionAsked, this, &frmcloneemb::ask);
     connect(m_session, &LinkSession::finished, this, &frmcloneemb::onFinished);
     connect(m_session, &LinkSession::portError, this, &frmcloneemb::onPortError);
@@ -65,7 +67,9 @@ void frmcloneemb::onFinished(LinkOutcome outcome) {
     }
     // Only a complete transfer replaces the identification rows.
     const auto rows = mem::FieldBytes(m_machine->staged(), mem::kIdentificationRows);
-    std::copy(rows.begin(), rows.end(), mem::FieldBytes(m_state.image(), mem::kIdentificationRows).begin());
+    m_document.editImage([&rows](RadioImage& image) {
+        std::copy(rows.begin(), rows.end(), mem::FieldBytes(image, mem::kIdentificationRows).begin());
+    });
     emit finished(true);
 }
 

@@ -10,6 +10,7 @@ class QWidget;
 namespace vm {
 
 class AppState;
+class Document;
 class EmbeddedMachine;
 class LinkSession;
 class Prompter;
@@ -24,7 +25,7 @@ class frmcloneemb : public QObject {
     Q_OBJECT
 public:
     /** `owner` (may be null) takes no input while the transfer runs and is this object's parent. */
-    frmcloneemb(AppState& state, Prompter& prompter, const QString& portPath, QWidget* owner);
+    frmcloneemb(Document& document, Prompter& prompter, const QString& portPath, QWidget* owner);
 
     /** Starts the transfer; finished tells when it is over. */
     void TransferDatas();
@@ -38,7 +39,8 @@ private:
     void onPortError(const QString& error);
     void onFinished(LinkOutcome outcome);
 
-    AppState& m_state;
+    Document& m_document;
+    AppState& m_state;  // read only: changes go through the document
     Prompter& m_prompter;
     QString m_portPath;
     QWidget* m_owner;

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "AppState.h"
+#include "Document.h"
 #include "ScriptedPrompter.h"
 #include "SimProcess.h"
 #include "frmclone.h"
@@ -58,6 +59,7 @@ protected:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     ScriptedPrompter prompter;
     AppState state{kModelVM50};
+    Document document{state};
     QTemporaryDir m_dir;
 };
 
@@ -66,7 +68,7 @@ TEST_F(CloneWindowTest, ReadReplacesTheImageWhenComplete) {
     SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", saveRaw(memory, path("radio.bin"))});
     ASSERT_FALSE(sim.device().empty());
     state.values().cloneDirection = 0;
-    frmclone window(state, prompter, QString::fromStdString(sim.device()));
+    frmclone window(document, prompter, QString::fromStdString(sim.device()));
     EXPECT_EQ(window.windowTitle(), "Read data from radio");
     EXPECT_EQ(window.progressText(), "Completion percentage:  0%");
     QSignalSpy refreshed(&window, &frmclone::readCompleted);
@@ -91,7 +93,7 @@ TEST_F(CloneWindowTest, AFailedReadLeavesTheImageUntouched) {
                                      "--silent-after", "100"});
     const RadioImage before = state.image();
     state.values().cloneDirection = 0;
-    frmclone window(state, prompter, QString::fromStdString(sim.device()));
+    frmclone window(document, prompter, QString::fromStdString(sim.device()));
     prompter.answers = {Answer::Cancel};
     waitUntilClosed(prompter);
     EXPECT_EQ(prompter.runDialog(window), QDialog::Rejected);
@@ -107,7 +109,7 @@ TEST_F(CloneWindowTest, AFailedReadLeavesTheImageUntouched) {
 TEST_F(CloneWindowTest, WriteChecksTheRadiosBand) {
     SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--model", "3"});
     state.values().cloneDirection = 1;
-    frmclone window(state, prompter, QString::fromStdString(sim.device()));
+    frmclone window(document, prompter, QString::fromStdString(sim.device()));
     EXPECT_EQ(window.windowTitle(), "Write data to radio");
     prompter.answers = {Answer::Ok};
     waitUntilClosed(prompter);
@@ -120,7 +122,7 @@ TEST_F(CloneWindowTest, WriteChecksTheRadiosBand) {
 
 TEST_F(CloneWindowTest, PortThatCannotBeOpened) {
     state.values().cloneDirection = 0;
-    frmclone window(state, prompter, path("no-such-port"));
+    frmclone window(document, prompter, path("no-such-port"));
     prompter.answers = {Answer::Ok};
     waitUntilClosed(prompter);
     EXPECT_EQ(prompter.runDialog(window), QDialog::Rejected);
@@ -136,7 +138,7 @@ TEST_F(CloneWindowTest, EmbeddedTransferReplacesOnlyTheIdentificationRows) {
     std::copy(date.begin(), date.end(), memory.range(0x0030, 10).begin());
     SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", saveRaw(memory, path("radio.bin"))});
     const RadioImage before = state.image();
-    frmcloneemb transfer(state, prompter, QString::fromStdString(sim.device()), nullptr);
+    frmcloneemb transfer(document, prompter, QString::fromStdString(sim.device()), nullptr);
     ASSERT_TRUE(transferDatas(transfer));
     EXPECT_TRUE(prompter.messages.empty());
     for (std::size_t a = 0; a < kImageSize; ++a) {
@@ -151,7 +153,7 @@ TEST_F(CloneWindowTest, LateAndStrayBytesNeverGiveAWrongRadio) {
     SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", saveRaw(memory, path("radio.bin")),
                                      "--late-answer", "2:200", "--extra-bytes", "1:E9", "--extra-bytes", "90:06"});
     state.values().cloneDirection = 0;
-    frmclone window(state, prompter, QString::fromStdString(sim.device()));
+    frmclone window(document, prompter, QString::fromStdString(sim.device()));
     prompter.answers = {Answer::Ok};
     waitUntilClosed(prompter);
     EXPECT_EQ(prompter.runDialog(window), QDialog::Accepted);
@@ -180,7 +182,7 @@ TEST_F(CloneWindowTest, APortThatGoesAwayEndsTheTransferAndSaysWhatTheRadioHolds
         SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31", "--hang-up-after", "400"});
         const RadioImage before = state.image();
         state.values().cloneDirection = c.direction;
-        frmclone window(state, prompter, QString::fromStdString(sim.device()));
+        frmclone window(document, prompter, QString::fromStdString(sim.device()));
         prompter.answers = {Answer::Ok};
         waitUntilClosed(prompter);
         EXPECT_EQ(prompter.runDialog(window), QDialog::Rejected);
@@ -198,7 +200,7 @@ TEST_F(CloneWindowTest, APortLostWhileTheQuestionIsOpenIsClosedAtOnce) {
     auto sim = std::make_unique<SimProcess>(
         VMPROG_SIM_PATH, std::vector<std::string>{"--no-pacing", "--model", "0x31", "--silent-after", "50"});
     state.values().cloneDirection = 1;
-    frmclone window(state, prompter, QString::fromStdString(sim->device()));
+    frmclone window(document, prompter, QString::fromStdString(sim->device()));
     bool closedDuringQuestion = false;
     prompter.whileAsking = [&](const Message& message) {
         if (message.buttons != MessageButtons::RetryCancel) {
@@ -228,7 +230,7 @@ TEST_F(CloneWindowTest, EmbeddedTransferWithAStrayByteOnASlowLineNeverStoresWron
     SimProcess sim(VMPROG_SIM_PATH,
                    {"--baud", "9600", "--image", saveRaw(memory, path("radio.bin")), "--extra-bytes", "6:06"});
     const RadioImage before = state.image();
-    frmcloneemb transfer(state, prompter, QString::fromStdString(sim.device()), nullptr);
+    frmcloneemb transfer(document, prompter, QString::fromStdString(sim.device()), nullptr);
     prompter.answers = {Answer::Cancel};
     EXPECT_FALSE(transferDatas(transfer));
     ASSERT_EQ(prompter.messages.size(), 1u);
@@ -240,7 +242,7 @@ TEST_F(CloneWindowTest, EmbeddedTransferWithAStrayByteOnASlowLineNeverStoresWron
     prompter.answers = {Answer::Retry};
     SimProcess again(VMPROG_SIM_PATH,
                      {"--baud", "9600", "--image", saveRaw(memory, path("radio.bin")), "--extra-bytes", "6:06"});
-    frmcloneemb second(state, prompter, QString::fromStdString(again.device()), nullptr);
+    frmcloneemb second(document, prompter, QString::fromStdString(again.device()), nullptr);
     ASSERT_TRUE(transferDatas(second));
     EXPECT_EQ(std::string(state.image().range(0x0030, 10).begin(), state.image().range(0x0030, 10).end()), date);
 }
