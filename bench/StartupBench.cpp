@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
         times.push_back(runOnce(program, settings));
     }
     std::sort(times.begin(), times.end());
-    std::printf("vmprog start-up to painted main window, %d runs: median %.1f ms, min %.1f ms, max %.1f ms\n",
-                runs, times[times.size() / 2], times.front(), times.back());
+    std::printf("vmprog start-up to painted main window, %d runs: median %.1f ms, min %.1f ms, max %.1f ms\n", runs,
+                times[times.size() / 2], times.front(), times.back());
     std::remove(settings.c_str());
     rmdir(dir);
     return 0;

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors, runs the whole test
-# suite (widget tests offscreen), runs the widget tests a second time on a real X server, then
-# builds the pure libraries again with AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# Installs what is missing, checks the formatting, builds everything with warnings as errors,
+# runs the whole test suite (widget tests offscreen), runs the widget tests a second time on a
+# real X server, then builds the pure libraries again with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # their tests there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 scripts/setup.sh
+
+# Unformatted sources fail the run before anything is built (scripts/format.sh fixes them).
+scripts/format.sh --check
 
 jobs="$(nproc)"
 scripts/build.sh build -DVM_WERROR=ON -DVM_BUILD_TESTS=ON -DVM_BUILD_BENCH=ON

@@ -25,12 +25,10 @@ std::string SquelchModeText(std::uint8_t mode, int language) {
     switch (mode) {
         case kSquelchCarrier: return Text(TextId::Carrier, language);
         case kSquelchTone: return tone;
-        case kSquelchSignal:
-            return Text(TextId::OptSignal, language);
+        case kSquelchSignal: return Text(TextId::OptSignal, language);
         case kSquelchToneAndSignal:
             return tone + Text(TextId::SquelchAnd, language) + Text(TextId::OptSignal, language);
-        case kSquelchToneOrSignal:
-            return tone + Text(TextId::SquelchOr, language) + Text(TextId::OptSignal, language);
+        case kSquelchToneOrSignal: return tone + Text(TextId::SquelchOr, language) + Text(TextId::OptSignal, language);
         default: return {};
     }
 }
@@ -157,9 +155,7 @@ void ChannelEditFields::encode(RadioImage& image, int row) const {
     }
 }
 
-void ClearChannelRecord(RadioImage& image, int row) {
-    ChannelAt(image, row).clear();
-}
+void ClearChannelRecord(RadioImage& image, int row) { ChannelAt(image, row).clear(); }
 
 bool AcceptFrequencyKey(char key, std::size_t length, bool hasSelection) {
     if (key == '\b') {

@@ -125,7 +125,7 @@ struct RxEntryResult {
         NewChannel,  ///< the row was empty: a channel with default settings starts
     };
     Outcome outcome = Cleared;
-    std::string rx;       ///< the normalised RX text ("" when cleared)
+    std::string rx;          ///< the normalised RX text ("" when cleared)
     NormalizedFrequency tx;  ///< the TX of a new channel (the RX text as a TX frequency)
 };
 

@@ -13,11 +13,11 @@ namespace {
 // What a new channel starts without, whatever the record held before: its signalling and the
 // settings of the edit dialog, with every bit of record bytes 9 and 10.
 constexpr mem::Field kClearedForNewChannel[] = {
-    mem::rec::kSignalling,       mem::rec::kTwoToneCode,    mem::rec::kFiveToneCode,   mem::rec::kBusyLockout,
-    mem::rec::kDtmfPttId,        mem::rec::kFiveTonePttId,  mem::rec::kSquelchMode,    mem::rec::kScrambler,
-    mem::rec::kDtmfCodeGroup,    mem::rec::kTxOff,          mem::rec::kReverse,        mem::rec::kSpacing,
-    mem::rec::kTxDcsInverted,    mem::rec::kTxDcsBit8,      mem::rec::kSpareBits,      mem::rec::kOffsetDirection,
-    mem::rec::kPower,            mem::rec::kRxDcsInverted,  mem::rec::kRxDcsBit8,      mem::rec::kCompander,
+    mem::rec::kSignalling,    mem::rec::kTwoToneCode,   mem::rec::kFiveToneCode, mem::rec::kBusyLockout,
+    mem::rec::kDtmfPttId,     mem::rec::kFiveTonePttId, mem::rec::kSquelchMode,  mem::rec::kScrambler,
+    mem::rec::kDtmfCodeGroup, mem::rec::kTxOff,         mem::rec::kReverse,      mem::rec::kSpacing,
+    mem::rec::kTxDcsInverted, mem::rec::kTxDcsBit8,     mem::rec::kSpareBits,    mem::rec::kOffsetDirection,
+    mem::rec::kPower,         mem::rec::kRxDcsInverted, mem::rec::kRxDcsBit8,    mem::rec::kCompander,
     mem::rec::kTalkAround,
 };
 
@@ -113,10 +113,9 @@ std::string RowLabel(int row) {
 }
 
 const std::vector<std::string>& StepTexts(std::uint8_t modelCode) {
-    static const std::vector<std::string> fine = {"2.5K", "5K",  "6.25K", "8.33K", "10K",
-                                                  "12.5K", "20K", "25K",  "30K",   "50K"};
-    static const std::vector<std::string> coarse = {"5K",  "6.25K", "8.33K", "10K", "12.5K",
-                                                    "20K", "25K",   "30K",   "50K"};
+    static const std::vector<std::string> fine = {"2.5K",  "5K",  "6.25K", "8.33K", "10K",
+                                                  "12.5K", "20K", "25K",   "30K",   "50K"};
+    static const std::vector<std::string> coarse = {"5K", "6.25K", "8.33K", "10K", "12.5K", "20K", "25K", "30K", "50K"};
     return modelCode >= 2 && modelCode <= 7 ? fine : coarse;
 }
 

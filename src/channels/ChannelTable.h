@@ -73,8 +73,7 @@ public:
      * Applies a TX frequency entry; an empty text restores textBeforeEdit (a TX frequency
      * cannot be removed). Returns true when the entry lay above the TX band.
      */
-    bool setChannelTx(const AppState& state, int row, std::string_view entry,
-                      std::string_view textBeforeEdit);
+    bool setChannelTx(const AppState& state, int row, std::string_view entry, std::string_view textBeforeEdit);
 
     /** How many of the memory channels 0-199 hold a channel. */
     int ProgrammedChannels() const;

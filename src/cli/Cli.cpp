@@ -104,12 +104,8 @@ Result<CommandLine> parse(const std::vector<std::string>& args) {
     CommandLine line;
     line.command = args.front();
     posix::OptionWording wording;
-    wording.needsValue = [](const std::string& name) {
-        return "option " + name + " needs a value";
-    };
-    wording.unknown = [](const std::string& word, const std::string&) {
-        return "unknown option " + word;
-    };
+    wording.needsValue = [](const std::string& name) { return "option " + name + " needs a value"; };
+    wording.unknown = [](const std::string& word, const std::string&) { return "unknown option " + word; };
     OptionParser parser(wording);
     parser.operands([&](const std::string& word) { line.inputs.push_back(word); })
         .option({"-o", "--output"},
@@ -148,8 +144,8 @@ Result<CommandLine> parse(const std::vector<std::string>& args) {
 // Checks the shape of a command line: how many inputs, whether -o, --model and --port belong.
 std::optional<int> expect(VerbContext& context, const CommandLine& line, const Shape& shape) {
     if (line.inputs.size() != shape.inputs) {
-        return context.usage(line.command + (shape.inputs == 0 ? " takes no file argument"
-                                                               : " takes exactly one input file"));
+        return context.usage(line.command +
+                             (shape.inputs == 0 ? " takes no file argument" : " takes exactly one input file"));
     }
     if (shape.output && !line.output) {
         return context.usage(line.command + " needs an output file: -o FILE");

@@ -41,13 +41,9 @@ int codec(VerbContext& context, const CommandLine& line, bool encode) {
 
 }  // namespace
 
-int runNew(VerbContext& context, const CommandLine& line) {
-    return makeImage(context, line, false);
-}
+int runNew(VerbContext& context, const CommandLine& line) { return makeImage(context, line, false); }
 
-int runDemo(VerbContext& context, const CommandLine& line) {
-    return makeImage(context, line, true);
-}
+int runDemo(VerbContext& context, const CommandLine& line) { return makeImage(context, line, true); }
 
 int runUnpack(VerbContext& context, const CommandLine& line) {
     auto loaded = context.readImageFile(line.inputs.front());
@@ -73,12 +69,8 @@ int runPack(VerbContext& context, const CommandLine& line) {
     return context.write(*line.output, EncodeImageFile(image));
 }
 
-int runEncode(VerbContext& context, const CommandLine& line) {
-    return codec(context, line, true);
-}
+int runEncode(VerbContext& context, const CommandLine& line) { return codec(context, line, true); }
 
-int runDecode(VerbContext& context, const CommandLine& line) {
-    return codec(context, line, false);
-}
+int runDecode(VerbContext& context, const CommandLine& line) { return codec(context, line, false); }
 
 }  // namespace vm::cli

@@ -14,24 +14,12 @@ std::string escapeField(const std::string& text) {
     escaped.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '\t':
-                escaped += "\\t";
-                break;
-            case '\n':
-                escaped += "\\n";
-                break;
-            case '\r':
-                escaped += "\\r";
-                break;
-            case '\0':
-                escaped += "\\0";
-                break;
-            case '\\':
-                escaped += "\\\\";
-                break;
-            default:
-                escaped += c;
-                break;
+            case '\t': escaped += "\\t"; break;
+            case '\n': escaped += "\\n"; break;
+            case '\r': escaped += "\\r"; break;
+            case '\0': escaped += "\\0"; break;
+            case '\\': escaped += "\\\\"; break;
+            default: escaped += c; break;
         }
     }
     return escaped;
@@ -71,12 +59,8 @@ int show(VerbContext& context, const CommandLine& line, bool info) {
 
 }  // namespace
 
-int runInfo(VerbContext& context, const CommandLine& line) {
-    return show(context, line, true);
-}
+int runInfo(VerbContext& context, const CommandLine& line) { return show(context, line, true); }
 
-int runChannels(VerbContext& context, const CommandLine& line) {
-    return show(context, line, false);
-}
+int runChannels(VerbContext& context, const CommandLine& line) { return show(context, line, false); }
 
 }  // namespace vm::cli

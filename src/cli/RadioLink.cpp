@@ -17,18 +17,15 @@ using posix::StopSignals;
 // The world of a link machine on the command line: a serial device, one deadline, and a
 // user who always answers Cancel.
 class PosixEvents : public LinkEvents {
-  public:
-    PosixEvents(SerialPort& port, std::ostream* progressOut)
-        : m_port(port), m_progressOut(progressOut) {}
+public:
+    PosixEvents(SerialPort& port, std::ostream* progressOut) : m_port(port), m_progressOut(progressOut) {}
 
     void send(std::span<const std::uint8_t> bytes) override {
         if (!m_broken && !m_port.write(bytes.data(), bytes.size())) {
             m_broken = true;
         }
     }
-    void armTimeout(int milliseconds) override {
-        m_deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-    }
+    void armTimeout(int milliseconds) override { m_deadline = Clock::now() + std::chrono::milliseconds(milliseconds); }
     void cancelTimeout() override { m_deadline.reset(); }
     void flushBuffers() override { m_port.flush(); }
     void progress(int value, int maximum) override {
@@ -42,8 +39,8 @@ class PosixEvents : public LinkEvents {
         m_lastPercent = percent;
         const int filled = percent * 40 / 100;
         *m_progressOut << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-                       << std::string(static_cast<std::size_t>(40 - filled), ' ') << "] " << percent
-                       << "%" << std::flush;
+                       << std::string(static_cast<std::size_t>(40 - filled), ' ') << "] " << percent << "%"
+                       << std::flush;
     }
     void askRetryOrCancel() override { m_asked = true; }
     void finished(LinkOutcome outcome) override { m_outcome = outcome; }
@@ -69,16 +66,14 @@ class PosixEvents : public LinkEvents {
             }
             int wait = 1000;
             if (m_deadline) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    *m_deadline - Clock::now());
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*m_deadline - Clock::now());
                 wait = static_cast<int>(std::max<long long>(0, left.count()));
             }
             const long got = m_port.read(buffer, sizeof buffer, wait, signals.waitMask());
             if (got < 0) {
                 m_broken = true;
             } else if (got > 0) {
-                machine.received(
-                    std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)));
+                machine.received(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)));
             } else if (m_deadline && Clock::now() >= *m_deadline) {
                 m_deadline.reset();
                 machine.timeout();
@@ -94,7 +89,7 @@ class PosixEvents : public LinkEvents {
 
     std::optional<LinkOutcome> outcome() const { return m_outcome; }
 
-  private:
+private:
     SerialPort& m_port;
     std::ostream* m_progressOut;
     std::optional<Clock::time_point> m_deadline;
@@ -106,8 +101,7 @@ class PosixEvents : public LinkEvents {
 
 // Opens the port and runs a machine made for it to the end.
 template <class MakeMachine>
-LinkResult runOn(const std::string& path, bool modemLines, std::ostream* progress,
-                 MakeMachine make) {
+LinkResult runOn(const std::string& path, bool modemLines, std::ostream* progress, MakeMachine make) {
     LinkResult result;
     SerialPort port;
     Result<bool> opened = port.open(path, modemLines);
@@ -133,17 +127,15 @@ LinkResult runOn(const std::string& path, bool modemLines, std::ostream* progres
 
 }  // namespace
 
-LinkResult RunClone(CloneDirection direction, const RadioImage& image, std::uint8_t modelCode,
-                    const std::string& path, std::ostream* progress) {
-    return runOn(path, true, progress, [&](LinkEvents& events) {
-        return CloneMachine(direction, image, modelCode, events);
-    });
+LinkResult RunClone(CloneDirection direction, const RadioImage& image, std::uint8_t modelCode, const std::string& path,
+                    std::ostream* progress) {
+    return runOn(path, true, progress,
+                 [&](LinkEvents& events) { return CloneMachine(direction, image, modelCode, events); });
 }
 
 LinkResult RunEmbedded(const RadioImage& image, const std::string& path) {
     // The identification transfer leaves the modem lines as they are.
-    return runOn(path, false, nullptr,
-                 [&](LinkEvents& events) { return EmbeddedMachine(image, events); });
+    return runOn(path, false, nullptr, [&](LinkEvents& events) { return EmbeddedMachine(image, events); });
 }
 
 }  // namespace vm::cli

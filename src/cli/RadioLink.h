@@ -26,8 +26,8 @@ struct LinkResult {
  * goes to `progress` when it is given. SIGINT and SIGTERM during the transfer send "E" (the
  * radio leaves programming mode) and end it; the device's line settings are put back.
  */
-LinkResult RunClone(CloneDirection direction, const RadioImage& image, std::uint8_t modelCode,
-                    const std::string& path, std::ostream* progress);
+LinkResult RunClone(CloneDirection direction, const RadioImage& image, std::uint8_t modelCode, const std::string& path,
+                    std::ostream* progress);
 
 /** Reads the identification rows 1-15 through the device at path. */
 LinkResult RunEmbedded(const RadioImage& image, const std::string& path);

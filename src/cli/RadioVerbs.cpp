@@ -45,10 +45,9 @@ int radio(VerbContext& context, const CommandLine& line, Transfer transfer) {
         image = std::get<RadioImage>(loaded);
     }
     std::ostream* progress = ::isatty(STDERR_FILENO) && &err == &std::cerr ? &err : nullptr;
-    const LinkResult result =
-        ident ? RunEmbedded(image, *line.port)
-              : RunClone(read ? CloneDirection::Read : CloneDirection::Write, image,
-                         image.byte(AppState::kModelCodeAddress), *line.port, progress);
+    const LinkResult result = ident ? RunEmbedded(image, *line.port)
+                                    : RunClone(read ? CloneDirection::Read : CloneDirection::Write, image,
+                                               image.byte(AppState::kModelCodeAddress), *line.port, progress);
     if (!result.outcome) {
         err << "vmprog-cli: " << result.error << '\n';
         return kExitNoRadio;
@@ -100,16 +99,10 @@ int radio(VerbContext& context, const CommandLine& line, Transfer transfer) {
 
 }  // namespace
 
-int runRead(VerbContext& context, const CommandLine& line) {
-    return radio(context, line, Transfer::Read);
-}
+int runRead(VerbContext& context, const CommandLine& line) { return radio(context, line, Transfer::Read); }
 
-int runWrite(VerbContext& context, const CommandLine& line) {
-    return radio(context, line, Transfer::Write);
-}
+int runWrite(VerbContext& context, const CommandLine& line) { return radio(context, line, Transfer::Write); }
 
-int runIdent(VerbContext& context, const CommandLine& line) {
-    return radio(context, line, Transfer::Ident);
-}
+int runIdent(VerbContext& context, const CommandLine& line) { return radio(context, line, Transfer::Ident); }
 
 }  // namespace vm::cli

@@ -25,8 +25,7 @@ int VerbContext::failure(const std::string& message) {
 
 int VerbContext::write(const std::string& path, std::span<const std::uint8_t> data) {
     if (isStandardOutput(path)) {
-        m_out.write(reinterpret_cast<const char*>(data.data()),
-                    static_cast<std::streamsize>(data.size()));
+        m_out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
         m_out.flush();
         return m_out ? kExitOk : failure("standard output: cannot write");
     }

@@ -24,7 +24,7 @@ struct CommandLine {
 
 /** What every verb works with: the output streams and the usual ways to end or to write. */
 class VerbContext {
-  public:
+public:
     VerbContext(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
 
     /** Normal output: listings, reports, an image written to "-". */
@@ -46,7 +46,7 @@ class VerbContext {
     /** Reads and checks an image file; on failure the exit status is returned instead. */
     std::variant<RadioImage, int> readImageFile(const std::string& path);
 
-  private:
+private:
     std::ostream& m_out;
     std::ostream& m_err;
 };

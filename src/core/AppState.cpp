@@ -51,8 +51,8 @@ std::uint8_t ParseStoredModelCode(std::string_view stored) {
         return kModelVM50;
     }
     const long long code = RoundHalfEven(ParseLeadingNumber(stored));
-    const bool valid = (code >= 0 && code <= 7) || (code >= 16 && code <= 23) ||
-                       (code >= 32 && code <= 39) || (code >= 48 && code <= 57);
+    const bool valid = (code >= 0 && code <= 7) || (code >= 16 && code <= 23) || (code >= 32 && code <= 39) ||
+                       (code >= 48 && code <= 57);
     return valid ? static_cast<std::uint8_t>(code) : kModelVM50;
 }
 

@@ -18,17 +18,17 @@ inline constexpr const char* kDefaultPowerOnPassword = "123456";
 /** The bytes every window shares about the channel grid and the current model. */
 struct EditingState {
     std::uint8_t modelCode = kModelVM50;
-    std::uint8_t gridRows = 204;     ///< heading row + 200 channels + PA, PB, VFO
+    std::uint8_t gridRows = 204;  ///< heading row + 200 channels + PA, PB, VFO
     std::uint8_t gridColumns = 11;
     std::uint8_t currentColumn = 1;
-    std::uint8_t currentRow = 1;     ///< 1-203; row r shows record index r - 1
+    std::uint8_t currentRow = 1;  ///< 1-203; row r shows record index r - 1
 };
 
 /** Application-wide values beside the radio data, with their start-up values. */
 struct AppValues {
-    int serialPort = 1;              ///< 1-20, shown as "COM" + number; not stored
-    int cloneDirection = 0;          ///< 0 read, 1 write
-    std::uint8_t viewFlags = 7;      ///< bit 0 tree pane, bit 1 tool bar, bit 2 status bar
+    int serialPort = 1;                ///< 1-20, shown as "COM" + number; not stored
+    int cloneDirection = 0;            ///< 0 read, 1 write
+    std::uint8_t viewFlags = 7;        ///< bit 0 tree pane, bit 1 tool bar, bit 2 status bar
     std::uint8_t openWindowFlags = 1;  ///< bit 0 while the channel window is loaded
     std::string currentFileName = "Untitled";
     std::string noteFileName = "new";

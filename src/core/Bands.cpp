@@ -42,9 +42,7 @@ BandLimits BandLimitsFor(std::uint8_t modelCode) {
     }
 }
 
-std::string ModelName(std::uint8_t modelCode) {
-    return modelCode == kModelVM40 ? "Velmar VM40" : "Velmar VM50";
-}
+std::string ModelName(std::uint8_t modelCode) { return modelCode == kModelVM40 ? "Velmar VM40" : "Velmar VM50"; }
 
 std::string MainCaption(std::uint8_t modelCode, const BandLimits& limits, const NumberLocale& locale) {
     std::string caption = kProductTitle;

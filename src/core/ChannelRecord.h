@@ -41,13 +41,11 @@ inline std::size_t ChannelRecordAddress(int row) {
 }
 
 inline RecordView ChannelRecord(const RadioImage& image, int row) {
-    return RecordView(image.range(ChannelRecordAddress(row), kChannelRecordSize).data(),
-                      kChannelRecordSize);
+    return RecordView(image.range(ChannelRecordAddress(row), kChannelRecordSize).data(), kChannelRecordSize);
 }
 
 inline RecordSpan ChannelRecord(RadioImage& image, int row) {
-    return RecordSpan(image.range(ChannelRecordAddress(row), kChannelRecordSize).data(),
-                      kChannelRecordSize);
+    return RecordSpan(image.range(ChannelRecordAddress(row), kChannelRecordSize).data(), kChannelRecordSize);
 }
 
 /** True when record index 0-202 (grid row - 1) has a bit in the channel bitmaps: all but the VFO. */
@@ -196,9 +194,7 @@ public:
 };
 
 /** The record of grid row 1-203, read by field name. */
-inline ChannelView ChannelAt(const RadioImage& image, int row) {
-    return ChannelView(ChannelRecord(image, row));
-}
+inline ChannelView ChannelAt(const RadioImage& image, int row) { return ChannelView(ChannelRecord(image, row)); }
 /** The record of grid row 1-203, read and written by field name. */
 inline MutableChannelView ChannelAt(RadioImage& image, int row) {
     return MutableChannelView(ChannelRecord(image, row));

@@ -21,12 +21,12 @@ void writeFixedDefaults(RadioImage& image) {
     WriteField(image, kTimeOutTimer, 3);
     WriteField(image, kBeep, 1);
     WriteField(image, kDtmfTransmitTime, 1);
-    put(image, kDtmfSettings.address, {0x0E, 0x0A, 0x00, 0x32, 0x14, 0x64, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00,
-                                       0x00, 0x01, 0x14});
+    put(image, kDtmfSettings.address,
+        {0x0E, 0x0A, 0x00, 0x32, 0x14, 0x64, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x14});
     put(image, kTwoToneSettings.address, {0x91, 0x0C, 0x41, 0x24, 0x48, 0x3A, 0x33, 0x14, 0x00, 0x05, 0x05, 0x0A,
                                           0x0A, 0x64, 0x01, 0x00, 0x0C, 0x91, 0x24, 0x41, 0x18, 0x79, 0x4F, 0xD6});
-    put(image, kFiveToneSettings.address + 2, {0x05, 0x07, 0x01, 0x02, 0x03, 0x04, 0x05, 0x00, 0x32, 0x14, 0x00,
-                                               0x64, 0x14, 0x01, 0x0D, 0x0F, 0x14});
+    put(image, kFiveToneSettings.address + 2,
+        {0x05, 0x07, 0x01, 0x02, 0x03, 0x04, 0x05, 0x00, 0x32, 0x14, 0x00, 0x64, 0x14, 0x01, 0x0D, 0x0F, 0x14});
     image.setByte(kFiveToneBotCode.address + kFiveToneLengthOffset, 0x07);  // 70 ms
     image.setByte(kFiveToneEotCode.address + kFiveToneLengthOffset, 0x07);
     image.fill(kTwoToneEmptyCodes.address, kImageRowSize, 0xFF);  // 2-tone codes 1-31 empty
@@ -112,8 +112,7 @@ RadioImage DefaultImage(std::uint8_t modelCode, std::string_view powerOnPassword
     RadioImage image;
     image.fill(mem::kBitmapRows.address, mem::kBitmapRows.length, 0xFF);  // every channel empty and skipped by scanning
     if (modelCode == kModelVM50) {
-        std::string_view password =
-            IsValidPowerOnPassword(powerOnPassword) ? powerOnPassword : kDefaultPowerOnPassword;
+        std::string_view password = IsValidPowerOnPassword(powerOnPassword) ? powerOnPassword : kDefaultPowerOnPassword;
         const auto field = mem::FieldBytes(image, mem::kPowerOnPassword);
         std::copy(password.begin(), password.end(), field.begin());
     }

@@ -182,9 +182,7 @@ std::string decodePass(std::span<const std::uint8_t> in, std::size_t maxSize, By
     return {};
 }
 
-Error notValid(const std::string& reason) {
-    return Error{"not a valid compressed file: " + reason};
-}
+Error notValid(const std::string& reason) { return Error{"not a valid compressed file: " + reason}; }
 
 }  // namespace
 
@@ -214,8 +212,7 @@ Result<Bytes> Decode(std::span<const std::uint8_t> file, std::size_t maxSize) {
     for (std::size_t pass = passes; pass > 0; --pass) {
         const std::string reason = decodePass(current, maxSize, next);
         if (!reason.empty()) {
-            return notValid(reason + " (pass " + std::to_string(pass) + " of " +
-                            std::to_string(passes) + ")");
+            return notValid(reason + " (pass " + std::to_string(pass) + " of " + std::to_string(passes) + ")");
         }
         current.swap(next);
     }

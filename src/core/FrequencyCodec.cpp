@@ -62,8 +62,8 @@ long long FrequencyUnits(std::string_view text, const NumberLocale& locale) {
     return toUnits(parsed ? *parsed : ParseLeadingNumber(text));
 }
 
-std::string GetFrequencyText(RecordView record, Kind kind, std::string_view rxText,
-                             const BandLimits& limits, const NumberLocale& locale) {
+std::string GetFrequencyText(RecordView record, Kind kind, std::string_view rxText, const BandLimits& limits,
+                             const NumberLocale& locale) {
     const ChannelView channel(record);
     if (kind == Kind::Rx) {
         if (!channel.holdsChannel()) {
@@ -126,13 +126,11 @@ void PutFrequencyText(RecordSpan record, Kind kind, std::string_view text, std::
     channel.setTxOffset100Hz(offset100Hz);
 }
 
-NormalizedFrequency NormalizeRxFrequency(std::string_view text, const BandLimits& limits,
-                                         const NumberLocale& locale) {
+NormalizedFrequency NormalizeRxFrequency(std::string_view text, const BandLimits& limits, const NumberLocale& locale) {
     return normalize(text, limits.rxLower, limits.rxUpper, false, locale);
 }
 
-NormalizedFrequency NormalizeTxFrequency(std::string_view text, const BandLimits& limits,
-                                         const NumberLocale& locale) {
+NormalizedFrequency NormalizeTxFrequency(std::string_view text, const BandLimits& limits, const NumberLocale& locale) {
     return normalize(text, limits.txLower, limits.txUpper, true, locale);
 }
 

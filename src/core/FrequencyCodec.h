@@ -16,8 +16,8 @@ namespace vm {
  * The raster correction that restores a dropped 10 Hz digit never carries a frequency past the
  * band's upper limit.
  */
-std::string GetFrequencyText(RecordView record, Kind kind, std::string_view rxText,
-                             const BandLimits& limits, const NumberLocale& locale);
+std::string GetFrequencyText(RecordView record, Kind kind, std::string_view rxText, const BandLimits& limits,
+                             const NumberLocale& locale);
 
 /**
  * Stores a frequency text: RX into bytes 0-3 (the 10 Hz digit is not stored); TX as the
@@ -35,12 +35,10 @@ struct NormalizedFrequency {
 };
 
 /** Clamps a typed RX frequency to the RX band and snaps it to the raster; never warns. */
-NormalizedFrequency NormalizeRxFrequency(std::string_view text, const BandLimits& limits,
-                                         const NumberLocale& locale);
+NormalizedFrequency NormalizeRxFrequency(std::string_view text, const BandLimits& limits, const NumberLocale& locale);
 
 /** The same with the TX band; an entry above the band sets outOfRange. */
-NormalizedFrequency NormalizeTxFrequency(std::string_view text, const BandLimits& limits,
-                                         const NumberLocale& locale);
+NormalizedFrequency NormalizeTxFrequency(std::string_view text, const BandLimits& limits, const NumberLocale& locale);
 
 /** A frequency text read in 10 Hz units (locale first, then a leading number); 0 when empty. */
 long long FrequencyUnits(std::string_view text, const NumberLocale& locale);

@@ -56,9 +56,7 @@ Result<Bytes> ParseRecord(std::span<const std::uint8_t> record, std::size_t payl
     return Bytes(payload.begin(), payload.end());
 }
 
-Bytes EncodeImageFile(const RadioImage& image) {
-    return Encode(BuildRecord(image.bytes()));
-}
+Bytes EncodeImageFile(const RadioImage& image) { return Encode(BuildRecord(image.bytes())); }
 
 Result<RadioImage> DecodeImageFile(std::span<const std::uint8_t> file) {
     auto payload = decodeRecord(file, kImageSize);
@@ -74,8 +72,6 @@ Bytes EncodeNoteFile(const RadioImage& image) {
     return Encode(BuildRecord(image.range(kNoteFirstAddress, kNotePayloadSize)));
 }
 
-Result<Bytes> DecodeNoteFile(std::span<const std::uint8_t> file) {
-    return decodeRecord(file, kNotePayloadSize);
-}
+Result<Bytes> DecodeNoteFile(std::span<const std::uint8_t> file) { return decodeRecord(file, kNotePayloadSize); }
 
 }  // namespace vm

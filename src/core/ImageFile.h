@@ -16,7 +16,7 @@ inline constexpr std::size_t kRecordHeaderSize = 16;
 inline constexpr std::size_t kImageRecordSize = kRecordHeaderSize + kImageSize;  // 16,400
 /** The communication note (call list) travels alone as a ".note" file. */
 inline constexpr std::size_t kNoteFirstAddress = mem::kCommunicationNote.address;
-inline constexpr std::size_t kNotePayloadSize = mem::kCommunicationNote.length;  // 1,664
+inline constexpr std::size_t kNotePayloadSize = mem::kCommunicationNote.length;       // 1,664
 inline constexpr std::size_t kNoteRecordSize = kRecordHeaderSize + kNotePayloadSize;  // 1,680
 
 /** Why a file was refused; the user interface picks its message title from this. */

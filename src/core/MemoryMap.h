@@ -41,13 +41,9 @@ struct Field {
     /** Position of the field's lowest bit within its byte. */
     constexpr int shift() const { return std::countr_zero(mask); }
     /** The field's value in a byte that holds it, moved down to bit 0. */
-    constexpr std::uint8_t from(std::uint8_t byte) const {
-        return static_cast<std::uint8_t>((byte & mask) >> shift());
-    }
+    constexpr std::uint8_t from(std::uint8_t byte) const { return static_cast<std::uint8_t>((byte & mask) >> shift()); }
     /** A byte holding `value` in the field's bits (higher bits of value are dropped). */
-    constexpr std::uint8_t to(unsigned value) const {
-        return static_cast<std::uint8_t>((value << shift()) & mask);
-    }
+    constexpr std::uint8_t to(unsigned value) const { return static_cast<std::uint8_t>((value << shift()) & mask); }
 };
 
 /** Joins section tables into one. */
@@ -84,8 +80,7 @@ inline constexpr std::array kIdentificationFields = {kProbeBlock, kModelCode, kP
 
 inline constexpr std::size_t kRecordSize = 32;
 /** Memory channels 0-199: record n at 0x2000 + 32 * n. */
-inline constexpr Field kMemoryChannelRecords{
-    "memory channel records", 0x2000, kRecordSize, 0xFF, 200, kRecordSize};
+inline constexpr Field kMemoryChannelRecords{"memory channel records", 0x2000, kRecordSize, 0xFF, 200, kRecordSize};
 inline constexpr Field kRecordPA{"record PA", 0x0280, kRecordSize};
 inline constexpr Field kRecordPB{"record PB", 0x0260, kRecordSize};
 inline constexpr Field kRecordVFO{"record VFO", 0x02C0, kRecordSize};
@@ -102,8 +97,8 @@ inline constexpr Field kScanSkipBitmap{"scan-skip bitmap", 0x0120, 26};
 /** The image rows around both bitmaps (an area, in no table). */
 inline constexpr Field kBitmapRows{"channel bitmap rows", 0x0100, 0x0100};
 
-inline constexpr std::array kChannelFields = {
-    kMemoryChannelRecords, kRecordPA, kRecordPB, kRecordVFO, kEmptyChannelBitmap, kScanSkipBitmap};
+inline constexpr std::array kChannelFields = {kMemoryChannelRecords, kRecordPA,      kRecordPB, kRecordVFO,
+                                              kEmptyChannelBitmap,   kScanSkipBitmap};
 
 /**
  * Offsets, bits and value codes within a 32-byte channel record. Bytes 4, 27 and 31 are never
@@ -320,9 +315,8 @@ inline constexpr std::array kReservedFields = {kEmergencyReserved, kScanReserved
 // ---------------------------------------------------------------------------------------------
 
 /** Every named image field. */
-inline constexpr auto kImageFields =
-    Join(kIdentificationFields, kChannelFields, kOptionFields, kKeyLockFields, kScanFields,
-         kEmergencyFields, kSignallingFields, kReservedFields);
+inline constexpr auto kImageFields = Join(kIdentificationFields, kChannelFields, kOptionFields, kKeyLockFields,
+                                          kScanFields, kEmergencyFields, kSignallingFields, kReservedFields);
 
 /** The value of a one-byte image field, moved down to bit 0. */
 inline std::uint8_t ReadField(const RadioImage& image, const Field& field) {

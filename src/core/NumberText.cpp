@@ -33,8 +33,7 @@ bool consume(std::string_view& text, std::string_view token) {
 // Moves an optional sign, digits (group separators after the first digit are skipped) and a
 // decimal part from the front of text into plain, in the form from_chars reads. False when
 // there was no digit.
-bool scanNumber(std::string_view& text, std::string_view decimal, std::string_view group,
-                std::string& plain) {
+bool scanNumber(std::string_view& text, std::string_view decimal, std::string_view group, std::string& plain) {
     if (consume(text, "-")) {
         plain += '-';
     } else {

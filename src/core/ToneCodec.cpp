@@ -88,8 +88,7 @@ std::string GetToneText(RecordView record, Kind kind, const ToneTable& tones, in
     }
 }
 
-void PutToneText(RecordSpan record, Kind kind, std::string_view text, const ToneTable& tones,
-                 int language) {
+void PutToneText(RecordSpan record, Kind kind, std::string_view text, const ToneTable& tones, int language) {
     const MutableChannelView channel(record);
     channel.setToneType(kind, mem::rec::kToneNone);
     if (text == Text(TextId::None, language)) {

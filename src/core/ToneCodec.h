@@ -55,7 +55,6 @@ std::string GetToneText(RecordView record, Kind kind, const ToneTable& tones, in
  * Stores a tone-table name into a record's RX or TX tone fields. "None" only clears the type
  * bits and keeps the number and code bytes; a name that is not in the table leaves no tone.
  */
-void PutToneText(RecordSpan record, Kind kind, std::string_view text, const ToneTable& tones,
-                 int language);
+void PutToneText(RecordSpan record, Kind kind, std::string_view text, const ToneTable& tones, int language);
 
 }  // namespace vm

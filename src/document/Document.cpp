@@ -11,37 +11,21 @@ namespace vm {
 
 Document::Document(AppState& state, QObject* parent) : QObject(parent), m_state(state) {}
 
-bool Document::channelsLoaded() const {
-    return (m_state.values().openWindowFlags & 1U) != 0;
-}
+bool Document::channelsLoaded() const { return (m_state.values().openWindowFlags & 1U) != 0; }
 
-void Document::BuildDefaultImage() {
-    m_state.BuildDefaultImage();
-}
+void Document::BuildDefaultImage() { m_state.BuildDefaultImage(); }
 
-void Document::ApplyModelCode() {
-    m_state.ApplyModelCode();
-}
+void Document::ApplyModelCode() { m_state.ApplyModelCode(); }
 
-void Document::AdoptImage(const RadioImage& image) {
-    m_state.AdoptImage(image);
-}
+void Document::AdoptImage(const RadioImage& image) { m_state.AdoptImage(image); }
 
-void Document::AdoptRead(const RadioImage& staged, std::uint8_t identity) {
-    vm::AdoptRead(m_state, staged, identity);
-}
+void Document::AdoptRead(const RadioImage& staged, std::uint8_t identity) { vm::AdoptRead(m_state, staged, identity); }
 
-void Document::LoadDemoChannels() {
-    vm::LoadDemoChannels(m_state);
-}
+void Document::LoadDemoChannels() { vm::LoadDemoChannels(m_state); }
 
-void Document::setLanguage(int language) {
-    m_state.setLanguage(language);
-}
+void Document::setLanguage(int language) { m_state.setLanguage(language); }
 
-void Document::CommitImage() {
-    m_state.CommitImage();
-}
+void Document::CommitImage() { m_state.CommitImage(); }
 
 void Document::RefreshAll() {
     if (m_state.language() != m_announcedLanguage) {
@@ -86,18 +70,13 @@ void Document::editImage(const std::function<void(RadioImage&)>& edit) {
     }
 }
 
-void Document::editRows(int first, int last,
-                        const std::function<void(ChannelTable&, AppState&)>& edit) {
+void Document::editRows(int first, int last, const std::function<void(ChannelTable&, AppState&)>& edit) {
     edit(m_channels, m_state);
     emit rowsChanged(first, last);
 }
 
-void Document::loadChannels() {
-    m_channels.RefreshData(m_state);
-}
+void Document::loadChannels() { m_channels.RefreshData(m_state); }
 
-void Document::storeChannels() {
-    m_channels.SaveData(m_state);
-}
+void Document::storeChannels() { m_channels.SaveData(m_state); }
 
 }  // namespace vm

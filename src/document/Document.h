@@ -25,7 +25,7 @@ namespace vm {
  */
 class Document : public QObject {
     Q_OBJECT
-  public:
+public:
     explicit Document(AppState& state, QObject* parent = nullptr);
 
     /** The state, to read from; to change it, the calls below (or an edit run by them). */
@@ -91,7 +91,7 @@ class Document : public QObject {
     /** Writes the channel table into the image (the grid's SaveData); the grid already shows it. */
     void storeChannels();
 
-  signals:
+signals:
     /**
      * The image may be a new one (and, after a language switch, its texts read differently):
      * every view reloads what it shows from the state. Announced by RefreshAll.
@@ -104,7 +104,7 @@ class Document : public QObject {
     /** The interface language changed. Announced by RefreshAll. */
     void languageChanged();
 
-  private:
+private:
     AppState& m_state;
     ChannelTable m_channels;
     int m_announcedLanguage = -1;  // nothing announced yet: the first RefreshAll announces all

@@ -26,13 +26,9 @@ std::optional<int> number(std::string_view text) {
 }
 
 // A time byte: 0 counts as 1 second.
-int secondsPosition(std::uint8_t stored) {
-    return stored == 0 ? 0 : stored - 1;
-}
+int secondsPosition(std::uint8_t stored) { return stored == 0 ? 0 : stored - 1; }
 
-std::uint8_t storedByte(int value) {
-    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
-}
+std::uint8_t storedByte(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
 
 // The byte an identity entry stands for; "M" k is memory k - 1, a number is a 5-tone code.
 std::uint8_t identityByte(int identityType, const std::optional<std::string>& identity) {
@@ -59,15 +55,13 @@ EmergencySettings EmergencySettings::decode(const RadioImage& image) {
     s.alarmType = alarmType > 3 ? 0 : alarmType;
 
     const std::uint8_t identityType = mem::ReadField(image, mem::kIdentityType);
-    s.chooseIdentityType(identityType > kIdentityFiveTone ? int{kIdentityOff} : int{identityType},
-                         image);
+    s.chooseIdentityType(identityType > kIdentityFiveTone ? int{kIdentityOff} : int{identityType}, image);
     // The stored identity overrides the first entry the type rule chose, and chooses nothing
     // when it names a memory or code that is not in the list.
     if (s.identityType != kIdentityOff) {
         const int stored = mem::ReadField(image, mem::kIdentity);
-        const std::string wanted = s.identityType == kIdentityDtmf
-                                       ? "M" + std::to_string(stored + 1)
-                                       : std::to_string(stored);
+        const std::string wanted =
+            s.identityType == kIdentityDtmf ? "M" + std::to_string(stored + 1) : std::to_string(stored);
         const auto entries = IdentityEntries(image, s.identityType);
         s.identity = std::find(entries.begin(), entries.end(), wanted) != entries.end()
                          ? std::optional<std::string>(wanted)
@@ -106,8 +100,7 @@ void EmergencySettings::chooseIdentityType(int type, const RadioImage& image) {
     identity = entries.empty() ? std::nullopt : std::optional<std::string>(entries.front());
 }
 
-std::vector<std::string> EmergencySettings::IdentityEntries(const RadioImage& image,
-                                                            int identityType) {
+std::vector<std::string> EmergencySettings::IdentityEntries(const RadioImage& image, int identityType) {
     std::vector<std::string> entries;
     if (identityType == kIdentityDtmf) {
         for (std::size_t k = 1; k <= mem::kDtmfMemoryDigitCount.count; ++k) {
@@ -126,9 +119,7 @@ std::vector<std::string> EmergencySettings::IdentityEntries(const RadioImage& im
     return entries;
 }
 
-std::vector<int> EmergencySettings::OccupiedChannels(const RadioImage& image) {
-    return vm::OccupiedChannels(image);
-}
+std::vector<int> EmergencySettings::OccupiedChannels(const RadioImage& image) { return vm::OccupiedChannels(image); }
 
 std::vector<std::string> EmergencySettings::AlarmTypeTexts(int language) {
     std::vector<std::string> texts;

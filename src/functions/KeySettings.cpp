@@ -1,7 +1,7 @@
 #include "KeySettings.h"
 
-#include "Strings.h"
 #include "MemoryMap.h"
+#include "Strings.h"
 
 namespace vm {
 
@@ -13,9 +13,7 @@ constexpr std::array<TextId, KeySettings::kKeyCount> kKeyCaptions{
 };
 
 // Any language but Chinese shows the English captions.
-std::string_view pick(TextId id, int language) {
-    return Text(id, language == Chinese ? Chinese : English);
-}
+std::string_view pick(TextId id, int language) { return Text(id, language == Chinese ? Chinese : English); }
 
 }  // namespace
 
@@ -33,9 +31,7 @@ void KeySettings::encode(RadioImage& image) const {
     }
 }
 
-std::string_view KeySettings::title(int language) {
-    return pick(TextId::KeyLock, language);
-}
+std::string_view KeySettings::title(int language) { return pick(TextId::KeyLock, language); }
 
 std::string_view KeySettings::keyCaption(int bit, int language) {
     if (bit < 0 || bit >= kKeyCount) {
@@ -44,12 +40,8 @@ std::string_view KeySettings::keyCaption(int bit, int language) {
     return pick(kKeyCaptions[static_cast<std::size_t>(bit)], language);
 }
 
-std::string_view KeySettings::panelGroupCaption(int language) {
-    return pick(TextId::PanelKey, language);
-}
+std::string_view KeySettings::panelGroupCaption(int language) { return pick(TextId::PanelKey, language); }
 
-std::string_view KeySettings::handGroupCaption(int language) {
-    return pick(TextId::HandKey, language);
-}
+std::string_view KeySettings::handGroupCaption(int language) { return pick(TextId::HandKey, language); }
 
 }  // namespace vm

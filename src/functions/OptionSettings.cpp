@@ -14,7 +14,7 @@ namespace {
 constexpr std::uint8_t kStoredPA = 200;
 constexpr std::uint8_t kStoredPB = 201;
 
-constexpr int kLampStep = 10;   // the lamp byte counts tenths of a second
+constexpr int kLampStep = 10;  // the lamp byte counts tenths of a second
 constexpr int kLampMaxByte = 250;
 
 // Entry counts of the fixed lists, by control number (the MR channel list is built).
@@ -23,9 +23,7 @@ constexpr int kEntryCounts[] = {3, 2, 0, 21, 3, 32, 4, 31, 4, 2, 2, 3, 2, 2, 26}
 int entryCount(OptionSettings::List list) { return kEntryCounts[list]; }
 
 // A stored list value, or the first entry when the list has no such entry.
-int clampToList(std::uint8_t stored, OptionSettings::List list) {
-    return stored < entryCount(list) ? stored : 0;
-}
+int clampToList(std::uint8_t stored, OptionSettings::List list) { return stored < entryCount(list) ? stored : 0; }
 
 std::uint8_t asByte(int value) { return static_cast<std::uint8_t>(value); }
 
@@ -63,7 +61,9 @@ std::string mrChannelFor(std::uint8_t stored, const std::vector<std::string>& li
     } else if (stored == kStoredPB) {
         wanted = "PB";
     }
-    const auto has = [&list](const std::string& text) { return std::find(list.begin(), list.end(), text) != list.end(); };
+    const auto has = [&list](const std::string& text) {
+        return std::find(list.begin(), list.end(), text) != list.end();
+    };
     if (has(wanted)) {
         return wanted;
     }
@@ -189,12 +189,9 @@ std::vector<std::string> OptionSettings::entries(List list, int language) {
         case kAutoPowerOff:
             return {t(TextId::Off), "30" + t(TextId::MinutesUnit), "1" + t(TextId::HoursUnit),
                     "2" + t(TextId::HoursUnit)};
-        case kBeep:
-            return {t(TextId::BeepOff), t(TextId::BeepOn)};
-        case kSqlKey:
-            return {t(TextId::SquelchOffMomentary), t(TextId::SqOff)};
-        case kTailEliminator:
-            return {t(TextId::Off), "120" + t(TextId::Degree), "180" + t(TextId::Degree)};
+        case kBeep: return {t(TextId::BeepOff), t(TextId::BeepOn)};
+        case kSqlKey: return {t(TextId::SquelchOffMomentary), t(TextId::SqOff)};
+        case kTailEliminator: return {t(TextId::Off), "120" + t(TextId::Degree), "180" + t(TextId::Degree)};
         case kTxPower: return {"60W(VHF)   45W(UHF)", "25W(VHF)   25W(UHF)"};
         case kDisplayLock: return {t(TextId::NoLock), t(TextId::Lock)};
         case kBacklightLamp: {

@@ -16,9 +16,7 @@ namespace {
 constexpr int kLookBackFirst = 5;
 constexpr int kDelayFirst = 1;
 
-int validMode(int mode) {
-    return mode >= 0 && mode < ScanSettings::kPriorityModes ? mode : 0;
-}
+int validMode(int mode) { return mode >= 0 && mode < ScanSettings::kPriorityModes ? mode : 0; }
 
 // The list entry a stored tenths value stands for; values the list lacks show entry 0.
 int entryOf(std::uint8_t stored, int first, int entries) {
@@ -26,9 +24,7 @@ int entryOf(std::uint8_t stored, int first, int entries) {
     return entry >= 0 && entry < entries ? entry : 0;
 }
 
-std::uint8_t storedOf(int entry, int first) {
-    return static_cast<std::uint8_t>(entry + first);
-}
+std::uint8_t storedOf(int entry, int first) { return static_cast<std::uint8_t>(entry + first); }
 
 std::optional<int> occupiedChannel(std::uint8_t stored, const std::vector<int>& channels) {
     if (std::binary_search(channels.begin(), channels.end(), static_cast<int>(stored))) {
@@ -126,9 +122,7 @@ std::vector<std::string> ScanSettings::revertList(int mode, int language) {
                     t(TextId::LastUsed),
                     t(TextId::PriorityChannel1TalkBack),
                     t(TextId::PriorityChannel2TalkBack)};
-        default:
-            return {t(TextId::Selected), t(TextId::SelectedTalkBack), t(TextId::LastCalled),
-                    t(TextId::LastUsed)};
+        default: return {t(TextId::Selected), t(TextId::SelectedTalkBack), t(TextId::LastCalled), t(TextId::LastUsed)};
     }
 }
 

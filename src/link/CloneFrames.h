@@ -53,8 +53,7 @@ std::size_t AnswerLength(RequestKind kind);
  * answer carries 0x57, the requested address, a matching checksum and 0x06, and a write is
  * acknowledged with 0x06. The identity answer has nothing to check but its echo.
  */
-bool AnswerValid(RequestKind kind, std::span<const std::uint8_t> request,
-                 std::span<const std::uint8_t> block);
+bool AnswerValid(RequestKind kind, std::span<const std::uint8_t> request, std::span<const std::uint8_t> block);
 
 /** The 16 data bytes of a valid read answer block (echo included). */
 std::span<const std::uint8_t, 16> ReadAnswerData(std::span<const std::uint8_t> block);

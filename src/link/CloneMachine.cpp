@@ -8,13 +8,13 @@ namespace {
 // sends the writable area.
 constexpr std::size_t kFirstReadRow = mem::kIdentificationRows.address / kImageRowSize;
 constexpr std::size_t kFirstWriteRow = mem::kWritableArea.address / kImageRowSize;
-constexpr int kReadBlocks = static_cast<int>(kImageRows - kFirstReadRow);                 // 1,023
+constexpr int kReadBlocks = static_cast<int>(kImageRows - kFirstReadRow);                  // 1,023
 constexpr int kWriteBlocks = static_cast<int>(mem::kWritableArea.length / kImageRowSize);  // 1,008
 
 }  // namespace
 
-CloneMachine::CloneMachine(CloneDirection direction, const RadioImage& image,
-                           std::uint8_t modelCode, LinkEvents& events)
+CloneMachine::CloneMachine(CloneDirection direction, const RadioImage& image, std::uint8_t modelCode,
+                           LinkEvents& events)
     : LinkMachine(image, direction == CloneDirection::Read ? kReadBlocks : kWriteBlocks, events),
       m_direction(direction),
       m_image(image),
@@ -35,15 +35,15 @@ void CloneMachine::sendStep() {
     if (m_step != Step::Blocks) {
         sendFixedRequest();
     } else if (m_direction == CloneDirection::Read) {
-        sendRequest(RequestKind::Read, ReadRequest((kFirstReadRow + static_cast<std::size_t>(m_block)) * kImageRowSize));
+        sendRequest(RequestKind::Read,
+                    ReadRequest((kFirstReadRow + static_cast<std::size_t>(m_block)) * kImageRowSize));
     } else {
         m_framesSent = true;
         sendRequest(RequestKind::Write,
                     WriteFrame(m_image, (kFirstWriteRow + static_cast<std::size_t>(m_block)) * kImageRowSize));
     }
     if (m_step == Step::End) {
-        finish(m_direction == CloneDirection::Read ? LinkOutcome::ReadCompleted
-                                                   : LinkOutcome::WriteCompleted);
+        finish(m_direction == CloneDirection::Read ? LinkOutcome::ReadCompleted : LinkOutcome::WriteCompleted);
         return;
     }
     m_phase = Phase::Awaiting;
@@ -57,21 +57,15 @@ void CloneMachine::received(std::span<const std::uint8_t> bytes) {
     switch (m_phase) {
         case Phase::Awaiting:
             switch (collectAnswer(bytes)) {
-                case Collected::Right:
-                    answered();
-                    return;
-                case Collected::Wrong:
-                    fail();
-                    return;
-                case Collected::Incomplete:
-                    return;
+                case Collected::Right: answered(); return;
+                case Collected::Wrong: fail(); return;
+                case Collected::Incomplete: return;
             }
             return;
         case Phase::Confirming:
             fail();  // a byte after the identity answer: it was not the answer it looked like
             return;
-        default:
-            return;  // settling, pausing, asking or done: late and stray bytes are thrown away
+        default: return;  // settling, pausing, asking or done: late and stray bytes are thrown away
     }
 }
 
@@ -96,7 +90,7 @@ void CloneMachine::accept() {
     } else if (m_step == Step::Probe || m_step == Step::Blocks) {
         if (m_direction == CloneDirection::Read) {
             storeAnswer(m_step == Step::Probe ? mem::kProbeBlock.address / kImageRowSize
-                                                 : kFirstReadRow + static_cast<std::size_t>(m_block));
+                                              : kFirstReadRow + static_cast<std::size_t>(m_block));
         }
         ++m_progress;
         m_events.progress(m_progress, progressMaximum());
@@ -127,23 +121,12 @@ void CloneMachine::fail() {
 
 void CloneMachine::timeout() {
     switch (m_phase) {
-        case Phase::Awaiting:
-            fail();
-            return;  // no complete answer in time
-        case Phase::Confirming:
-            accept();
-            return;
-        case Phase::Settling:
-            resendOrAsk();
-            return;
-        case Phase::Pausing:
-            next();
-            return;
-        case Phase::Restarting:
-            start();
-            return;
-        default:
-            return;
+        case Phase::Awaiting: fail(); return;  // no complete answer in time
+        case Phase::Confirming: accept(); return;
+        case Phase::Settling: resendOrAsk(); return;
+        case Phase::Pausing: next(); return;
+        case Phase::Restarting: start(); return;
+        default: return;
     }
 }
 

@@ -33,9 +33,8 @@ inline constexpr int kCloneAutomaticRetries = 7;
  * after LinkOutcome::ReadCompleted, so a broken read never leaves half of another radio.
  */
 class CloneMachine : public LinkMachine {
-  public:
-    CloneMachine(CloneDirection direction, const RadioImage& image, std::uint8_t modelCode,
-                 LinkEvents& events);
+public:
+    CloneMachine(CloneDirection direction, const RadioImage& image, std::uint8_t modelCode, LinkEvents& events);
 
     void start() override;
     void received(std::span<const std::uint8_t> bytes) override;
@@ -49,14 +48,12 @@ class CloneMachine : public LinkMachine {
      * True when a write sent at least one frame and did not complete: the radio holds part of
      * the new configuration and part of the old one.
      */
-    bool radioPartlyWritten() const {
-        return m_framesSent && outcome() != LinkOutcome::WriteCompleted;
-    }
+    bool radioPartlyWritten() const { return m_framesSent && outcome() != LinkOutcome::WriteCompleted; }
 
     int progressMaximum() const { return m_direction == CloneDirection::Read ? 1024 : 1009; }
     int retriesUsed() const { return m_retries; }
 
-  private:
+private:
     void sendStep();
     void answered();
     void accept();

@@ -10,8 +10,7 @@ constexpr int kRows = static_cast<int>(mem::kIdentificationRows.length / kImageR
 
 }  // namespace
 
-EmbeddedMachine::EmbeddedMachine(const RadioImage& image, LinkEvents& events)
-    : LinkMachine(image, kRows, events) {}
+EmbeddedMachine::EmbeddedMachine(const RadioImage& image, LinkEvents& events) : LinkMachine(image, kRows, events) {}
 
 void EmbeddedMachine::start() {
     m_step = Step::Program;
@@ -41,13 +40,9 @@ void EmbeddedMachine::received(std::span<const std::uint8_t> bytes) {
         return;  // late and stray bytes outside an awaited answer are thrown away
     }
     switch (collectAnswer(bytes)) {
-        case Collected::Incomplete:
-            return;
-        case Collected::Wrong:
-            fail();
-            return;
-        case Collected::Right:
-            break;
+        case Collected::Incomplete: return;
+        case Collected::Wrong: fail(); return;
+        case Collected::Right: break;
     }
     // The identity and the probe are checked, not stored; block k goes to image row k.
     if (m_step == Step::Blocks) {
@@ -59,17 +54,10 @@ void EmbeddedMachine::received(std::span<const std::uint8_t> bytes) {
 
 void EmbeddedMachine::timeout() {
     switch (m_phase) {
-        case Phase::Awaiting:
-            fail();
-            return;
-        case Phase::Ending:
-            finish(LinkOutcome::ReadCompleted);
-            return;
-        case Phase::Restarting:
-            start();
-            return;
-        default:
-            return;
+        case Phase::Awaiting: fail(); return;
+        case Phase::Ending: finish(LinkOutcome::ReadCompleted); return;
+        case Phase::Restarting: start(); return;
+        default: return;
     }
 }
 

@@ -20,7 +20,7 @@ inline constexpr int kEmbeddedEndTimeoutMs = 100;
  * rows 1-15 as read); the caller copies them into the image on success.
  */
 class EmbeddedMachine : public LinkMachine {
-  public:
+public:
     EmbeddedMachine(const RadioImage& image, LinkEvents& events);
 
     void start() override;
@@ -32,7 +32,7 @@ class EmbeddedMachine : public LinkMachine {
     /** Number of requests sent so far (19 for a complete transfer). */
     int requestsSent() const { return m_requests; }
 
-  private:
+private:
     void sendStep();
     void fail();
 

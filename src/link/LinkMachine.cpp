@@ -19,22 +19,15 @@ void LinkMachine::sendRequest(RequestKind kind, std::span<const std::uint8_t> re
 
 void LinkMachine::sendFixedRequest() {
     switch (m_step) {
-        case Step::Program:
-            sendRequest(RequestKind::Program, kProgram);
-            return;
+        case Step::Program: sendRequest(RequestKind::Program, kProgram); return;
         case Step::Identity: {
             const std::array<std::uint8_t, 1> request = {kIdentityRequest};
             sendRequest(RequestKind::Identity, request);
             return;
         }
-        case Step::Probe:
-            sendRequest(RequestKind::Read, ReadRequest(kProbeAddress));
-            return;
-        case Step::End:
-            sendRequest(RequestKind::End, kEnd);
-            return;
-        case Step::Blocks:
-            return;
+        case Step::Probe: sendRequest(RequestKind::Read, ReadRequest(kProbeAddress)); return;
+        case Step::End: sendRequest(RequestKind::End, kEnd); return;
+        case Step::Blocks: return;
     }
 }
 
@@ -56,12 +49,8 @@ void LinkMachine::storeAnswer(std::size_t row) {
 
 void LinkMachine::advance() {
     switch (m_step) {
-        case Step::Program:
-            m_step = Step::Identity;
-            return;
-        case Step::Identity:
-            m_step = Step::Probe;
-            return;
+        case Step::Program: m_step = Step::Identity; return;
+        case Step::Identity: m_step = Step::Probe; return;
         case Step::Probe:
             m_step = Step::Blocks;
             m_block = 0;
@@ -71,8 +60,7 @@ void LinkMachine::advance() {
                 m_step = Step::End;
             }
             return;
-        case Step::End:
-            return;
+        case Step::End: return;
     }
 }
 

@@ -26,7 +26,7 @@ inline constexpr int kCloneSettleMs = 30;
  * program's link session, the command line's loop) feeds either one through this interface.
  */
 class LinkMachine {
-  public:
+public:
     /** What the machine is doing; every input is handled by the phase it arrives in. */
     enum class Phase {
         Idle,        ///< not started
@@ -34,8 +34,8 @@ class LinkMachine {
         Confirming,  ///< clone: the identity answer is complete; the line must stay quiet for it to
                      ///< count
         Settling,    ///< clone: a step failed: bytes are thrown away until the same step goes again
-        Pausing,  ///< clone: a step that needed another try succeeded: late duplicates pass before
-                  ///< the next
+        Pausing,     ///< clone: a step that needed another try succeeded: late duplicates pass before
+                     ///< the next
         Ending,      ///< embedded: "END" is out; the transfer completes when its time-out expires
         Asking,      ///< the Retry/Cancel question is open
         Restarting,  ///< the user chose Retry: the line settles, then the transfer starts over
@@ -67,7 +67,7 @@ class LinkMachine {
     Phase phase() const { return m_phase; }
     Step step() const { return m_step; }
 
-  protected:
+protected:
     /** `blocks` is the number of requests of Step::Blocks. */
     LinkMachine(const RadioImage& image, int blocks, LinkEvents& events);
 
@@ -102,7 +102,7 @@ class LinkMachine {
     Step m_step = Step::Program;
     int m_block = 0;  // within Step::Blocks: 0 up to the number of blocks
 
-  private:
+private:
     int m_blocks;
     RequestKind m_kind = RequestKind::Program;
     std::optional<LinkOutcome> m_outcome;

@@ -24,7 +24,7 @@ Error systemError(const std::string& path, const std::string& what) {
 }
 
 class FileDescriptor {
-  public:
+public:
     explicit FileDescriptor(int fd) : m_fd(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -35,7 +35,7 @@ class FileDescriptor {
     }
     int get() const { return m_fd; }
 
-  private:
+private:
     int m_fd;
 };
 
@@ -164,9 +164,7 @@ Result<Bytes> ReadWholeFile(const std::string& path, std::size_t maxSize) {
             break;
         }
         if (data.size() + static_cast<std::size_t>(got) > maxSize) {
-            return Error{
-                path + ": file is too large (more than " + std::to_string(maxSize) + " bytes)",
-                kFileTooLarge};
+            return Error{path + ": file is too large (more than " + std::to_string(maxSize) + " bytes)", kFileTooLarge};
         }
         data.insert(data.end(), chunk.begin(), chunk.begin() + got);
     }
@@ -182,9 +180,8 @@ Result<AtomicFile> AtomicFile::Create(const std::string& path) {
         if (!S_ISREG(info.st_mode)) {
             // A device, FIFO or socket is the destination itself: replacing the node would
             // only hide the data from whoever listens there.
-            const int fd = S_ISSOCK(info.st_mode)
-                               ? connectSocket(path)
-                               : ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            const int fd =
+                S_ISSOCK(info.st_mode) ? connectSocket(path) : ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
             if (fd < 0) {
                 return systemError(path, "cannot open");
             }
@@ -205,10 +202,7 @@ Result<AtomicFile> AtomicFile::Create(const std::string& path) {
 }
 
 AtomicFile::AtomicFile(std::string path, std::string target, std::string temporary, int fd)
-    : m_path(std::move(path)),
-      m_target(std::move(target)),
-      m_temporary(std::move(temporary)),
-      m_fd(fd) {}
+    : m_path(std::move(path)), m_target(std::move(target)), m_temporary(std::move(temporary)), m_fd(fd) {}
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : m_path(std::move(other.m_path)),
@@ -227,9 +221,7 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     return *this;
 }
 
-AtomicFile::~AtomicFile() {
-    discard();
-}
+AtomicFile::~AtomicFile() { discard(); }
 
 void AtomicFile::discard() {
     if (m_fd >= 0) {
@@ -284,8 +276,7 @@ Status AtomicFile::commit(std::span<const std::uint8_t> data) {
     }
     m_temporary.clear();
     // Make the rename itself durable; a failure here no longer endangers either file.
-    FileDescriptor directory(
-        ::open(parentDirectory(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor directory(::open(parentDirectory(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() >= 0) {
         ::fsync(directory.get());
     }
@@ -309,11 +300,8 @@ WriterCalls SystemWriterCalls() {
     };
 }
 
-ScopedWriterCalls::ScopedWriterCalls(WriterCalls calls)
-    : m_previous(std::exchange(activeCalls(), std::move(calls))) {}
+ScopedWriterCalls::ScopedWriterCalls(WriterCalls calls) : m_previous(std::exchange(activeCalls(), std::move(calls))) {}
 
-ScopedWriterCalls::~ScopedWriterCalls() {
-    activeCalls() = std::move(m_previous);
-}
+ScopedWriterCalls::~ScopedWriterCalls() { activeCalls() = std::move(m_previous); }
 
 }  // namespace vm::posix

@@ -35,7 +35,7 @@ Result<Bytes> ReadWholeFile(const std::string& path, std::size_t maxSize);
  * destructor removes the temporary file.
  */
 class AtomicFile {
-  public:
+public:
     /** Resolves path and creates its temporary file (or opens the device, FIFO or socket). */
     static Result<AtomicFile> Create(const std::string& path);
 
@@ -53,7 +53,7 @@ class AtomicFile {
     /** The temporary file beside the target; empty when the target is written directly. */
     const std::string& temporaryPath() const { return m_temporary; }
 
-  private:
+private:
     AtomicFile(std::string path, std::string target, std::string temporary, int fd);
     Status fail(const char* what);
 
@@ -86,13 +86,13 @@ WriterCalls SystemWriterCalls();
 
 /** Installs calls for every AtomicFile while it lives, then restores the previous ones. */
 class ScopedWriterCalls {
-  public:
+public:
     explicit ScopedWriterCalls(WriterCalls calls);
     ScopedWriterCalls(const ScopedWriterCalls&) = delete;
     ScopedWriterCalls& operator=(const ScopedWriterCalls&) = delete;
     ~ScopedWriterCalls();
 
-  private:
+private:
     WriterCalls m_previous;
 };
 

@@ -23,13 +23,11 @@ std::optional<unsigned long> ParseNumber(std::string_view text) {
 
 OptionParser& OptionParser::add(std::initializer_list<std::string_view> names, Kind kind,
                                 std::function<Check(const std::string&)> take) {
-    m_options.push_back(
-        Option{std::vector<std::string>(names.begin(), names.end()), kind, std::move(take)});
+    m_options.push_back(Option{std::vector<std::string>(names.begin(), names.end()), kind, std::move(take)});
     return *this;
 }
 
-OptionParser& OptionParser::flag(std::initializer_list<std::string_view> names,
-                                 std::function<void()> take) {
+OptionParser& OptionParser::flag(std::initializer_list<std::string_view> names, std::function<void()> take) {
     return add(names, Kind::Flag, [take = std::move(take)](const std::string&) -> Check {
         take();
         return std::nullopt;
@@ -41,21 +39,19 @@ OptionParser& OptionParser::option(std::initializer_list<std::string_view> names
     return add(names, Kind::Value, std::move(take));
 }
 
-OptionParser& OptionParser::number(std::initializer_list<std::string_view> names, unsigned long min,
-                                   unsigned long max,
+OptionParser& OptionParser::number(std::initializer_list<std::string_view> names, unsigned long min, unsigned long max,
                                    std::function<void(unsigned long value)> take) {
     // Every name of the option shares one handler, so the message names the one that was used.
     for (std::string_view name : names) {
-        add({name}, Kind::Value,
-            [name = std::string(name), min, max, take](const std::string& text) -> Check {
-                const std::optional<unsigned long> value = ParseNumber(text);
-                if (!value || *value < min || *value > max) {
-                    return name + ": '" + text + "' is not a number from " + std::to_string(min) +
-                           " to " + std::to_string(max);
-                }
-                take(*value);
-                return std::nullopt;
-            });
+        add({name}, Kind::Value, [name = std::string(name), min, max, take](const std::string& text) -> Check {
+            const std::optional<unsigned long> value = ParseNumber(text);
+            if (!value || *value < min || *value > max) {
+                return name + ": '" + text + "' is not a number from " + std::to_string(min) + " to " +
+                       std::to_string(max);
+            }
+            take(*value);
+            return std::nullopt;
+        });
     }
     return *this;
 }
@@ -108,8 +104,7 @@ Result<ParseEnd> OptionParser::parse(std::span<const std::string> words) const {
         }
         std::string value;
         switch (option->kind) {
-            case Kind::Stop:
-                return ParseEnd::Stopped;
+            case Kind::Stop: return ParseEnd::Stopped;
             case Kind::Flag:
                 if (inlineValue) {
                     return Error{m_wording.takesNoValue(name)};

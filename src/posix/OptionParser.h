@@ -30,9 +30,7 @@ struct OptionWording {
     };
     /** A word that is no option; gets the word as given and its name without "=VALUE". */
     std::string (*unknown)(const std::string& word, const std::string& name) =
-        [](const std::string&, const std::string& name) {
-            return "unknown argument '" + name + "'";
-        };
+        [](const std::string&, const std::string& name) { return "unknown argument '" + name + "'"; };
 };
 
 /** How a parse ended when it found no mistake. */
@@ -52,7 +50,7 @@ enum class ParseEnd {
  * unknown words, "--" included.
  */
 class OptionParser {
-  public:
+public:
     /** A value is refused with a message, or taken (nullopt). */
     using Check = std::optional<std::string>;
 
@@ -67,8 +65,8 @@ class OptionParser {
      * An option with a number from min to max (see ParseNumber); anything else is refused with
      * "NAME: 'TEXT' is not a number from MIN to MAX".
      */
-    OptionParser& number(std::initializer_list<std::string_view> names, unsigned long min,
-                         unsigned long max, std::function<void(unsigned long value)> take);
+    OptionParser& number(std::initializer_list<std::string_view> names, unsigned long min, unsigned long max,
+                         std::function<void(unsigned long value)> take);
     /** Words that end the parse at once, e.g. --help, written with or without "=VALUE". */
     OptionParser& stop(std::initializer_list<std::string_view> names);
     /** Takes the operands. */
@@ -77,7 +75,7 @@ class OptionParser {
     /** Parses the words (without the program name). */
     Result<ParseEnd> parse(std::span<const std::string> words) const;
 
-  private:
+private:
     enum class Kind { Flag, Value, Stop };
     struct Option {
         std::vector<std::string> names;

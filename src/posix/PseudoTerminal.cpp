@@ -15,9 +15,7 @@ namespace vm::posix {
 
 namespace {
 
-std::string reason() {
-    return std::strerror(errno);
-}
+std::string reason() { return std::strerror(errno); }
 
 }  // namespace
 
@@ -65,9 +63,7 @@ PseudoTerminal& PseudoTerminal::operator=(PseudoTerminal&& other) noexcept {
     return *this;
 }
 
-PseudoTerminal::~PseudoTerminal() {
-    close();
-}
+PseudoTerminal::~PseudoTerminal() { close(); }
 
 void PseudoTerminal::close() {
     if (m_master >= 0) {
@@ -78,8 +74,6 @@ void PseudoTerminal::close() {
     }
 }
 
-void PseudoTerminal::keepRaw() const {
-    KeepRaw(m_slave);
-}
+void PseudoTerminal::keepRaw() const { KeepRaw(m_slave); }
 
 }  // namespace vm::posix

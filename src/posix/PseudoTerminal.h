@@ -15,7 +15,7 @@ namespace vm::posix {
  * non-blocking, and neither descriptor is passed on to programs started from here.
  */
 class PseudoTerminal {
-  public:
+public:
     /** Creates the pair. */
     static Result<PseudoTerminal> Open();
 
@@ -37,7 +37,7 @@ class PseudoTerminal {
      */
     void keepRaw() const;
 
-  private:
+private:
     PseudoTerminal() = default;
     void close();
 

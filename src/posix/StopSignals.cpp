@@ -8,9 +8,7 @@ namespace {
 
 volatile sig_atomic_t g_stopSignal = 0;
 
-extern "C" void onStopSignal(int number) {
-    g_stopSignal = number;
-}
+extern "C" void onStopSignal(int number) { g_stopSignal = number; }
 
 }  // namespace
 
@@ -37,8 +35,6 @@ StopSignals::~StopSignals() {
     ::sigaction(SIGTERM, &m_oldTerm, nullptr);
 }
 
-int StopSignals::caught() const {
-    return g_stopSignal;
-}
+int StopSignals::caught() const { return g_stopSignal; }
 
 }  // namespace vm::posix

@@ -13,7 +13,7 @@ namespace vm::posix {
  * signal mask come back when this goes. One at a time per process.
  */
 class StopSignals {
-  public:
+public:
     StopSignals();
     ~StopSignals();
     StopSignals(const StopSignals&) = delete;
@@ -24,7 +24,7 @@ class StopSignals {
     /** The signal caught (SIGINT or SIGTERM), 0 while none came. */
     int caught() const;
 
-  private:
+private:
     struct sigaction m_oldInt {};
     struct sigaction m_oldTerm {};
     sigset_t m_oldMask{};

@@ -58,7 +58,6 @@ struct RadioInfoLine {
  * the radio type and version are fixed texts, the frequency and production date come from
  * the image, every other field is empty.
  */
-std::array<RadioInfoLine, kRadioInfoFieldCount> RadioInformation(const RadioImage& image,
-                                                                 int language);
+std::array<RadioInfoLine, kRadioInfoFieldCount> RadioInformation(const RadioImage& image, int language);
 
 }  // namespace vm

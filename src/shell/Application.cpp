@@ -12,20 +12,20 @@
 
 #include "AppSettings.h"
 #include "AppState.h"
-#include "Strings.h"
 #include "MDIForm1.h"
+#include "MemoryMap.h"
 #include "Prompter.h"
+#include "Strings.h"
 #include "frmAbout.h"
 #include "frmComPort.h"
-#include "frmEmb.h"
 #include "frmEdit.h"
+#include "frmEmb.h"
 #include "frmEmg.h"
+#include "frmMemoryMap.h"
+#include "frmModel.h"
 #include "frmOption.h"
 #include "frmSC.h"
 #include "frmkey.h"
-#include "MemoryMap.h"
-#include "frmMemoryMap.h"
-#include "frmModel.h"
 
 namespace vm {
 
@@ -133,7 +133,8 @@ int RunVmprog(int argc, char** argv) {
         QStringLiteral("screenshot"), QStringLiteral("Render the windows into PNG files in this folder and exit."),
         QStringLiteral("folder"));
     const QCommandLineOption portOption(
-        QStringLiteral("port"), QStringLiteral("Serial device of the clone cable; it becomes COM1 (e.g. the simulator's)."),
+        QStringLiteral("port"),
+        QStringLiteral("Serial device of the clone cable; it becomes COM1 (e.g. the simulator's)."),
         QStringLiteral("device"));
     const QCommandLineOption quitOption(QStringLiteral("quit-when-shown"),
                                         QStringLiteral("Exit as soon as the main window is shown (timing)."));

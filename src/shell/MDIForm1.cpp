@@ -35,18 +35,18 @@
 #include "Prompter.h"
 #include "UiText.h"
 #include "frmAbout.h"
+#include "frmChannel.h"
 #include "frmComPort.h"
 #include "frmEmb.h"
 #include "frmEmg.h"
-#include "frmOption.h"
-#include "frmSC.h"
-#include "frmkey.h"
-#include "frmclone.h"
-#include "frmcloneemb.h"
-#include "frmChannel.h"
 #include "frmMemoryMap.h"
 #include "frmModel.h"
+#include "frmOption.h"
+#include "frmSC.h"
 #include "frmTreeView.h"
+#include "frmclone.h"
+#include "frmcloneemb.h"
+#include "frmkey.h"
 
 namespace vm {
 
@@ -390,8 +390,7 @@ void MDIForm1::refreshOwnFace() {
 
 void MDIForm1::applyLanguageToCommandBar() {
     for (const MenuSpec& entry : Menus()) {
-        m_menus.at(QString::fromLatin1(entry.objectName))
-            ->setTitle(uiText(entry.caption, m_state.language()));
+        m_menus.at(QString::fromLatin1(entry.objectName))->setTitle(uiText(entry.caption, m_state.language()));
     }
     for (const CommandSpec& entry : Commands()) {
         QAction* a = action(QString::fromLatin1(entry.key));
@@ -557,11 +556,9 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
     const int language = m_state.language();
     const bool reading = direction == CloneDirection::Read;
     const Message question{
-        uiText(reading ? TextId::ReadDataFromRadioPrompt : TextId::WriteDataToRadioPrompt,
-               language) +
+        uiText(reading ? TextId::ReadDataFromRadioPrompt : TextId::WriteDataToRadioPrompt, language) +
             QLatin1Char('\n') + uiText(TextId::WishToContinue, language),
-        QStringLiteral("Velmar VM40&VM50"), MessageIcon::Question, MessageButtons::OkCancel,
-        Answer::Ok};
+        QStringLiteral("Velmar VM40&VM50"), MessageIcon::Question, MessageButtons::OkCancel, Answer::Ok};
     if (m_prompter.ask(this, question) != Answer::Ok) {
         return;
     }
@@ -575,8 +572,8 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
     m_prompter.runDialog(window);
     m_progress->setValue(0);
     if (window.portFailed()) {
-        m_prompter.ask(this, Message{uiText(TextId::CannotOpenPort, language), QString(),
-                                     MessageIcon::Critical, MessageButtons::Ok, Answer::Ok});
+        m_prompter.ask(this, Message{uiText(TextId::CannotOpenPort, language), QString(), MessageIcon::Critical,
+                                     MessageButtons::Ok, Answer::Ok});
     }
 }
 
@@ -610,9 +607,8 @@ void MDIForm1::choosePort() {
 
 void MDIForm1::New() {
     const int language = m_state.language();
-    const Message question{uiText(TextId::AllDataWillBeCleared, language),
-                           uiText(TextId::Alert, language), MessageIcon::Warning,
-                           MessageButtons::OkCancel, Answer::Cancel};
+    const Message question{uiText(TextId::AllDataWillBeCleared, language), uiText(TextId::Alert, language),
+                           MessageIcon::Warning, MessageButtons::OkCancel, Answer::Cancel};
     if (m_prompter.ask(this, question) == Answer::Cancel) {
         return;
     }
@@ -654,9 +650,8 @@ bool MDIForm1::readImageFile(const QString& path) {
     // No real image file comes near this size; a larger one is refused unread.
     constexpr qint64 kMaxFileSize = qint64{16} << 20;
     const QByteArray bytes = file.size() > kMaxFileSize ? QByteArray(1, '\0') : file.readAll();
-    const Result<RadioImage> image = DecodeImageFile(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                      static_cast<std::size_t>(bytes.size())));
+    const Result<RadioImage> image = DecodeImageFile(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
     if (!image) {
         const bool corrupt = image.error().kind == static_cast<int>(FileErrorKind::NotDecodable);
         m_prompter.ask(this, Message{uiText(TextId::IncorrectFileType, m_state.language()),
@@ -676,8 +671,8 @@ bool MDIForm1::Save() {
     storeGrid();
     if (QString::fromStdString(m_state.values().currentFileName) == kUntitled) {
         const std::optional<QString> path = m_prompter.chooseSaveFile(
-            this, FileRequest{uiText(TextId::SaveTitle, m_state.language()),
-                              kUntitled + QStringLiteral(".tw"), kImageFilter, QStringLiteral("tw")});
+            this, FileRequest{uiText(TextId::SaveTitle, m_state.language()), kUntitled + QStringLiteral(".tw"),
+                              kImageFilter, QStringLiteral("tw")});
         if (!path) {
             return false;
         }
@@ -692,10 +687,10 @@ void MDIForm1::SaveAs() {
     EndGridEdit();
     storeGrid();
     const QString current = QString::fromStdString(m_state.values().currentFileName);
-    const std::optional<QString> path = m_prompter.chooseSaveFile(
-        this, FileRequest{uiText(TextId::SaveAsTitle, m_state.language()),
-                          current == kUntitled ? kUntitled + QStringLiteral(".tw") : current, kImageFilter,
-                          QStringLiteral("tw")});
+    const std::optional<QString> path =
+        m_prompter.chooseSaveFile(this, FileRequest{uiText(TextId::SaveAsTitle, m_state.language()),
+                                                    current == kUntitled ? kUntitled + QStringLiteral(".tw") : current,
+                                                    kImageFilter, QStringLiteral("tw")});
     if (!path) {
         return;
     }
@@ -708,12 +703,12 @@ bool MDIForm1::WriteImageFile() {
     const QString path = QString::fromStdString(m_state.values().currentFileName);
     // Every write, the flush and the rename are checked; on any failure the previous file stays
     // as it was, byte for byte.
-    const posix::Status written = posix::WriteFileAtomically(QFile::encodeName(path).toStdString(),
-                                                             EncodeImageFile(m_state.image()));
+    const posix::Status written =
+        posix::WriteFileAtomically(QFile::encodeName(path).toStdString(), EncodeImageFile(m_state.image()));
     if (!written) {
-        m_prompter.ask(this, Message{QString::fromLocal8Bit(written.error().message),
-                                     QString::fromLatin1(kProductTitle), MessageIcon::Warning,
-                                     MessageButtons::Ok, Answer::Ok});
+        m_prompter.ask(this,
+                       Message{QString::fromLocal8Bit(written.error().message), QString::fromLatin1(kProductTitle),
+                               MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
         return false;
     }
     m_document.CommitImage();  // only an image that reached its file counts as saved

@@ -30,10 +30,8 @@ QPixmap productPicture(qreal scale) {
 
 frmAbout::frmAbout(int language, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(uiText(TextId::About, language) + QLatin1Char(' ') +
-                   QString::fromLatin1(kProductTitle));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowTitle(uiText(TextId::About, language) + QLatin1Char(' ') + QString::fromLatin1(kProductTitle));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
@@ -45,10 +43,8 @@ frmAbout::frmAbout(int language, QWidget* parent) : QDialog(parent) {
     name->setTextFormat(Qt::RichText);
     name->setAlignment(Qt::AlignCenter);
     name->setText(QStringLiteral("<p style='font-size:15pt'><b>%1</b></p><p>%2 %3</p><p>%4</p>")
-                      .arg(uiText(TextId::ProgramName, language),
-                           uiText(TextId::Version, language),
-                           QStringLiteral(VMPROG_VERSION),
-                           uiText(TextId::Copyright, language)));
+                      .arg(uiText(TextId::ProgramName, language), uiText(TextId::Version, language),
+                           QStringLiteral(VMPROG_VERSION), uiText(TextId::Copyright, language)));
 
     auto* ok = new QPushButton(uiText(TextId::OkMnemonic, language), this);
     ok->setObjectName(QStringLiteral("Command1"));

@@ -84,8 +84,8 @@ void frmModel::onOk() {
     m_state.setModelCode(m_model->currentIndex() == 1 ? kModelVM50 : kModelVM40);
     if (m_state.modelCode() != m_openedWith) {
         const Message question{uiText(TextId::FrequencyWillBeCleared, m_state.language()),
-                               uiText(TextId::Warning, m_state.language()),
-                               MessageIcon::Warning, MessageButtons::OkCancel, Answer::Cancel};
+                               uiText(TextId::Warning, m_state.language()), MessageIcon::Warning,
+                               MessageButtons::OkCancel, Answer::Cancel};
         if (m_prompter.ask(this, question) == Answer::Ok) {
             m_document.BuildDefaultImage();
             m_document.ApplyModelCode();

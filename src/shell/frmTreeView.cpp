@@ -21,7 +21,7 @@ struct NodeSpec {
     const char* key;
     std::optional<TextId> text;  // none: the literal below
     const char* literal;
-    const char* command;    // what a click opens
+    const char* command;  // what a click opens
 };
 
 // Creation order is the position the click handler goes by; the keys skip "Item7".
@@ -67,9 +67,8 @@ frmTreeView::frmTreeView(Document& document, QWidget* parent) : QWidget(parent),
     root->setExpanded(true);
     selectKey(QStringLiteral("Item1"));
 
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        emit nodeClicked(item->data(0, kPositionRole).toInt());
-    });
+    connect(m_tree, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { emit nodeClicked(item->data(0, kPositionRole).toInt()); });
     const auto refreshFace = [this, &document] {
         RefreshFace(document.state().modelCode(), document.state().language());
     };
@@ -80,8 +79,7 @@ frmTreeView::frmTreeView(Document& document, QWidget* parent) : QWidget(parent),
 void frmTreeView::RefreshFace(std::uint8_t modelCode, int language) {
     setRootText(QString::fromStdString(ModelName(modelCode)));
     for (const NodeSpec& entry : kNodes) {
-        const QString text = entry.text ? uiText(*entry.text, language)
-                                                  : QString::fromLatin1(entry.literal);
+        const QString text = entry.text ? uiText(*entry.text, language) : QString::fromLatin1(entry.literal);
         node(QString::fromLatin1(entry.key))->setText(0, text);
     }
 }

@@ -40,8 +40,7 @@ bool PacedOutput::flush(int fd, TimePoint now, std::ostream* verbose) {
     while (!m_queue.empty() && m_queue.front().first <= now) {
         unsigned char buffer[4096];
         std::size_t count = 0;
-        for (auto it = m_queue.begin();
-             it != m_queue.end() && it->first <= now && count < sizeof buffer; ++it) {
+        for (auto it = m_queue.begin(); it != m_queue.end() && it->first <= now && count < sizeof buffer; ++it) {
             buffer[count++] = it->second;
         }
         const auto n = ::write(fd, buffer, count);
@@ -54,8 +53,7 @@ bool PacedOutput::flush(int fd, TimePoint now, std::ostream* verbose) {
             }
             if (now - m_queue.front().first > kStaleOutput) {
                 if (verbose != nullptr) {
-                    *verbose << "vmprog-sim: nobody reads the line; dropped " << m_queue.size()
-                             << " bytes\n";
+                    *verbose << "vmprog-sim: nobody reads the line; dropped " << m_queue.size() << " bytes\n";
                 }
                 m_queue.clear();
             } else {

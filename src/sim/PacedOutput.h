@@ -13,12 +13,11 @@ namespace vm {
 
 /** Bytes waiting to go back to the program, each with the time it may be written. */
 class PacedOutput {
-  public:
+public:
     using TimePoint = RadioSim::TimePoint;
 
     /** byteTime: how long one byte takes on the line; empty: bytes go at once. */
-    explicit PacedOutput(std::optional<RadioSim::Clock::duration> byteTime)
-        : m_byteTime(byteTime) {}
+    explicit PacedOutput(std::optional<RadioSim::Clock::duration> byteTime) : m_byteTime(byteTime) {}
 
     /** Queues bytes that the radio side produced for input that arrived at `at`. */
     void add(const Bytes& bytes, TimePoint at);
@@ -35,7 +34,7 @@ class PacedOutput {
      */
     bool flush(int fd, TimePoint now, std::ostream* verbose);
 
-  private:
+private:
     std::optional<RadioSim::Clock::duration> m_byteTime;
     TimePoint m_lastDue{};
     std::deque<std::pair<TimePoint, std::uint8_t>> m_queue;

@@ -43,30 +43,14 @@ std::string DescribeSimEvent(const SimEvent& event) {
     }
     text += ": ";
     switch (event.kind) {
-        case SimEvent::Kind::Program:
-            text += "PROGRAM";
-            break;
-        case SimEvent::Kind::Identity:
-            text += "identity";
-            break;
-        case SimEvent::Kind::Read:
-            text += std::string("read ") + address;
-            break;
-        case SimEvent::Kind::Write:
-            text += std::string("write ") + address;
-            break;
-        case SimEvent::Kind::WriteRefused:
-            text += std::string("write ") + address + " refused (bad frame)";
-            break;
-        case SimEvent::Kind::OutOfRange:
-            text += std::string("block request ") + address + " ignored";
-            break;
-        case SimEvent::Kind::End:
-            text += "END";
-            break;
-        case SimEvent::Kind::Abort:
-            text += "aborted";
-            break;
+        case SimEvent::Kind::Program: text += "PROGRAM"; break;
+        case SimEvent::Kind::Identity: text += "identity"; break;
+        case SimEvent::Kind::Read: text += std::string("read ") + address; break;
+        case SimEvent::Kind::Write: text += std::string("write ") + address; break;
+        case SimEvent::Kind::WriteRefused: text += std::string("write ") + address + " refused (bad frame)"; break;
+        case SimEvent::Kind::OutOfRange: text += std::string("block request ") + address + " ignored"; break;
+        case SimEvent::Kind::End: text += "END"; break;
+        case SimEvent::Kind::Abort: text += "aborted"; break;
     }
     if (event.silent) {
         text += " (silent)";
@@ -77,8 +61,7 @@ std::string DescribeSimEvent(const SimEvent& event) {
     return text;
 }
 
-RadioSim::RadioSim(RadioImage memory, std::uint8_t modelCode, SimFaults faults,
-                   Clock::duration grace)
+RadioSim::RadioSim(RadioImage memory, std::uint8_t modelCode, SimFaults faults, Clock::duration grace)
     : m_memory(memory), m_modelCode(modelCode), m_faults(faults), m_grace(grace) {}
 
 Bytes RadioSim::receive(std::span<const std::uint8_t> bytes, TimePoint now) {
@@ -169,20 +152,11 @@ void RadioSim::startFrame(std::uint8_t byte, Bytes& out) {
         length = sizeof kProgram;
     } else if (m_programming) {
         switch (byte) {
-            case kIdentityRequest:
-                length = 1;
-                break;
-            case kRead:
-                length = kReadFrameSize;
-                break;
-            case kWrite:
-                length = kWriteFrameSize;
-                break;
-            case kEnd[0]:
-                length = sizeof kEnd;
-                break;
-            default:
-                break;
+            case kIdentityRequest: length = 1; break;
+            case kRead: length = kReadFrameSize; break;
+            case kWrite: length = kWriteFrameSize; break;
+            case kEnd[0]: length = sizeof kEnd; break;
+            default: break;
         }
     }
     if (length == 0) {
@@ -195,9 +169,7 @@ void RadioSim::startFrame(std::uint8_t byte, Bytes& out) {
     }
 }
 
-bool RadioSim::silent() const {
-    return m_faults.silentAfter && m_sessionBlocks >= *m_faults.silentAfter;
-}
+bool RadioSim::silent() const { return m_faults.silentAfter && m_sessionBlocks >= *m_faults.silentAfter; }
 
 void RadioSim::finishFrame(Bytes& out) {
     Bytes frame;
@@ -262,8 +234,7 @@ void RadioSim::finishFrame(Bytes& out) {
                 ++m_counters.writesRefused;
             } else {
                 const auto data = std::span(frame).subspan(4, kImageRowSize);
-                std::copy(data.begin(), data.end(),
-                          m_memory.range(event.address, kImageRowSize).begin());
+                std::copy(data.begin(), data.end(), m_memory.range(event.address, kImageRowSize).begin());
                 reply = {kAck};
                 ++m_sessionBlocks;
                 ++m_counters.blocksWritten;
@@ -285,9 +256,7 @@ void RadioSim::finishFrame(Bytes& out) {
 void RadioSim::answer(SimEvent event, Bytes reply, Bytes& out) {
     const unsigned n = m_requests;
     auto hit = [n](const std::set<unsigned>& requests) { return requests.count(n) != 0; };
-    auto note = [&event](const char* what) {
-        event.fault += event.fault.empty() ? what : std::string(", ") + what;
-    };
+    auto note = [&event](const char* what) { event.fault += event.fault.empty() ? what : std::string(", ") + what; };
     const bool readAnswer = event.kind == SimEvent::Kind::Read && reply.size() == 22;
     if (!reply.empty()) {
         if (hit(m_faults.refuse)) {

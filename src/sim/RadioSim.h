@@ -2,8 +2,8 @@
 
 #include <array>
 #include <chrono>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -65,11 +65,11 @@ struct SimCounters {
 struct SimEvent {
     enum class Kind { Program, Identity, Read, Write, WriteRefused, OutOfRange, End, Abort };
     Kind kind = Kind::Program;
-    unsigned session = 0;    ///< number of the session, from 1
-    unsigned request = 0;    ///< request number within the session (0 for an abort)
-    unsigned address = 0;    ///< block address of a read or write
-    bool silent = false;     ///< not carried out: the radio has fallen silent
-    std::string fault;       ///< what a fault did to the answer, e.g. "answer dropped"
+    unsigned session = 0;  ///< number of the session, from 1
+    unsigned request = 0;  ///< request number within the session (0 for an abort)
+    unsigned address = 0;  ///< block address of a read or write
+    bool silent = false;   ///< not carried out: the radio has fallen silent
+    std::string fault;     ///< what a fault did to the answer, e.g. "answer dropped"
 };
 
 /** A one-line description of an event, e.g. "session 1 request 3: read 0x0040". */
@@ -94,7 +94,7 @@ std::string DescribeSimEvent(const SimEvent& event);
  * which advance() releases when they are due. The echo is never held back.
  */
 class RadioSim {
-  public:
+public:
     using Clock = std::chrono::steady_clock;
     using TimePoint = Clock::time_point;
     static constexpr std::chrono::milliseconds kDefaultGrace{50};
@@ -132,11 +132,9 @@ class RadioSim {
     std::uint8_t modelCode() const { return m_modelCode; }
 
     /** Called once for every recognised request and every abort. */
-    void setObserver(std::function<void(const SimEvent&)> observer) {
-        m_observer = std::move(observer);
-    }
+    void setObserver(std::function<void(const SimEvent&)> observer) { m_observer = std::move(observer); }
 
-  private:
+private:
     void take(std::uint8_t byte, Bytes& out);
     void startFrame(std::uint8_t byte, Bytes& out);
     void finishFrame(Bytes& out);

@@ -47,8 +47,7 @@ constexpr const char* kUsage =
     "session.\n";
 
 /** Splits "N:REST" of a fault option into the request number and the rest. */
-Result<std::pair<unsigned, std::string>> requestAnd(const std::string& option,
-                                                    const std::string& text) {
+Result<std::pair<unsigned, std::string>> requestAnd(const std::string& option, const std::string& text) {
     const auto colon = text.find(':');
     const auto n = ParseNumber(std::string_view(text).substr(0, colon));
     if (colon == std::string::npos || !n || *n < 1 || *n > kMaxRequest) {
@@ -67,8 +66,7 @@ Result<Bytes> parseHexBytes(const std::string& option, const std::string& text) 
         }
         bytes.push_back(static_cast<std::uint8_t>(*byte));
     }
-    if (text.empty() || text.size() % 2 != 0 || bytes.size() * 2 != text.size() ||
-        bytes.size() > 64) {
+    if (text.empty() || text.size() % 2 != 0 || bytes.size() * 2 != text.size() || bytes.size() > 64) {
         return Error{option + ": '" + text + "' is not 1 to 64 bytes in hexadecimal"};
     }
     return bytes;
@@ -104,9 +102,7 @@ Check extraBytes(SimFaults& faults, const std::string& text) {
 
 }  // namespace
 
-const char* SimUsageText() {
-    return kUsage;
-}
+const char* SimUsageText() { return kUsage; }
 
 Result<SimOptions> ParseSimOptions(std::span<const std::string> args) {
     SimOptions options;
@@ -128,8 +124,7 @@ Result<SimOptions> ParseSimOptions(std::span<const std::string> args) {
         .number({"--model"}, 0, 255, code(options.model))
         .option({"--image"}, path(options.imagePath))
         .option({"--save"}, path(options.savePath))
-        .number({"--baud"}, 1, 10'000'000,
-                [&](unsigned long value) { options.baud = static_cast<unsigned>(value); })
+        .number({"--baud"}, 1, 10'000'000, [&](unsigned long value) { options.baud = static_cast<unsigned>(value); })
         .flag({"--no-pacing"}, [&] { options.pacing = false; })
         .number({"--drop-answer"}, 1, kMaxRequest, request(faults.dropAnswer))
         .number({"--corrupt-ack"}, 1, kMaxRequest, request(faults.corruptAck))
@@ -137,10 +132,8 @@ Result<SimOptions> ParseSimOptions(std::span<const std::string> args) {
         .number({"--refuse"}, 1, kMaxRequest, request(faults.refuse))
         .number({"--bad-data"}, 1, kMaxRequest, request(faults.badData))
         .number({"--bad-checksum"}, 1, kMaxRequest, request(faults.badChecksum))
-        .option({"--late-answer"},
-                [&](const std::string& text) { return lateAnswer(faults, text); })
-        .option({"--extra-bytes"},
-                [&](const std::string& text) { return extraBytes(faults, text); })
+        .option({"--late-answer"}, [&](const std::string& text) { return lateAnswer(faults, text); })
+        .option({"--extra-bytes"}, [&](const std::string& text) { return extraBytes(faults, text); })
         .number({"--silent-after"}, 0, kMaxRequest,
                 [&](unsigned long value) { faults.silentAfter = static_cast<unsigned>(value); })
         .number({"--hang-up-after"}, 1, kMaxRequest,

@@ -63,8 +63,7 @@ Result<RadioImage> loadImage(const std::string& path) {
         return decoded;
     }
     if (bytes.size() != kImageSize) {
-        return Error{path + ": a raw image must be exactly 16384 bytes, not " +
-                     std::to_string(bytes.size())};
+        return Error{path + ": a raw image must be exactly 16384 bytes, not " + std::to_string(bytes.size())};
     }
     RadioImage image;
     std::copy(bytes.begin(), bytes.end(), image.bytes().begin());
@@ -93,8 +92,7 @@ const timespec* waitUntil(std::optional<TimePoint> when, TimePoint now, timespec
     }
     long long ms = 0;
     if (*when > now) {
-        ms = std::min<long long>(std::chrono::ceil<std::chrono::milliseconds>(*when - now).count(),
-                                 60'000);
+        ms = std::min<long long>(std::chrono::ceil<std::chrono::milliseconds>(*when - now).count(), 60'000);
     }
     storage.tv_sec = static_cast<time_t>(ms / 1000);
     storage.tv_nsec = static_cast<long>(ms % 1000) * 1'000'000L;
@@ -127,8 +125,7 @@ int serve(const SimOptions& options, std::ostream& out, std::ostream& err) {
     RadioSim sim(memory, model, options.faults, grace);
     const bool verbose = options.verbosity >= 2;
     sim.setObserver([&](const SimEvent& event) {
-        const bool sessionEnd =
-            event.kind == SimEvent::Kind::End || event.kind == SimEvent::Kind::Abort;
+        const bool sessionEnd = event.kind == SimEvent::Kind::End || event.kind == SimEvent::Kind::Abort;
         if (verbose || (sessionEnd && options.verbosity >= 1)) {
             err << "vmprog-sim: " << DescribeSimEvent(event) << '\n';
         }
@@ -149,8 +146,8 @@ int serve(const SimOptions& options, std::ostream& out, std::ostream& err) {
         char code[8];
         std::snprintf(code, sizeof code, "0x%02X", model);
         err << "vmprog-sim: model " << code << ", "
-            << (options.pacing ? std::to_string(options.baud) + " baud" : "no pacing")
-            << ", serving " << pty.path() << '\n';
+            << (options.pacing ? std::to_string(options.baud) + " baud" : "no pacing") << ", serving " << pty.path()
+            << '\n';
     }
 
     auto save = [&]() -> bool {
@@ -180,8 +177,7 @@ int serve(const SimOptions& options, std::ostream& out, std::ostream& err) {
         const short events = static_cast<short>(POLLIN | (output.blocked() ? POLLOUT : 0));
         pollfd line{pty.master(), events, 0};
         timespec timeout{};
-        if (::ppoll(&line, 1, waitUntil(wake, now, timeout), signals.waitMask()) < 0 &&
-            errno != EINTR) {
+        if (::ppoll(&line, 1, waitUntil(wake, now, timeout), signals.waitMask()) < 0 && errno != EINTR) {
             err << "vmprog-sim: poll: " << std::strerror(errno) << '\n';
             status = kExitFailure;
             break;

@@ -61,9 +61,7 @@ bool IsValidUtf8(std::string_view text) {
 // and reserved identifiers.
 bool IsValidName(std::string_view name) {
     const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
-    const auto alnum = [&upper](char c) {
-        return upper(c) || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    };
+    const auto alnum = [&upper](char c) { return upper(c) || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
     return !name.empty() && upper(name.front()) && std::all_of(name.begin(), name.end(), alnum);
 }
 
@@ -76,8 +74,7 @@ std::string CheckFields(std::string_view numberField, std::string_view name, std
         return "number '" + std::string(numberField) + "' is not a whole decimal number";
     }
     if (number < 1 || number > StringTable::kMaxNumber) {
-        return "number " + std::to_string(number) + " is outside 1.." +
-               std::to_string(StringTable::kMaxNumber);
+        return "number " + std::to_string(number) + " is outside 1.." + std::to_string(StringTable::kMaxNumber);
     }
     if (!IsValidName(name)) {
         return "name '" + std::string(name) + "' is not a PascalCase identifier";
@@ -146,8 +143,8 @@ StringTable StringTable::Parse(std::string_view tsv) {
             // on another entry's Chinese one.
             for (const int claimed : {number, number + kLanguageStride}) {
                 if (const auto it = lineOfNumber.find(claimed); it != lineOfNumber.end()) {
-                    reason = "number " + std::to_string(claimed) + " already used on line " +
-                             std::to_string(it->second);
+                    reason =
+                        "number " + std::to_string(claimed) + " already used on line " + std::to_string(it->second);
                     break;
                 }
             }
@@ -173,9 +170,8 @@ StringTable StringTable::Parse(std::string_view tsv) {
 }
 
 const std::string* StringTable::Find(int number) const {
-    const auto it =
-        std::lower_bound(m_entries.begin(), m_entries.end(), number,
-                         [](const StringEntry& entry, int value) { return entry.number < value; });
+    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), number,
+                                     [](const StringEntry& entry, int value) { return entry.number < value; });
     return it != m_entries.end() && it->number == number ? &it->text : nullptr;
 }
 

@@ -4,8 +4,7 @@
 
 namespace vm {
 
-GridView::GridView(GridHooks hooks, QWidget* parent)
-    : QTableView(parent), m_hooks(std::move(hooks)) {}
+GridView::GridView(GridHooks hooks, QWidget* parent) : QTableView(parent), m_hooks(std::move(hooks)) {}
 
 void GridView::keyPressEvent(QKeyEvent* event) {
     if (!m_hooks.keyPressed || !m_hooks.keyPressed(event)) {

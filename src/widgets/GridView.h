@@ -26,16 +26,16 @@ struct GridHooks {
  */
 class GridView : public QTableView {
     Q_OBJECT
-  public:
+public:
     explicit GridView(GridHooks hooks, QWidget* parent = nullptr);
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
 
-  private:
+private:
     GridHooks m_hooks;
 };
 

@@ -9,25 +9,18 @@
 
 namespace vm {
 
-bool isEnter(const QKeyEvent* event) {
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
+bool isEnter(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
 
 char typedCharacter(const QKeyEvent* event, OtherText other) {
     switch (event->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return '\r';
-        case Qt::Key_Backspace:
-            return '\b';
-        case Qt::Key_Escape:
-            return '\x1b';
+        case Qt::Key_Enter: return '\r';
+        case Qt::Key_Backspace: return '\b';
+        case Qt::Key_Escape: return '\x1b';
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-        case Qt::Key_Delete:
-            return 0;
-        default:
-            break;
+        case Qt::Key_Delete: return 0;
+        default: break;
     }
     const QString typed = event->text();
     if (typed.isEmpty()) {

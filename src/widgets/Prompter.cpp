@@ -48,8 +48,8 @@ QMessageBox::StandardButtons toQt(MessageButtons buttons) {
 }  // namespace
 
 std::unique_ptr<QMessageBox> QtPrompter::buildMessageBox(QWidget* parent, const Message& message) {
-    auto box = std::make_unique<QMessageBox>(toQt(message.icon), message.title, message.text,
-                                             toQt(message.buttons), parent);
+    auto box =
+        std::make_unique<QMessageBox>(toQt(message.icon), message.title, message.text, toQt(message.buttons), parent);
     box->setDefaultButton(toQt(message.defaultAnswer));
     // A message box sizes itself to its text, so the window manager would cut a longer title
     // short. A strut across the box keeps room for the title in a bold face beside the window
@@ -59,8 +59,8 @@ std::unique_ptr<QMessageBox> QtPrompter::buildMessageBox(QWidget* parent, const 
         titleFont.setBold(true);
         const int button = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box.get());
         const int width = QFontMetrics(titleFont).horizontalAdvance(message.title) + 4 * button;
-        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     }
     return box;
 }

@@ -32,9 +32,9 @@ struct Message {
 /** A request for a file name in an open or save dialog. */
 struct FileRequest {
     QString title;
-    QString proposedName;  ///< file name or path shown at first
-    QString filter;        ///< e.g. "tw Files (*.tw)"
-    QString defaultSuffix; ///< added to a typed name without one, e.g. "tw"
+    QString proposedName;   ///< file name or path shown at first
+    QString filter;         ///< e.g. "tw Files (*.tw)"
+    QString defaultSuffix;  ///< added to a typed name without one, e.g. "tw"
 };
 
 /**

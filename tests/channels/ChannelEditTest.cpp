@@ -289,9 +289,9 @@ TEST(ChannelEdit, KeyFilters) {
         bool frequency, name;
     };
     const Case cases[] = {
-        {'1', 0, false, true, true},    {'.', 8, false, true, false},   {'5', 9, false, false, false},
-        {'5', 9, true, true, true},     {',', 3, false, false, true},  {'a', 3, false, false, true},
-        {'~', 6, false, false, true},   {'x', 7, false, false, false}, {'x', 7, true, false, true},
+        {'1', 0, false, true, true},    {'.', 8, false, true, false},     {'5', 9, false, false, false},
+        {'5', 9, true, true, true},     {',', 3, false, false, true},     {'a', 3, false, false, true},
+        {'~', 6, false, false, true},   {'x', 7, false, false, false},    {'x', 7, true, false, true},
         {'\b', 9, false, true, true},   {'\x1b', 0, false, false, false}, {'\r', 0, false, false, false},
         {'\t', 0, false, false, false}, {'\x7f', 0, false, false, false},
     };

@@ -92,8 +92,7 @@ struct DemoRow {
     const char* tone;
 };
 
-std::vector<std::string> expectedDemoRows(const std::vector<DemoRow>& first16, int changedRow,
-                                          const char* changedRx) {
+std::vector<std::string> expectedDemoRows(const std::vector<DemoRow>& first16, int changedRow, const char* changedRx) {
     std::vector<std::string> rows;
     for (int i = 0; i < 32; ++i) {
         DemoRow d = first16[static_cast<std::size_t>(i % 16)];
@@ -215,9 +214,9 @@ TEST(ChannelTable, EveryColumnIsEncodedAndDecoded) {
     table.setChannelTx(state, 10, "146.1", "");
     table.SaveData(state);
     EXPECT_EQ(recordBytes(state, 10),
-              (std::vector<std::uint8_t>{0x01, 0x46, 0x50, 0x00, 0x00, 0x00, 0x40, 0x00, 0x07, 0x08,
-                                         0x1A, 0x09, 0x09, 0x00, 0x00, 0x13, 0x03, 0, 0, 'R', 'P', 'T',
-                                         '1', ' ', ' ', ' ', 0, 0, 0, 0, 0, 0}));
+              (std::vector<std::uint8_t>{0x01, 0x46, 0x50, 0x00, 0x00, 0x00, 0x40, 0x00, 0x07, 0x08, 0x1A,
+                                         0x09, 0x09, 0x00, 0x00, 0x13, 0x03, 0,    0,    'R',  'P',  'T',
+                                         '1',  ' ',  ' ',  ' ',  0,    0,    0,    0,    0,    0}));
     ChannelTable reread;
     reread.RefreshData(state);
     EXPECT_EQ(rowLine(reread, 10), "9|146.50000|146.10000|RPT1   |25K|12.5K|Low|D023I|88.5|5Tone");
@@ -252,8 +251,8 @@ TEST(ChannelTable, EnteringRxInAnEmptyRowCreatesAChannel) {
     for (std::size_t offset : {9, 10, 16, 17, 18, 26, 28, 29, 30}) {
         EXPECT_EQ(r[offset], 0) << offset;
     }
-    EXPECT_EQ(r[11], 0x0A);            // the DTMF group bits are cleared, the tone bits not yet
-    EXPECT_EQ(r[27], 0xAA);            // never touched
+    EXPECT_EQ(r[11], 0x0A);                      // the DTMF group bits are cleared, the tone bits not yet
+    EXPECT_EQ(r[27], 0xAA);                      // never touched
     EXPECT_FALSE(state.image().bit(0x0100, 7));  // no longer empty
     EXPECT_FALSE(state.image().bit(0x0120, 7));  // takes part in scanning
 

@@ -15,13 +15,13 @@ TEST(ToneEntry, NormalisesTypedTones) {
         const char* result;
     };
     const Case cases[] = {
-        {"67", "None", "67.0"},       {"67.0", "None", "67.0"},    {"88.5", "None", "88.5"},
-        {"300", "D023N", "D023N"},     // lowered to 260.0, which is no tone
-        {"40", "None", "None"},        // raised to 60.0, no tone either
-        {"62.5", "None", "62.5"},     {"150", "71.9", "71.9"},     // the list has no 150.0
-        {"D23I", "None", "D023I"},    {"D23", "None", "D023N"},    {"D089I", "None", "D077I"},
-        {"D800", "None", "D777N"},    {"D", "None", "D000N"},      {"D7777", "None", "D777N"},
-        {"None", "67.0", "None"},     {"x", "67.0", "None"},       {"", "67.0", "None"},
+        {"67", "None", "67.0"},    {"67.0", "None", "67.0"}, {"88.5", "None", "88.5"},
+        {"300", "D023N", "D023N"},                           // lowered to 260.0, which is no tone
+        {"40", "None", "None"},                              // raised to 60.0, no tone either
+        {"62.5", "None", "62.5"},  {"150", "71.9", "71.9"},  // the list has no 150.0
+        {"D23I", "None", "D023I"}, {"D23", "None", "D023N"}, {"D089I", "None", "D077I"},
+        {"D800", "None", "D777N"}, {"D", "None", "D000N"},   {"D7777", "None", "D777N"},
+        {"None", "67.0", "None"},  {"x", "67.0", "None"},    {"", "67.0", "None"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NormalizeToneEntry(c.typed, c.atFocus, tones, English, {}), c.result) << c.typed;

@@ -50,7 +50,8 @@ TEST_F(CliTest, InfoAndChannelsOfADemoFile) {
     const std::string info = m_out.str();
     EXPECT_NE(info.find("model: 0x03\n"), std::string::npos) << info;
     EXPECT_NE(info.find("caption: Velmar VM40&VM50   [Velmar VM40: RX(136-173.9975MHz) TX(136-173.9975MHz)]\n"),
-              std::string::npos) << info;
+              std::string::npos)
+        << info;
     EXPECT_NE(info.find("channels: 32\n"), std::string::npos) << info;
 
     ASSERT_EQ(run({"channels", path("d.tw")}), kExitOk);
@@ -232,7 +233,7 @@ TEST_F(CliTest, FileNamesMayStartWithADashAfterDoubleDash) {
 
 // Collects on its own thread what a writer sends through a FIFO or a socket until it closes.
 class Receiver {
-  public:
+public:
     /** open blocks until the writer comes and returns the descriptor to read. */
     explicit Receiver(std::function<int()> open)
         : m_thread([this, open = std::move(open)] {
@@ -261,7 +262,7 @@ class Receiver {
         return m_data;
     }
 
-  private:
+private:
     Bytes m_data;
     std::thread m_thread;
 };
@@ -312,8 +313,7 @@ TEST_F(CliTest, OutputsFollowLinksAndWriteDevicesInPlace) {
              fs::create_symlink(path("real/radio.tw"), path("link.tw"));
              return path("link.tw");
          },
-         [&] { return readBytes(path("real/radio.tw")); },
-         isLinkTo("link.tw", path("real/radio.tw"))},
+         [&] { return readBytes(path("real/radio.tw")); }, isLinkTo("link.tw", path("real/radio.tw"))},
         {"relative chain",
          [&] {
              fs::create_symlink("link.tw", path("real/chain.tw"));  // relative to real/
@@ -332,8 +332,7 @@ TEST_F(CliTest, OutputsFollowLinksAndWriteDevicesInPlace) {
          [&] {
              EXPECT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
              fs::create_hard_link(path("fifo"), path("fifo-poke"));  // reaches it even if replaced
-             receiver = std::make_unique<Receiver>(
-                 [p = path("fifo")] { return ::open(p.c_str(), O_RDONLY); });
+             receiver = std::make_unique<Receiver>([p = path("fifo")] { return ::open(p.c_str(), O_RDONLY); });
              return path("fifo");
          },
          [&] {
@@ -420,8 +419,7 @@ TEST_F(CliTest, ChannelNamesEscapeTheBytesThatWouldBreakTheLines) {
         EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 9) << line;
         EXPECT_EQ(line.find('\0'), std::string::npos) << line;
     }
-    EXPECT_EQ(lines[5],
-              "5\t144.63500\t144.63500\tA\\t\\n\\r\\0\\\\z\t12.5K\t25K\tHigh\tD051N\tD051N\tOff");
+    EXPECT_EQ(lines[5], "5\t144.63500\t144.63500\tA\\t\\n\\r\\0\\\\z\t12.5K\t25K\tHigh\tD051N\tD051N\tOff");
 }
 
 TEST_F(CliTest, ReadChecksItsOutputBeforeTheRadio) {

@@ -6,10 +6,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "AppState.h"
 #include "CliFixture.h"
@@ -79,8 +79,8 @@ TEST_F(LinkEndToEnd, RadioToFileToRadioIsByteExact) {
 
 TEST_F(LinkEndToEnd, FaultsAreRetriedAutomatically) {
     writeBytes(path("radio.tw"), EncodeImageFile(radioMemory(12)));
-    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("radio.tw"), "--drop-answer", "5",
-                                     "--corrupt-ack", "300"});
+    SimProcess sim(VMPROG_SIM_PATH,
+                   {"--no-pacing", "--image", path("radio.tw"), "--drop-answer", "5", "--corrupt-ack", "300"});
     ASSERT_EQ(cli({"read", "--port", sim.device(), "-o", path("read.tw")}), kExitOk) << m_err.str();
     const RadioImage read = DecodeImageFile(readBytes(path("read.tw"))).value();
     EXPECT_EQ(read.byte(0x3FFF), radioMemory(12).byte(0x3FFF));

@@ -28,8 +28,8 @@ public:
     std::optional<QString> chooseSaveFile(QWidget* parent, const FileRequest& request) override;
     int runDialog(QDialog& dialog) override;
 
-    std::vector<Message> messages;           ///< every message shown, in order
-    std::deque<Answer> answers;              ///< answers to give; an empty queue is a test failure
+    std::vector<Message> messages;  ///< every message shown, in order
+    std::deque<Answer> answers;     ///< answers to give; an empty queue is a test failure
     /** Runs while a message is open, before it is answered (the program's event loop may turn). */
     std::function<void(const Message&)> whileAsking;
     std::vector<FileRequest> openRequests;
@@ -37,7 +37,7 @@ public:
     std::deque<std::optional<QString>> files;  ///< paths to give file dialogs (nullopt = cancel)
     /** Drives a modal dialog: it must close the dialog (click OK, Cancel...). */
     std::function<void(QDialog&)> dialogScript;
-    std::vector<QString> dialogsRun;         ///< object names of dialogs run
+    std::vector<QString> dialogsRun;  ///< object names of dialogs run
 
 private:
     std::optional<QString> nextFile(const char* dialog);

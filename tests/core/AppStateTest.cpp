@@ -32,13 +32,11 @@ TEST(DefaultImage, Vm50CarriesThePasswordSettingAndItsVfoBytes) {
     const RadioImage& image = state.image();
     EXPECT_EQ(bytesAt(image, 0x0210, 6), (std::vector<std::uint8_t>{'1', '2', '3', '4', '5', '6'}));
     EXPECT_EQ(bytesAt(image, 0x02C0, 16),
-              (std::vector<std::uint8_t>{0x04, 0x35, 0, 0, 0, 0x05, 0, 0, 0x06, 0, 0, 0, 0x09, 0x09,
-                                         0x13, 0x13}));
+              (std::vector<std::uint8_t>{0x04, 0x35, 0, 0, 0, 0x05, 0, 0, 0x06, 0, 0, 0, 0x09, 0x09, 0x13, 0x13}));
 
     ASSERT_TRUE(state.setPowerOnPassword("987650"));
     state.BuildDefaultImage();
-    EXPECT_EQ(bytesAt(state.image(), 0x0210, 6),
-              (std::vector<std::uint8_t>{'9', '8', '7', '6', '5', '0'}));
+    EXPECT_EQ(bytesAt(state.image(), 0x0210, 6), (std::vector<std::uint8_t>{'9', '8', '7', '6', '5', '0'}));
 
     for (const char* bad : {"12345", "1234567", "12a456", ""}) {
         EXPECT_FALSE(state.setPowerOnPassword(bad)) << bad;
@@ -61,8 +59,8 @@ TEST(DefaultImage, FixedDefaultsAreTheSameForEveryModel) {
         {0x02E0, {0x0E, 0x0A, 0x00, 0x32, 0x14, 0x64, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x14}},
         {0x0300, {0x91, 0x0C, 0x41, 0x24, 0x48, 0x3A, 0x33, 0x14, 0x00, 0x05, 0x05, 0x0A,
                   0x0A, 0x64, 0x01, 0x00, 0x0C, 0x91, 0x24, 0x41, 0x18, 0x79, 0x4F, 0xD6}},
-        {0x0323, {0x05, 0x07, 0x01, 0x02, 0x03, 0x04, 0x05, 0x00, 0x32, 0x14, 0x00, 0x64, 0x14, 0x01,
-                  0x0D, 0x0F, 0x14}},
+        {0x0323,
+         {0x05, 0x07, 0x01, 0x02, 0x03, 0x04, 0x05, 0x00, 0x32, 0x14, 0x00, 0x64, 0x14, 0x01, 0x0D, 0x0F, 0x14}},
         {0x0363, {0x07}},
         {0x0373, {0x07}},
         {0x0380, {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
@@ -174,10 +172,10 @@ TEST(DemoChannels, Vm40SetFillsRecordsZeroToThirtyOne) {
     EXPECT_FALSE(state.IsImageModified());
     EXPECT_EQ(image.byte(0x3000), 0x00);
     // record 13: 145.80500, D534I, compander off
-    EXPECT_EQ(bytesAt(image, 0x2000 + 32 * 13, 32),
-              (std::vector<std::uint8_t>{0x01, 0x45, 0x80, 0x50, 0, 0, 0, 0, 0x05, 0x30, 0x30, 0x0A,
-                                         0x09, 0x09, 0x5C, 0x5C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                         0, 0x01, 0, 0}));
+    EXPECT_EQ(
+        bytesAt(image, 0x2000 + 32 * 13, 32),
+        (std::vector<std::uint8_t>{0x01, 0x45, 0x80, 0x50, 0, 0, 0, 0, 0x05, 0x30, 0x30, 0x0A, 0x09, 0x09, 0x5C, 0x5C,
+                                   0,    0,    0,    0,    0, 0, 0, 0, 0,    0,    0,    0,    0,    0x01, 0,    0}));
     // records 16-31 repeat 0-15 with the compander on, with their variations
     EXPECT_EQ(image.byte(0x2000 + 32 * 29 + 10), 0x70);
     EXPECT_EQ(image.byte(0x2000 + 32 * 16 + 29), 0x00);
@@ -218,10 +216,34 @@ namespace {
 
 TEST(AppState, StoredModelSettingIsValidated) {
     const std::pair<const char*, int> cases[] = {
-        {"", 49},   {"3", 3},     {"49", 49},  {"0", 0},     {"7", 7},    {"8", 49},  {"15", 49},
-        {"16", 16}, {"23", 23},   {"24", 49},  {"31", 49},   {"32", 32},  {"39", 39}, {"40", 49},
-        {"47", 49}, {"48", 48},   {"57", 57},  {"58", 49},   {"60", 49},  {"12", 49}, {"255", 49},
-        {"-3", 49}, {"abc", 0},   {"3abc", 3}, {" 5", 5},    {"2.5", 2},  {"3.5", 4}, {"1e9", 1},
+        {"", 49},
+        {"3", 3},
+        {"49", 49},
+        {"0", 0},
+        {"7", 7},
+        {"8", 49},
+        {"15", 49},
+        {"16", 16},
+        {"23", 23},
+        {"24", 49},
+        {"31", 49},
+        {"32", 32},
+        {"39", 39},
+        {"40", 49},
+        {"47", 49},
+        {"48", 48},
+        {"57", 57},
+        {"58", 49},
+        {"60", 49},
+        {"12", 49},
+        {"255", 49},
+        {"-3", 49},
+        {"abc", 0},
+        {"3abc", 3},
+        {" 5", 5},
+        {"2.5", 2},
+        {"3.5", 4},
+        {"1e9", 1},
         {"99999999999999999999", 49},
     };
     for (auto [stored, code] : cases) {

@@ -11,9 +11,7 @@
 namespace vm {
 namespace {
 
-Bytes repeat(std::uint8_t value, std::size_t count) {
-    return Bytes(count, value);
-}
+Bytes repeat(std::uint8_t value, std::size_t count) { return Bytes(count, value); }
 
 /** The values first, first + 1, ..., first + count - 1. */
 Bytes ascending(std::uint8_t first, std::size_t count) {
@@ -52,22 +50,15 @@ TEST(EliminatorTest, EncodesKnownInputsByteForByte) {
         // byte and are still accepted.
         {"tie goes to the higher value",
          concat({repeat(0x05, 8), repeat(0x09, 8)}),
-         {0x00, 0x00, 0x06, 0x05, 0x00, 0x00, 0x08, 0x82, 0x7F, 0x00, 0x00, 0x06, 0x09, 0x00, 0x00,
-          0x08, 0x81, 0x7F, 0x02}},
+         {0x00, 0x00, 0x06, 0x05, 0x00, 0x00, 0x08, 0x82, 0x7F, 0x00, 0x00, 0x06, 0x09, 0x00, 0x00, 0x08, 0x81, 0x7F,
+          0x02}},
         {"seven literals then v: run byte 80", concat({ascending(1, 7), repeat(0x00, 14)}),
-         concat({{0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x0E, 0x80, 0x7F, 0x7E},
-                 ascending(1, 7),
-                 {0x01}})},
+         concat({{0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x0E, 0x80, 0x7F, 0x7E}, ascending(1, 7), {0x01}})},
         {"133 literals then v: run byte FE", concat({ascending(1, 133), repeat(0x00, 14)}),
-         concat({{0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x0E, 0xFE, 0x7F, 0x7E},
-                 ascending(1, 133),
-                 {0x01}})},
+         concat({{0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x0E, 0xFE, 0x7F, 0x7E}, ascending(1, 133), {0x01}})},
         // The literal 90 between the v bytes would shift if FF were decoded with a v.
-        {"134 literals: run byte FF without v",
-         concat({ascending(1, 134), repeat(0x00, 7), {0x90}, repeat(0x00, 7)}),
-         concat({{0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x0E, 0xFF, 0x7F, 0x3F, 0x40},
-                 ascending(1, 134),
-                 {0x90, 0x01}})},
+        {"134 literals: run byte FF without v", concat({ascending(1, 134), repeat(0x00, 7), {0x90}, repeat(0x00, 7)}),
+         concat({{0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x0E, 0xFF, 0x7F, 0x3F, 0x40}, ascending(1, 134), {0x90, 0x01}})},
     };
     for (const KnownEncoding& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,14 +154,9 @@ std::vector<NamedShape> shapes() {
          }},
         {"all equal", [](std::size_t, std::mt19937&) { return std::uint8_t{0xA5}; }},
         {"alternating",
-         [](std::size_t i, std::mt19937&) {
-             return i % 2 == 0 ? std::uint8_t{0x55} : std::uint8_t{0xAA};
-         }},
+         [](std::size_t i, std::mt19937&) { return i % 2 == 0 ? std::uint8_t{0x55} : std::uint8_t{0xAA}; }},
         {"ramp", [](std::size_t i, std::mt19937&) { return static_cast<std::uint8_t>(i); }},
-        {"few values",
-         [](std::size_t, std::mt19937& rng) {
-             return static_cast<std::uint8_t>(0x7C + rng() % 5);
-         }},
+        {"few values", [](std::size_t, std::mt19937& rng) { return static_cast<std::uint8_t>(0x7C + rng() % 5); }},
     };
 }
 
@@ -195,8 +181,7 @@ TEST(EliminatorTest, DecodeUndoesEncodeForManySizesAndShapes) {
             const Bytes data = makeData(shape.make, size, rng);
             const Bytes file = Encode(data);
             const auto decoded = Decode(file);
-            ASSERT_TRUE(decoded.ok())
-                << shape.name << " size " << size << ": " << decoded.error().message;
+            ASSERT_TRUE(decoded.ok()) << shape.name << " size " << size << ": " << decoded.error().message;
             ASSERT_EQ(decoded.value(), data) << shape.name << " size " << size;
             // A pass may lengthen by one byte at most unless it eliminates 1,100 bytes, so
             // an input too short for that never grows by more than one byte per pass.
@@ -218,24 +203,20 @@ TEST(EliminatorTest, InvalidEncodingsAreRefused) {
         {"one pass but no data", {0x01}},
         {"pass shorter than its header", {0x00, 0x00, 0x04, 0x00, 0x00, 0x01, 0x01}},
         {"control length below 4", {0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x40, 0x01}},
-        {"control stream past the end",
-         {0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x14, 0x7F, 0x7F, 0x01}},
-        {"control length far past the end",
-         {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x14, 0x7F, 0x7F, 0x7E, 0x01}},
+        {"control stream past the end", {0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x14, 0x7F, 0x7F, 0x01}},
+        {"control length far past the end", {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x14, 0x7F, 0x7F, 0x7E, 0x01}},
         {"n larger than the control stream can place",
          {0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x15, 0x7F, 0x7F, 0x7E, 0x01}},
         {"run without its literals", {0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x01, 0x80, 0x01}},
         {"full run without its literals",
-         concat(
-             {{0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x01, 0xFF, 0x40}, repeat(0x11, 133), {0x01}})},
+         concat({{0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x01, 0xFF, 0x40}, repeat(0x11, 133), {0x01}})},
         {"mask without its literal", {0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x02, 0x20, 0x01}},
         {"inner pass invalid", {0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x14, 0x7F, 0x7F, 0x7E, 0x02}},
     };
     for (const CorruptFile& c : cases) {
         const auto decoded = Decode(c.file);
         ASSERT_FALSE(decoded.ok()) << c.name;
-        EXPECT_NE(decoded.error().message.find("not a valid compressed file"), std::string::npos)
-            << c.name;
+        EXPECT_NE(decoded.error().message.find("not a valid compressed file"), std::string::npos) << c.name;
     }
 }
 
@@ -257,8 +238,7 @@ TEST(EliminatorTest, DecodeRefusesOutputBeyondTheLimit) {
         const auto decoded = Decode(*c.file, c.limit);
         EXPECT_EQ(decoded.ok(), c.fits) << c.file->size() << " bytes, limit " << c.limit;
         if (!decoded.ok()) {
-            EXPECT_NE(decoded.error().message.find("exceed"), std::string::npos)
-                << decoded.error().message;
+            EXPECT_NE(decoded.error().message.find("exceed"), std::string::npos) << decoded.error().message;
         }
     }
 }

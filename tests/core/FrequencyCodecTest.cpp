@@ -34,8 +34,8 @@ TEST(FrequencyText, RxFromStoredDigits) {
         {withBytes({{0, 0x01}, {1, 0x45}, {2, 0x12}, {3, 0x50}}), "145.12500"},
         {withBytes({{0, 0x01}, {1, 0x45}, {2, 0x00}, {3, 0x62}}), "145.00625"},  // dropped 10 Hz digit
         {withBytes({{0, 0x01}, {1, 0x45}, {2, 0x01}, {3, 0x66}}), "145.01665"},
-        {withBytes({{0, 0x00}, {1, 0x45}, {2, 0x12}, {3, 0x50}}), ""},           // empty record
-        {withBytes({{0, 0x01}, {1, 0x4A}, {2, 0x12}, {3, 0x50}}), ""},           // not decimal digits
+        {withBytes({{0, 0x00}, {1, 0x45}, {2, 0x12}, {3, 0x50}}), ""},  // empty record
+        {withBytes({{0, 0x01}, {1, 0x4A}, {2, 0x12}, {3, 0x50}}), ""},  // not decimal digits
         // the raster correction never lifts the band's top edge out of the band
         {withBytes({{0, 0x01}, {1, 0x73}, {2, 0x99}, {3, 0x75}}), "173.99750"},
     };
@@ -54,8 +54,7 @@ TEST(FrequencyText, TxFromOffsetAndDirection) {
     const Case cases[] = {
         {3, "145.00000", "145.60000"}, {2, "145.00000", "144.40000"}, {1, "145.00000", "145.00000"},
         {0, "145.00000", "145.00000"}, {0, "145.00625", "145.00625"}, {3, "145.01660", "145.61665"},
-        {0, "145.01660", "145.01665"},
-        {0, "145.01666", "145.01666"},  // 8.33 kHz raster is left alone
+        {0, "145.01660", "145.01665"}, {0, "145.01666", "145.01666"},  // 8.33 kHz raster is left alone
         {0, "173.99750", "173.99750"},
     };
     for (const Case& c : cases) {
@@ -69,9 +68,11 @@ TEST(FrequencyText, TxFromOffsetAndDirection) {
 TEST(FrequencyText, PutRxDropsThe10HzDigit) {
     Record r{};
     PutFrequencyText(r, Kind::Rx, "145.12345", {}, kDot);
-    EXPECT_EQ((std::vector<std::uint8_t>(r.begin(), r.begin() + 4)), (std::vector<std::uint8_t>{0x01, 0x45, 0x12, 0x34}));
+    EXPECT_EQ((std::vector<std::uint8_t>(r.begin(), r.begin() + 4)),
+              (std::vector<std::uint8_t>{0x01, 0x45, 0x12, 0x34}));
     PutFrequencyText(r, Kind::Rx, "436,43750", {}, kComma);
-    EXPECT_EQ((std::vector<std::uint8_t>(r.begin(), r.begin() + 4)), (std::vector<std::uint8_t>{0x04, 0x36, 0x43, 0x75}));
+    EXPECT_EQ((std::vector<std::uint8_t>(r.begin(), r.begin() + 4)),
+              (std::vector<std::uint8_t>{0x04, 0x36, 0x43, 0x75}));
 }
 
 TEST(FrequencyText, PutTxStoresOffsetAndDirection) {
@@ -120,9 +121,9 @@ TEST(NormalizeFrequency, ClampsAndSnapsToTheRaster) {
         {false, "145.00250", "145.00000", false},  // not rounded up
         {false, "145.125MHz", "145.12500", false},
         {false, "  145.5", "145.50000", false},
-        {false, "abc", "136.00000", false},        // no number reads as 0
-        {false, "145,025", "173.99750", false},    // a dot locale reads the comma as grouping
-        {true, "1,2,x", "136.00000", false},       // no number in the locale: the lower limit
+        {false, "abc", "136.00000", false},       // no number reads as 0
+        {false, "145,025", "173.99750", false},   // a dot locale reads the comma as grouping
+        {true, "1,2,x", "136.00000", false},      // no number in the locale: the lower limit
         {false, "173.9975", "173.99500", false},  // inside the band: snapped like any other
         {false, "136", "136.00000", false},
     };

@@ -33,9 +33,7 @@ const std::vector<SharedByte> kSharedImageBytes = {
 
 const std::vector<SharedByte> kSharedRecordBytes = {
     {9, {"TX off", "reverse", "spacing", "TX DCS inverted", "TX DCS code bit 8", "spare bits"}},
-    {10,
-     {"offset direction", "power", "RX DCS inverted", "RX DCS code bit 8", "compander",
-      "talk-around"}},
+    {10, {"offset direction", "power", "RX DCS inverted", "RX DCS code bit 8", "compander", "talk-around"}},
     {11, {"TX tone type", "RX tone type", "DTMF code group"}},
     {28, {"DTMF PTT ID", "5-tone PTT ID"}},
 };
@@ -66,8 +64,7 @@ std::vector<std::string> LayoutProblems(std::span<const Field> fields, std::size
         if (!names.insert(f.name).second) {
             problems.push_back("name used twice: " + std::string(f.name));
         }
-        if (f.mask == 0 || f.length == 0 || f.count == 0 || (f.count > 1 && f.stride < f.length) ||
-            f.end() > size) {
+        if (f.mask == 0 || f.length == 0 || f.count == 0 || (f.count > 1 && f.stride < f.length) || f.end() > size) {
             problems.push_back("malformed: " + std::string(f.name));
             continue;
         }
@@ -86,8 +83,7 @@ std::vector<std::string> LayoutProblems(std::span<const Field> fields, std::size
         std::set<std::string_view> owners;
         for (const Claim& c : onByte) {
             if ((used & c.mask) != 0) {
-                problems.push_back("bits claimed twice at " + hex(address) + " by " +
-                                   std::string(c.name));
+                problems.push_back("bits claimed twice at " + hex(address) + " by " + std::string(c.name));
             }
             used = static_cast<std::uint8_t>(used | c.mask);
             owners.insert(c.name);
@@ -112,13 +108,11 @@ std::vector<std::string> LayoutProblems(std::span<const Field> fields, std::size
 }
 
 TEST(MemoryLayout, ImageFieldsClaimEveryBitOnceAndShareOnlyTheDeclaredBytes) {
-    EXPECT_EQ(LayoutProblems(mem::kImageFields, kImageSize, kSharedImageBytes),
-              std::vector<std::string>{});
+    EXPECT_EQ(LayoutProblems(mem::kImageFields, kImageSize, kSharedImageBytes), std::vector<std::string>{});
 }
 
 TEST(MemoryLayout, RecordFieldsClaimEveryBitOnceAndShareOnlyTheDeclaredBytes) {
-    EXPECT_EQ(LayoutProblems(mem::rec::kFields, kChannelRecordSize, kSharedRecordBytes),
-              std::vector<std::string>{});
+    EXPECT_EQ(LayoutProblems(mem::rec::kFields, kChannelRecordSize, kSharedRecordBytes), std::vector<std::string>{});
 }
 
 TEST(MemoryLayout, TheLayoutCheckFindsEachKindOfFault) {
@@ -138,22 +132,13 @@ TEST(MemoryLayout, TheLayoutCheckFindsEachKindOfFault) {
          {{"t", 0, 2, 0xFF, 3, 4}, {"x", 9}},
          {},
          {"bits claimed twice at 0x0009 by x", "undeclared shared byte 0x0009"}},
-        {"undeclared sharing",
-         {{"a", 1, 1, 0x01}, {"b", 1, 1, 0x02}},
-         {},
-         {"undeclared shared byte 0x0001"}},
-        {"a part byte is shared with unnamed bits",
-         {{"a", 3, 1, 0x40}},
-         {},
-         {"undeclared shared byte 0x0003"}},
+        {"undeclared sharing", {{"a", 1, 1, 0x01}, {"b", 1, 1, 0x02}}, {}, {"undeclared shared byte 0x0001"}},
+        {"a part byte is shared with unnamed bits", {{"a", 3, 1, 0x40}}, {}, {"undeclared shared byte 0x0003"}},
         {"declaration names the wrong fields",
          {{"a", 0, 1, 0x01}, {"b", 0, 1, 0x02}},
          {{0, {"a"}}},
          {"declared owners differ at 0x0000"}},
-        {"stale declaration",
-         {{"a", 0}},
-         {{5, {"a"}}},
-         {"declared shared byte nobody uses: 0x0005"}},
+        {"stale declaration", {{"a", 0}}, {{5, {"a"}}}, {"declared shared byte nobody uses: 0x0005"}},
         {"declared, but one field owns the whole byte",
          {{"a", 0}},
          {{0, {"a"}}},
@@ -217,9 +202,7 @@ constexpr std::array<std::uint8_t, kChannelRecordSize> kFixture = {
     0xAA,        // never touched
 };
 
-long long orMinus(std::optional<long long> value) {
-    return value.value_or(-1);
-}
+long long orMinus(std::optional<long long> value) { return value.value_or(-1); }
 
 TEST(ChannelView, ReadsEveryFieldOfARecord) {
     const ChannelView c{RecordView(kFixture)};
@@ -331,67 +314,19 @@ TEST(ChannelView, EachSetterChangesOnlyItsOwnBits) {
          [](V c) { return c.dcsCode(Kind::Rx) + (c.dcsInverted(Kind::Rx) ? 512 : 0); },
          0x1F5 + 512,
          {{10, 0x30}, {15, 0xFF}}},
-        {"signalling",
-         [](M c) { c.setSignalling(1); },
-         [](V c) { return c.signalling(); },
-         1,
-         {{16, 0xFF}}},
-        {"dtmf group",
-         [](M c) { c.setDtmfCodeGroup(15); },
-         [](V c) { return c.dtmfCodeGroup(); },
-         15,
-         {{11, 0xF0}}},
-        {"2-tone code",
-         [](M c) { c.setTwoToneCode(31); },
-         [](V c) { return c.twoToneCode(); },
-         31,
-         {{17, 0xFF}}},
-        {"5-tone code",
-         [](M c) { c.setFiveToneCode(99); },
-         [](V c) { return c.fiveToneCode(); },
-         99,
-         {{18, 0xFF}}},
-        {"busy lock-out",
-         [](M c) { c.setBusyLockout(1); },
-         [](V c) { return c.busyLockout(); },
-         1,
-         {{26, 0xFF}}},
-        {"dtmf ptt id",
-         [](M c) { c.setDtmfPttId(2); },
-         [](V c) { return c.dtmfPttId(); },
-         2,
-         {{28, 0x0F}}},
-        {"5-tone ptt id",
-         [](M c) { c.setFiveTonePttId(0); },
-         [](V c) { return c.fiveTonePttId(); },
-         0,
-         {{28, 0xF0}}},
-        {"squelch",
-         [](M c) { c.setSquelchMode(2); },
-         [](V c) { return c.squelchMode(); },
-         2,
-         {{29, 0xFF}}},
-        {"scrambler",
-         [](M c) { c.setScrambler(0); },
-         [](V c) { return c.scrambler(); },
-         0,
-         {{30, 0xFF}}},
+        {"signalling", [](M c) { c.setSignalling(1); }, [](V c) { return c.signalling(); }, 1, {{16, 0xFF}}},
+        {"dtmf group", [](M c) { c.setDtmfCodeGroup(15); }, [](V c) { return c.dtmfCodeGroup(); }, 15, {{11, 0xF0}}},
+        {"2-tone code", [](M c) { c.setTwoToneCode(31); }, [](V c) { return c.twoToneCode(); }, 31, {{17, 0xFF}}},
+        {"5-tone code", [](M c) { c.setFiveToneCode(99); }, [](V c) { return c.fiveToneCode(); }, 99, {{18, 0xFF}}},
+        {"busy lock-out", [](M c) { c.setBusyLockout(1); }, [](V c) { return c.busyLockout(); }, 1, {{26, 0xFF}}},
+        {"dtmf ptt id", [](M c) { c.setDtmfPttId(2); }, [](V c) { return c.dtmfPttId(); }, 2, {{28, 0x0F}}},
+        {"5-tone ptt id", [](M c) { c.setFiveTonePttId(0); }, [](V c) { return c.fiveTonePttId(); }, 0, {{28, 0xF0}}},
+        {"squelch", [](M c) { c.setSquelchMode(2); }, [](V c) { return c.squelchMode(); }, 2, {{29, 0xFF}}},
+        {"scrambler", [](M c) { c.setScrambler(0); }, [](V c) { return c.scrambler(); }, 0, {{30, 0xFF}}},
         {"tx off", [](M c) { c.setTxOff(false); }, [](V c) { return c.txOff(); }, 0, {{9, 0x01}}},
-        {"reverse",
-         [](M c) { c.setReverse(false); },
-         [](V c) { return c.reverse(); },
-         0,
-         {{9, 0x02}}},
-        {"compander",
-         [](M c) { c.setCompander(false); },
-         [](V c) { return c.compander(); },
-         0,
-         {{10, 0x40}}},
-        {"talk-around",
-         [](M c) { c.setTalkAround(false); },
-         [](V c) { return c.talkAround(); },
-         0,
-         {{10, 0x80}}},
+        {"reverse", [](M c) { c.setReverse(false); }, [](V c) { return c.reverse(); }, 0, {{9, 0x02}}},
+        {"compander", [](M c) { c.setCompander(false); }, [](V c) { return c.compander(); }, 0, {{10, 0x40}}},
+        {"talk-around", [](M c) { c.setTalkAround(false); }, [](V c) { return c.talkAround(); }, 0, {{10, 0x80}}},
     };
     for (const Case& k : cases) {
         std::array<std::uint8_t, kChannelRecordSize> bytes = kFixture;

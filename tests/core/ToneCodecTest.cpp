@@ -15,9 +15,8 @@ TEST(ToneTable, NamesInOrder) {
     const ToneTable tones = BuildToneTable(English, {});
     ASSERT_EQ(tones.size(), 1076);
     const std::pair<int, const char*> expected[] = {
-        {0, "None"},    {1, "62.5"},    {2, "67.0"},     {10, "88.5"},   {14, "100.0"},
-        {51, "254.1"},  {52, "D000N"},  {53, "D001N"},   {60, "D010N"},  {563, "D777N"},
-        {564, "D000I"}, {1075, "D777I"},
+        {0, "None"},   {1, "62.5"},   {2, "67.0"},   {10, "88.5"},   {14, "100.0"},  {51, "254.1"},
+        {52, "D000N"}, {53, "D001N"}, {60, "D010N"}, {563, "D777N"}, {564, "D000I"}, {1075, "D777I"},
     };
     for (auto [number, name] : expected) {
         EXPECT_EQ(tones.name(number), name) << number;
@@ -48,7 +47,7 @@ TEST(ToneCodec, StoresEachKindOfTone) {
         std::uint8_t ctcss, dcs, high;
     };
     const Case cases[] = {
-        {"88.5", 1, 9, 0, 0x00},     {"62.5", 1, 0, 0, 0x00},    {"D023N", 2, 0, 0x13, 0x00},
+        {"88.5", 1, 9, 0, 0x00},     {"62.5", 1, 0, 0, 0x00},     {"D023N", 2, 0, 0x13, 0x00},
         {"D023I", 2, 0, 0x13, 0x10}, {"D777I", 2, 0, 0xFF, 0x30}, {"D377N", 2, 0, 0xFF, 0x00},
         {"D400N", 2, 0, 0x00, 0x20},
     };

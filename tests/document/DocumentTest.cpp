@@ -18,12 +18,11 @@ using Runs = std::vector<std::pair<int, int>>;
 // The VM40 demo channels (rows 1-32) with the channel window's table loaded, and a log of
 // every announcement in the order the document made it.
 class DocumentTest : public ::testing::Test {
-  protected:
+protected:
     DocumentTest() {
         LoadDemoChannels(state);
         document.loadChannels();
-        QObject::connect(&document, &Document::languageChanged,
-                         [this] { log.push_back("language"); });
+        QObject::connect(&document, &Document::languageChanged, [this] { log.push_back("language"); });
         QObject::connect(&document, &Document::modelChanged, [this] { log.push_back("model"); });
         QObject::connect(&document, &Document::imageReplaced, [this] { log.push_back("image"); });
         QObject::connect(&document, &Document::rowsChanged, [this](int first, int last) {
@@ -42,14 +41,11 @@ class DocumentTest : public ::testing::Test {
     std::vector<std::string> shownWhenTold;
 };
 
-std::size_t recordAddress(int row, std::size_t offset) {
-    return ChannelRecordAddress(row) + offset;
-}
+std::size_t recordAddress(int row, std::size_t offset) { return ChannelRecordAddress(row) + offset; }
 
 TEST_F(DocumentTest, RefreshAllAnnouncesWhatChangedSinceItsLastAnnouncement) {
     document.RefreshAll();
-    EXPECT_EQ(takeLog(), (std::vector<std::string>{"language", "model",
-                                                   "image"}));  // nothing announced before
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"language", "model", "image"}));  // nothing announced before
 
     document.RefreshAll();
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"image"}));
@@ -89,12 +85,8 @@ TEST_F(DocumentTest, EditImageAnnouncesAndReloadsTheRowsWhoseRecordsChanged) {
         {"one record", {recordAddress(3, 10)}, {{3, 3}}},
         {"two bytes of one record", {recordAddress(3, 10), recordAddress(3, 29)}, {{3, 3}}},
         {"records apart", {recordAddress(3, 10), recordAddress(5, 10)}, {{3, 3}, {5, 5}}},
-        {"adjacent records",
-         {recordAddress(10, 10), recordAddress(12, 10), recordAddress(11, 10)},
-         {{10, 12}}},
-        {"the last memory channel and PA",
-         {recordAddress(200, 10), recordAddress(kRowPA, 10)},
-         {{200, 201}}},
+        {"adjacent records", {recordAddress(10, 10), recordAddress(12, 10), recordAddress(11, 10)}, {{10, 12}}},
+        {"the last memory channel and PA", {recordAddress(200, 10), recordAddress(kRowPA, 10)}, {{200, 201}}},
         // PB lies below PA in the image; the rows still run PA, PB, VFO.
         {"PB, then PA", {recordAddress(kRowPB, 10), recordAddress(kRowPA, 10)}, {{201, 202}}},
         {"the VFO", {recordAddress(kRowVFO, 10)}, {{203, 203}}},
@@ -131,18 +123,15 @@ TEST_F(DocumentTest, EditImageAnnouncesAndReloadsTheRowsWhoseRecordsChanged) {
 TEST_F(DocumentTest, EditImageWithTheWindowClosedLeavesTheTableAlone) {
     state.values().openWindowFlags = 0;
     const std::string before = document.channels().text(3, kColPower);
-    document.editImage([](RadioImage& image) {
-        image.setByte(recordAddress(3, 10), image.byte(recordAddress(3, 10)) | 0x08);
-    });
+    document.editImage(
+        [](RadioImage& image) { image.setByte(recordAddress(3, 10), image.byte(recordAddress(3, 10)) | 0x08); });
     EXPECT_EQ(rows, (Runs{{3, 3}}));
     EXPECT_EQ(document.channels().text(3, kColPower), before);
 
     // Writing a byte over with the same value is no change.
     rows.clear();
     state.values().openWindowFlags = 1;
-    document.editImage([](RadioImage& image) {
-        image.setByte(recordAddress(7, 0), image.byte(recordAddress(7, 0)));
-    });
+    document.editImage([](RadioImage& image) { image.setByte(recordAddress(7, 0), image.byte(recordAddress(7, 0))); });
     EXPECT_TRUE(rows.empty());
 }
 

@@ -21,18 +21,12 @@ using Strings = std::vector<std::string>;
 constexpr std::size_t kIdentityType = 0x03A1;
 constexpr std::size_t kIdentity = 0x03A2;
 
-void setMemory(RadioImage& image, int k) {
-    image.setByte(0x040C + 16 * static_cast<std::size_t>(k - 1), 5);
-}
-void noCodes(RadioImage& image) {
-    image.fill(0x0390, 16, 0xFF);
-}
+void setMemory(RadioImage& image, int k) { image.setByte(0x040C + 16 * static_cast<std::size_t>(k - 1), 5); }
+void noCodes(RadioImage& image) { image.fill(0x0390, 16, 0xFF); }
 void defineCode(RadioImage& image, int code) {
     image.setBit(0x0390 + static_cast<std::size_t>(code / 8), code % 8, false);
 }
-void occupy(RadioImage& image, int channel) {
-    image.setByte(0x2000 + 32 * static_cast<std::size_t>(channel), 0x14);
-}
+void occupy(RadioImage& image, int channel) { image.setByte(0x2000 + 32 * static_cast<std::size_t>(channel), 0x14); }
 
 // Decodes, then encodes into the same image.
 S roundTrip(RadioImage& image) {
@@ -259,9 +253,7 @@ RadioImage randomImage(std::mt19937& random) {
 
 TEST(EmergencySettingsTest, SavingIsStableAndTouchesOnlyTheDialogsBytes) {
     // 0x03A7 and 0x03AA-0x03AF share the row but are not the dialog's.
-    const auto owned = [](std::size_t a) {
-        return (a >= 0x03A0 && a <= 0x03A6) || a == 0x03A8 || a == 0x03A9;
-    };
+    const auto owned = [](std::size_t a) { return (a >= 0x03A0 && a <= 0x03A6) || a == 0x03A8 || a == 0x03A9; };
     std::mt19937 random(20240531);
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);

@@ -20,9 +20,7 @@ struct KeyCase {
 };
 
 // Rows print as their names in test listings.
-void PrintTo(const KeyCase& row, std::ostream* out) {
-    *out << row.name;
-}
+void PrintTo(const KeyCase& row, std::ostream* out) { *out << row.name; }
 
 class KeyLockBytes : public ::testing::TestWithParam<KeyCase> {};
 
@@ -41,11 +39,9 @@ TEST_P(KeyLockBytes, LoadTicksTheSetBitsAndSaveWritesThemBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeyLockBytes,
-    ::testing::Values(
-        KeyCase{"FunSqTcDcsDigital", 0xA5, {true, false, true, false, false, true, false, true}},
-        KeyCase{"None", 0x00, {}},
-        KeyCase{"All", 0xFF, {true, true, true, true, true, true, true, true}},
-        KeyCase{"CallVmMhzUpDown", 0x5A, {false, true, false, true, true, false, true, false}}),
+    ::testing::Values(KeyCase{"FunSqTcDcsDigital", 0xA5, {true, false, true, false, false, true, false, true}},
+                      KeyCase{"None", 0x00, {}}, KeyCase{"All", 0xFF, {true, true, true, true, true, true, true, true}},
+                      KeyCase{"CallVmMhzUpDown", 0x5A, {false, true, false, true, true, false, true, false}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(KeySettings, TickingChangesOnlyThatKeysBit) {

@@ -315,11 +315,11 @@ TEST(OptionSettings, KeyRulesOfTheTextFields) {
         bool accepted;
     };
     const Case cases[] = {
-        {false, 'A', 0, false, true},   {false, ' ', 6, false, true},  {false, '~', 0, false, true},
-        {false, 'A', 7, false, false},  {false, 'A', 7, true, true},   {false, '\b', 7, false, true},
+        {false, 'A', 0, false, true},     {false, ' ', 6, false, true},   {false, '~', 0, false, true},
+        {false, 'A', 7, false, false},    {false, 'A', 7, true, true},    {false, '\b', 7, false, true},
         {false, '\x7f', 0, false, false}, {false, '\t', 0, false, false}, {false, '\xE9', 0, false, false},
-        {true, '5', 0, false, true},    {true, 'a', 0, false, false},  {true, ' ', 0, false, false},
-        {true, '5', 6, false, false},   {true, '5', 6, true, true},    {true, '\b', 6, false, true},
+        {true, '5', 0, false, true},      {true, 'a', 0, false, false},   {true, ' ', 0, false, false},
+        {true, '5', 6, false, false},     {true, '5', 6, true, true},     {true, '\b', 6, false, true},
     };
     for (const Case& c : cases) {
         const bool accepted = c.password ? AcceptPasswordKey(c.typed, c.length, c.selection)

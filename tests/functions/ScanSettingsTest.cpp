@@ -20,9 +20,7 @@ constexpr std::size_t kRow = 0x03B0;
 const std::set<std::size_t> kDialogBytes{0x03B0, 0x03B1, 0x03B2, 0x03B3, 0x03B4,
                                          0x03B5, 0x03B6, 0x03B8, 0x03BB, 0x03BD};
 
-void occupy(RadioImage& image, int channel) {
-    image.setByte(0x2000 + 32 * static_cast<std::size_t>(channel), 0x14);
-}
+void occupy(RadioImage& image, int channel) { image.setByte(0x2000 + 32 * static_cast<std::size_t>(channel), 0x14); }
 
 // Scan row bytes from 0x03B0 on.
 RadioImage imageWithRow(const std::vector<std::uint8_t>& row) {
@@ -49,24 +47,21 @@ TEST(ScanSettings, DefaultImageLoadsTheDefaults) {
 TEST(ScanSettings, ListsOfferTheTextsOfEachLanguage) {
     EXPECT_EQ(ScanSettings::scanList(English), (Texts{"Off", "On"}));
     EXPECT_EQ(ScanSettings::priorityModeList(English),
-              (Texts{"Off", "priority channel1", "priority channel2",
-                     "priority channel1+priority channel2"}));
+              (Texts{"Off", "priority channel1", "priority channel2", "priority channel1+priority channel2"}));
     EXPECT_EQ(ScanSettings::priorityModeList(Chinese)[3], "优先信道1+优先信道2");
     EXPECT_EQ(ScanSettings::revertList(0, English),
               (Texts{"Selected", "Selected + Talk Back", "Last Called", "Last Used"}));
     EXPECT_EQ(ScanSettings::revertList(1, English),
-              (Texts{"Selected", "Selected + Talk Back", "priority channel1", "Last Called",
-                     "Last Used", "Priority Channel1+ Talk Back"}));
+              (Texts{"Selected", "Selected + Talk Back", "priority channel1", "Last Called", "Last Used",
+                     "Priority Channel1+ Talk Back"}));
     EXPECT_EQ(ScanSettings::revertList(2, English),
-              (Texts{"Selected", "Selected + Talk Back", "priority channel2", "Last Called",
-                     "Last Used", "Priority Channel2+ Talk Back"}));
-    EXPECT_EQ(ScanSettings::revertList(3, English),
-              (Texts{"Selected", "Selected + Talk Back", "priority channel1", "priority channel2",
-                     "Last Called", "Last Used", "Priority Channel1+ Talk Back",
+              (Texts{"Selected", "Selected + Talk Back", "priority channel2", "Last Called", "Last Used",
                      "Priority Channel2+ Talk Back"}));
+    EXPECT_EQ(ScanSettings::revertList(3, English),
+              (Texts{"Selected", "Selected + Talk Back", "priority channel1", "priority channel2", "Last Called",
+                     "Last Used", "Priority Channel1+ Talk Back", "Priority Channel2+ Talk Back"}));
     EXPECT_EQ(ScanSettings::revertList(2, Chinese),
-              (Texts{"选定", "选定＋当前通话", "优先信道2", "最后接收呼叫信道", "最后使用信道",
-                     "优先信道2+当前通话"}));
+              (Texts{"选定", "选定＋当前通话", "优先信道2", "最后接收呼叫信道", "最后使用信道", "优先信道2+当前通话"}));
 }
 
 TEST(ScanSettings, TimeListsShowOneDecimalInTheUsersLocale) {
@@ -93,9 +88,7 @@ struct StoredCase {
 };
 
 // Rows print as their names in test listings.
-void PrintTo(const StoredCase& row, std::ostream* out) {
-    *out << row.name;
-}
+void PrintTo(const StoredCase& row, std::ostream* out) { *out << row.name; }
 
 class ScanStoredValues : public ::testing::TestWithParam<StoredCase> {};
 
@@ -184,9 +177,7 @@ struct ModeChange {
     int newPosition;
 };
 
-void PrintTo(const ModeChange& row, std::ostream* out) {
-    *out << row.name;
-}
+void PrintTo(const ModeChange& row, std::ostream* out) { *out << row.name; }
 
 class ScanPriorityModeChange : public ::testing::TestWithParam<ModeChange> {};
 
@@ -196,15 +187,12 @@ TEST_P(ScanPriorityModeChange, KeepsTheRevertTextOrFallsBackToSelected) {
         RadioImage image = imageWithRow({1, static_cast<std::uint8_t>(c.fromMode), c.storedRevert});
         ScanSettings s = ScanSettings::decode(image);
         ASSERT_EQ(s.revert, c.storedRevert);
-        const std::string expected = c.englishText
-                                         ? Text(*c.englishText, language)
-                                         : ScanSettings::priorityChannelLabel(c.channel, language);
+        const std::string expected =
+            c.englishText ? Text(*c.englishText, language) : ScanSettings::priorityChannelLabel(c.channel, language);
         s.changePriorityMode(c.toMode, language);
         EXPECT_EQ(s.priorityMode, c.toMode);
         ASSERT_EQ(s.revert, c.newPosition) << "language " << language;
-        EXPECT_EQ(
-            ScanSettings::revertList(s.priorityMode, language)[static_cast<std::size_t>(s.revert)],
-            expected);
+        EXPECT_EQ(ScanSettings::revertList(s.priorityMode, language)[static_cast<std::size_t>(s.revert)], expected);
         s.encode(image);
         EXPECT_EQ(image.byte(0x03B1), c.toMode);
         EXPECT_EQ(image.byte(0x03B2), c.newPosition);
@@ -244,9 +232,8 @@ TEST(ScanSettings, SavingWhatWasLoadedIsStableAndStaysInItsBytes) {
         for (const std::size_t address : kDialogBytes) {
             if (half(random)) {
                 image.setByte(address,
-                              static_cast<std::uint8_t>(address == 0x03BB || address == 0x03BD
-                                                            ? anyByte(random) % 200
-                                                            : small(random) % 8));
+                              static_cast<std::uint8_t>(address == 0x03BB || address == 0x03BD ? anyByte(random) % 200
+                                                                                               : small(random) % 8));
             } else if (half(random)) {
                 image.setByte(address, static_cast<std::uint8_t>(small(random)));
             }
@@ -256,8 +243,7 @@ TEST(ScanSettings, SavingWhatWasLoadedIsStableAndStaysInItsBytes) {
         first.encode(image);
         for (std::size_t address = 0; address < kImageSize; ++address) {
             if (!kDialogBytes.contains(address)) {
-                ASSERT_EQ(image.byte(address), original.byte(address))
-                    << "round " << round << " address " << address;
+                ASSERT_EQ(image.byte(address), original.byte(address)) << "round " << round << " address " << address;
             }
         }
         // The fields may differ (an unchosen priority channel saved as 0 can name occupied

@@ -66,16 +66,15 @@ int writeSeeds(const std::filesystem::path& dir) {
         vm::EncodeNoteFile(sample),
         vm::Encode(vm::Bytes{0x61, 0x62, 0x63}),
         vm::Encode(vm::Bytes(20, 0x00)),
-        vm::Encode(vm::Bytes{0x05, 0x05, 0x05, 0x05, 0x05, 0x05, 0x05, 0x05, 0x09, 0x09, 0x09, 0x09,
-                             0x09, 0x09, 0x09, 0x09}),
+        vm::Encode(
+            vm::Bytes{0x05, 0x05, 0x05, 0x05, 0x05, 0x05, 0x05, 0x05, 0x09, 0x09, 0x09, 0x09, 0x09, 0x09, 0x09, 0x09}),
     };
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         const auto path = dir / ("seed-" + std::to_string(i) + ".bin");
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(seeds[i].data()),
-                  static_cast<std::streamsize>(seeds[i].size()));
+        out.write(reinterpret_cast<const char*>(seeds[i].data()), static_cast<std::streamsize>(seeds[i].size()));
         if (!out) {
             std::fprintf(stderr, "fuzz_decode: cannot write %s\n", path.c_str());
             return 1;

@@ -47,12 +47,12 @@ TEST(CloneFrames, IdentityAcceptance) {
         bool accepted;
     };
     const Case cases[] = {
-        {0x03, 0x03, true},  {0x03, 0x07, true},  {0x07, 0x03, true},  {0x03, 0x31, false},
-        {0x10, 0x20, true},  {0x10, 0x23, true},  {0x10, 0x27, true},  {0x25, 0x20, true},
-        {0x23, 0x27, true},  {0x10, 0x21, false}, {0x20, 0x23, false},  // 0x20 itself only with 0x20
-        {0x20, 0x20, true},  {0x31, 0x31, true},  {0x31, 0x30, false}, {0x30, 0x31, false},
+        {0x03, 0x03, true}, {0x03, 0x07, true},  {0x07, 0x03, true},  {0x03, 0x31, false},
+        {0x10, 0x20, true}, {0x10, 0x23, true},  {0x10, 0x27, true},  {0x25, 0x20, true},
+        {0x23, 0x27, true}, {0x10, 0x21, false}, {0x20, 0x23, false},  // 0x20 itself only with 0x20
+        {0x20, 0x20, true}, {0x31, 0x31, true},  {0x31, 0x30, false}, {0x30, 0x31, false},
         {0x10, 0x10, true},  // a 0x10 image on a 0x10 radio
-        {0x44, 0x44, true},  {0x00, 0x03, false},
+        {0x44, 0x44, true}, {0x00, 0x03, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IdentityAccepted(c.identity, c.model), c.accepted)
@@ -183,7 +183,9 @@ TEST(CloneMachine, CancelSendsEAndEnds) {
 TEST(CloneMachine, BadAcknowledgementRepeatsTheStep) {
     ScriptedRadio radio;
     radio.identity = 0x31;
-    radio.script = [](int n, const std::vector<std::uint8_t>&) { return n == 50 || n == 51 ? Reply::BadAck : Reply::Answer; };
+    radio.script = [](int n, const std::vector<std::uint8_t>&) {
+        return n == 50 || n == 51 ? Reply::BadAck : Reply::Answer;
+    };
     radio.memory = patterned(6);
     CloneMachine machine(CloneDirection::Read, RadioImage(), 0x31, radio);
     machine.start();

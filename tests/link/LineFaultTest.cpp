@@ -66,13 +66,11 @@ SimFaults silent(unsigned blocks) {
 }
 
 std::string lineName(std::chrono::microseconds readPeriod) {
-    return readPeriod == 0us ? "byte by byte"
-                             : "reads every " + std::to_string(readPeriod.count() / 1000) + " ms";
+    return readPeriod == 0us ? "byte by byte" : "reads every " + std::to_string(readPeriod.count() / 1000) + " ms";
 }
 
 // Runs a read; a completed read must hold exactly the radio's memory.
-LinkOutcome checkRead(const SimFaults& faults, std::chrono::microseconds readPeriod,
-                      unsigned seed = 1) {
+LinkOutcome checkRead(const SimFaults& faults, std::chrono::microseconds readPeriod, unsigned seed = 1) {
     const RadioImage memory = patterned(seed);
     RadioSim radio(memory, kModel, faults);
     VirtualLine line(radio, kByteTime, readPeriod);
@@ -99,8 +97,7 @@ LinkOutcome checkRead(const SimFaults& faults, std::chrono::microseconds readPer
 
 // Runs a write; a completed write must leave exactly the image in the radio from 0x0100 on,
 // and a write that sent frames and did not complete must say the radio is partly written.
-LinkOutcome checkWrite(const SimFaults& faults, std::chrono::microseconds readPeriod,
-                       unsigned seed = 2) {
+LinkOutcome checkWrite(const SimFaults& faults, std::chrono::microseconds readPeriod, unsigned seed = 2) {
     const RadioImage before = patterned(seed);
     RadioSim radio(before, kModel, faults);
     VirtualLine line(radio, kByteTime, readPeriod);
@@ -119,11 +116,9 @@ LinkOutcome checkWrite(const SimFaults& faults, std::chrono::microseconds readPe
             }
         }
     } else {
-        const bool changed =
-            !std::equal(after.bytes().begin(), after.bytes().end(), before.bytes().begin());
+        const bool changed = !std::equal(after.bytes().begin(), after.bytes().end(), before.bytes().begin());
         if (changed) {
-            EXPECT_TRUE(machine.radioPartlyWritten())
-                << "a failed write that changed the radio must say so";
+            EXPECT_TRUE(machine.radioPartlyWritten()) << "a failed write that changed the radio must say so";
         }
     }
     return outcome;
@@ -132,14 +127,10 @@ LinkOutcome checkWrite(const SimFaults& faults, std::chrono::microseconds readPe
 LinkOutcome expected(Expect expect, CloneDirection direction) {
     switch (expect) {
         case Expect::Completes:
-            return direction == CloneDirection::Read ? LinkOutcome::ReadCompleted
-                                                     : LinkOutcome::WriteCompleted;
-        case Expect::PortLost:
-            return LinkOutcome::PortLost;
-        case Expect::Cancelled:
-            return LinkOutcome::Cancelled;
-        case Expect::WrongBand:
-            return LinkOutcome::IdentityMismatch;
+            return direction == CloneDirection::Read ? LinkOutcome::ReadCompleted : LinkOutcome::WriteCompleted;
+        case Expect::PortLost: return LinkOutcome::PortLost;
+        case Expect::Cancelled: return LinkOutcome::Cancelled;
+        case Expect::WrongBand: return LinkOutcome::IdentityMismatch;
     }
     return LinkOutcome::Cancelled;
 }
@@ -280,8 +271,8 @@ TEST(LineFaults, RandomFaultMixturesNeverCompleteWithWrongData) {
         const unsigned last = 1026;
         for (int k = 0; k < 3; ++k) {
             f.lateAnswer[request(last)] = std::chrono::milliseconds(random() % 300);
-            f.extraBytes[request(last)] = Bytes(
-                1 + random() % 2, static_cast<std::uint8_t>(random() % 3 == 0 ? 0x06 : random()));
+            f.extraBytes[request(last)] =
+                Bytes(1 + random() % 2, static_cast<std::uint8_t>(random() % 3 == 0 ? 0x06 : random()));
             f.dropAnswer.insert(request(last));
             f.shortAnswer.insert(request(last));
             f.badData.insert(request(last));
@@ -337,8 +328,7 @@ TEST(LineFaults, IdentificationTransferEndsWithTheRowsOrAFailure) {
     for (const auto period : {0us, 16000us}) {
         for (const Case& c : cases) {
             for (const bool retry : {false, true}) {
-                SCOPED_TRACE(std::string(c.name) + ", " + lineName(period) +
-                             (retry ? ", Retry" : ", Cancel"));
+                SCOPED_TRACE(std::string(c.name) + ", " + lineName(period) + (retry ? ", Retry" : ", Cancel"));
                 const EmbeddedRun run = runEmbedded(c.faults, period, retry);
                 if (run.outcome == LinkOutcome::ReadCompleted) {
                     EXPECT_TRUE(run.rowsExact) << "completed with wrong identification rows";

@@ -22,7 +22,7 @@ namespace vm::test {
  * throws away what has arrived but not what is still on the wire. Nothing waits for real.
  */
 class VirtualLine : public LinkEvents {
-  public:
+public:
     using Clock = RadioSim::Clock;
     using Duration = Clock::duration;
 
@@ -43,9 +43,7 @@ class VirtualLine : public LinkEvents {
         }
         schedule(m_radio.receive(bytes, m_now));
     }
-    void armTimeout(int milliseconds) override {
-        m_timeout = m_now + std::chrono::milliseconds(milliseconds);
-    }
+    void armTimeout(int milliseconds) override { m_timeout = m_now + std::chrono::milliseconds(milliseconds); }
     void cancelTimeout() override { m_timeout.reset(); }
     void flushBuffers() override {
         while (!m_line.empty() && m_line.front().first <= m_now) {
@@ -89,7 +87,7 @@ class VirtualLine : public LinkEvents {
         }
     }
 
-  private:
+private:
     template <class Machine>
     void step(Machine& machine) {
         std::optional<Clock::time_point> next = m_timeout;

@@ -25,8 +25,7 @@ Bytes readBytes(const fs::path& path) {
 
 void writeBytes(const fs::path& path, const Bytes& data) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()),
-              static_cast<std::streamsize>(data.size()));
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
 Bytes pattern(std::size_t size) {
@@ -38,7 +37,7 @@ Bytes pattern(std::size_t size) {
 }
 
 class AtomicFileTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string name = (fs::path(::testing::TempDir()) / "vmprog-posix-XXXXXX").string();
         ASSERT_NE(::mkdtemp(name.data()), nullptr);
@@ -64,16 +63,14 @@ const Bytes kOld = {'o', 'l', 'd', 0x00, 0xFF};
 const Bytes kNew = pattern(10000);
 
 TEST_F(AtomicFileTest, AFullDiskAtAnyPointKeepsThePreviousFile) {
-    for (std::size_t budget :
-         {std::size_t{0}, std::size_t{1}, std::size_t{4096}, kNew.size() - 1}) {
+    for (std::size_t budget : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, kNew.size() - 1}) {
         SCOPED_TRACE(budget);
         writeBytes(path("radio.tw"), kOld);
         ScopedWriterCalls full(test::FullDiskAfter(budget));
 
         const Status replaced = WriteFileAtomically(path("radio.tw"), kNew);
         ASSERT_FALSE(replaced);
-        EXPECT_EQ(replaced.error().message,
-                  path("radio.tw") + ": cannot write: " + std::strerror(ENOSPC));
+        EXPECT_EQ(replaced.error().message, path("radio.tw") + ": cannot write: " + std::strerror(ENOSPC));
         EXPECT_EQ(readBytes(path("radio.tw")), kOld);
 
         // a file that did not exist is not left behind half-written either
@@ -95,8 +92,7 @@ TEST_F(AtomicFileTest, FailuresAfterTheLastWriteKeepThePreviousFile) {
         const char* what;
     };
     const Case cases[] = {
-        {"fsync", [](WriterCalls& c) { c.fsync = [](int) { return errno = EIO, -1; }; }, EIO,
-         "cannot write"},
+        {"fsync", [](WriterCalls& c) { c.fsync = [](int) { return errno = EIO, -1; }; }, EIO, "cannot write"},
         {"close",
          [](WriterCalls& c) {
              c.close = [](int fd) {
@@ -105,11 +101,8 @@ TEST_F(AtomicFileTest, FailuresAfterTheLastWriteKeepThePreviousFile) {
              };
          },
          EDQUOT, "cannot write"},
-        {"rename",
-         [](WriterCalls& c) {
-             c.rename = [](const char*, const char*) { return errno = EXDEV, -1; };
-         },
-         EXDEV, "cannot replace"},
+        {"rename", [](WriterCalls& c) { c.rename = [](const char*, const char*) { return errno = EXDEV, -1; }; }, EXDEV,
+         "cannot replace"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,8 +113,7 @@ TEST_F(AtomicFileTest, FailuresAfterTheLastWriteKeepThePreviousFile) {
 
         const Status replaced = WriteFileAtomically(path("radio.tw"), kNew);
         ASSERT_FALSE(replaced);
-        EXPECT_EQ(replaced.error().message,
-                  path("radio.tw") + ": " + c.what + ": " + std::strerror(c.error));
+        EXPECT_EQ(replaced.error().message, path("radio.tw") + ": " + c.what + ": " + std::strerror(c.error));
         EXPECT_EQ(readBytes(path("radio.tw")), kOld);
         EXPECT_EQ(names(), std::vector<std::string>{"radio.tw"});
     }
@@ -170,8 +162,7 @@ TEST_F(AtomicFileTest, TheTemporaryFileComesFirstAndReplacesTheTargetOnlyOnCommi
 TEST_F(AtomicFileTest, ATargetThatCannotBeCreatedFailsAtOnce) {
     fs::create_directory(path("folder"));
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {path("missing/radio.tw"), path("missing/radio.tw") +
-                                       ": cannot create a temporary file in " + path("missing") +
+        {path("missing/radio.tw"), path("missing/radio.tw") + ": cannot create a temporary file in " + path("missing") +
                                        ": " + std::strerror(ENOENT)},
         {path("folder"), path("folder") + ": is a directory"},
     };

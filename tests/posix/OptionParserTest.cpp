@@ -57,8 +57,7 @@ struct Recorder {
                     [this](unsigned long n) { taken.push_back("count=" + std::to_string(n)); })
             .stop({"--help", "-h"});
         if (withOperands) {
-            parser.operands(
-                [this](const std::string& word) { taken.push_back("operand=" + word); });
+            parser.operands([this](const std::string& word) { taken.push_back("operand=" + word); });
         }
     }
 };
@@ -85,27 +84,14 @@ TEST(OptionParser, TakesWordsInOrderAndReportsTheFirstMistake) {
         {"flag with a value", {"--once=yes"}, false, {}, "--once takes no value"},
         {"refused value", {"--output", "bad", "--once"}, false, {}, "refused bad"},
         {"number in hexadecimal", {"--count", "0x0A"}, false, {"count=10"}, ""},
-        {"number too large",
-         {"--count", "11"},
-         false,
-         {},
-         "--count: '11' is not a number from 1 to 10"},
+        {"number too large", {"--count", "11"}, false, {}, "--count: '11' is not a number from 1 to 10"},
         {"number too small", {"--count=0"}, false, {}, "--count: '0' is not a number from 1 to 10"},
         {"no number", {"-n", ""}, false, {}, "-n: '' is not a number from 1 to 10"},
         {"signed number", {"-n", "-1"}, false, {}, "-n: '-1' is not a number from 1 to 10"},
         {"unknown long option", {"--bogus=1"}, false, {}, "unknown argument '--bogus'"},
         {"stop word", {"--once", "--help", "--bogus"}, false, {"once"}, "", ParseEnd::Stopped},
-        {"stop word with a value",
-         {"-n", "3", "--help=x"},
-         false,
-         {"count=3"},
-         "",
-         ParseEnd::Stopped},
-        {"mistake before the stop word",
-         {"--bogus", "-h"},
-         false,
-         {},
-         "unknown argument '--bogus'"},
+        {"stop word with a value", {"-n", "3", "--help=x"}, false, {"count=3"}, "", ParseEnd::Stopped},
+        {"mistake before the stop word", {"--bogus", "-h"}, false, {}, "unknown argument '--bogus'"},
         {"operand refused", {"file"}, false, {}, "unknown argument 'file'"},
         {"dash refused", {"-"}, false, {}, "unknown argument '-'"},
         {"empty word refused", {""}, false, {}, "unknown argument ''"},
@@ -113,15 +99,10 @@ TEST(OptionParser, TakesWordsInOrderAndReportsTheFirstMistake) {
         {"operands",
          {"a", "-", "", "--once", "--", "--once", "-o", "--"},
          true,
-         {"operand=a", "operand=-", "operand=", "once", "operand=--once", "operand=-o",
-          "operand=--"},
+         {"operand=a", "operand=-", "operand=", "once", "operand=--once", "operand=-o", "operand=--"},
          ""},
         {"double dash as a value", {"-o", "--", "b"}, true, {"output=--", "operand=b"}, ""},
-        {"unknown option among operands",
-         {"a", "-x"},
-         true,
-         {"operand=a"},
-         "unknown argument '-x'"},
+        {"unknown option among operands", {"a", "-x"}, true, {"operand=a"}, "unknown argument '-x'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,9 +123,7 @@ TEST(OptionParser, AProgramWordsTheMistakesItsOwnWay) {
     OptionWording wording;
     wording.needsValue = [](const std::string& name) { return "option " + name + " wants more"; };
     wording.takesNoValue = [](const std::string& name) { return name + " is a flag"; };
-    wording.unknown = [](const std::string& word, const std::string& name) {
-        return "no " + name + " in " + word;
-    };
+    wording.unknown = [](const std::string& word, const std::string& name) { return "no " + name + " in " + word; };
     const std::vector<std::pair<Words, std::string>> cases = {
         {{"-o"}, "option -o wants more"},
         {{"--once=1"}, "--once is a flag"},

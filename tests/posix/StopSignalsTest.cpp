@@ -12,9 +12,7 @@ namespace {
 
 volatile sig_atomic_t g_ownHandlerRan = 0;
 
-extern "C" void ownHandler(int number) {
-    g_ownHandlerRan = number;
-}
+extern "C" void ownHandler(int number) { g_ownHandlerRan = number; }
 
 bool blocked(int number) {
     sigset_t mask;

@@ -18,7 +18,7 @@ namespace vm::posix {
 namespace {
 
 class Fd {
-  public:
+public:
     explicit Fd(int fd) : m_fd(fd) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
@@ -29,7 +29,7 @@ class Fd {
     }
     int get() const { return m_fd; }
 
-  private:
+private:
     int m_fd;
 };
 
@@ -184,8 +184,7 @@ TEST(SerialPort, OpensRawAt9600AndPutsTheOldSettingsBack) {
 
 TEST(SerialPort, SaysWhyAPortCannotBeUsed) {
     const std::pair<std::string, std::string> cases[] = {
-        {"/nonexistent/tty",
-         std::string("/nonexistent/tty: cannot open the port: ") + std::strerror(ENOENT)},
+        {"/nonexistent/tty", std::string("/nonexistent/tty: cannot open the port: ") + std::strerror(ENOENT)},
         {"/dev/null", std::string("/dev/null: not a serial port: ") + std::strerror(ENOTTY)},
     };
     for (const auto& [path, message] : cases) {

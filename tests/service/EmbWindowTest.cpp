@@ -45,10 +45,9 @@ TEST(EmbWindow, ShowsTheRadioDataReadOnlyInBothLanguages) {
         QString title, close, frame, areaLabel, dateLabel, descriptionLabel, sellerLabel;
     };
     const Case cases[] = {
-        {English, "Embedded Message", "Close", "Dealer Information", "Area Code",
-         "Producted Date", "Maintained Description", "Seller"},
-        {Chinese, "嵌入信息", "关闭", "经销商信息", "销售区号", "出厂日期", "维修原因",
-         "经手人"},
+        {English, "Embedded Message", "Close", "Dealer Information", "Area Code", "Producted Date",
+         "Maintained Description", "Seller"},
+        {Chinese, "嵌入信息", "关闭", "经销商信息", "销售区号", "出厂日期", "维修原因", "经手人"},
     };
     const RadioImage image = datedImage();
     for (const Case& c : cases) {

@@ -20,16 +20,12 @@
 #include "frmMemoryMap.h"
 
 // Readable failure messages for texts (found by argument lookup, hence global).
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace vm::test {
 namespace {
 
-std::size_t address(int row, int column) {
-    return static_cast<std::size_t>(row * 16 + column);
-}
+std::size_t address(int row, int column) { return static_cast<std::size_t>(row * 16 + column); }
 
 // "" when the images agree, else the first differing address and both bytes.
 std::string firstDifference(const RadioImage& actual, const RadioImage& expected) {
@@ -91,15 +87,10 @@ protected:
         }
     }
     void clickCell(int row, int column, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(grid()->viewport(), button, Qt::NoModifier,
-                          grid()->visualRect(cell(row, column)).center());
+        QTest::mouseClick(grid()->viewport(), button, Qt::NoModifier, grid()->visualRect(cell(row, column)).center());
     }
-    void clickButton(const char* name) {
-        QTest::mouseClick(named<QPushButton>(name), Qt::LeftButton);
-    }
-    std::pair<int, int> current() const {
-        return {grid()->currentIndex().row(), grid()->currentIndex().column()};
-    }
+    void clickButton(const char* name) { QTest::mouseClick(named<QPushButton>(name), Qt::LeftButton); }
+    std::pair<int, int> current() const { return {grid()->currentIndex().row(), grid()->currentIndex().column()}; }
 
     AppState state;
     Document document{state};
@@ -109,8 +100,7 @@ protected:
 };
 
 TEST_F(MemoryMapTest, ShowsEveryImageByteUnderHexHeadings) {
-    QAbstractItemModelTester tester(grid()->model(),
-                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(grid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(window->windowTitle(), "Memory Map");
     EXPECT_EQ(named<QPushButton>("CmdOK")->text(), "&OK");
     EXPECT_EQ(named<QPushButton>("CmdCancel")->text(), "&Cancel");
@@ -121,11 +111,9 @@ TEST_F(MemoryMapTest, ShowsEveryImageByteUnderHexHeadings) {
     EXPECT_EQ(grid()->model()->headerData(0x3FF, Qt::Vertical).toString(), "3FF");
     EXPECT_EQ(grid()->model()->headerData(0xA, Qt::Horizontal).toString(), "A");
     EXPECT_EQ(grid()->model()->headerData(0xF, Qt::Horizontal).toString(), "F");
-    for (const auto& [row, column] :
-         {std::pair{0, 0}, {0, 1}, {1, 0}, {0x12, 0x3}, {0x1F, 0xA}, {0x3FF, 0xF}}) {
+    for (const auto& [row, column] : {std::pair{0, 0}, {0, 1}, {1, 0}, {0x12, 0x3}, {0x1F, 0xA}, {0x3FF, 0xF}}) {
         const std::uint8_t expected = original.byte(address(row, column));
-        EXPECT_EQ(text(row, column),
-                  QStringLiteral("%1").arg(expected, 2, 16, QLatin1Char('0')).toUpper())
+        EXPECT_EQ(text(row, column), QStringLiteral("%1").arg(expected, 2, 16, QLatin1Char('0')).toUpper())
             << row << "," << column;
     }
     // Opens on the first cell, editor hidden.
@@ -139,13 +127,10 @@ TEST_F(MemoryMapTest, AddressAndValueFollowTheCurrentCell) {
         int row, column;
         const char* addr;
     };
-    for (const Case& c : {Case{0, 5, "05"}, Case{0x3F, 5, "3F5"}, Case{0x1F, 0xA, "1FA"},
-                          Case{0x3FF, 0xF, "3FFF"}}) {
+    for (const Case& c : {Case{0, 5, "05"}, Case{0x3F, 5, "3F5"}, Case{0x1F, 0xA, "1FA"}, Case{0x3FF, 0xF, "3FFF"}}) {
         go(c.row, c.column);
         EXPECT_EQ(named<QLabel>("lblAddr")->text(), c.addr);
-        EXPECT_EQ(named<QLabel>("LblValue")->text().toInt(),
-                  original.byte(address(c.row, c.column)))
-            << c.addr;
+        EXPECT_EQ(named<QLabel>("LblValue")->text().toInt(), original.byte(address(c.row, c.column))) << c.addr;
     }
     go(0x1F, 9);
     key(Qt::Key_Right);  // the grid's own navigation enters the cell too
@@ -265,25 +250,16 @@ TEST_F(MemoryMapTest, LeavingTheEditorCompletesTheByte) {
         }
         ASSERT_TRUE(editor()->isVisible());
         switch (c.leave) {
-            case Leave::ClickOk:
-                clickButton("CmdOK");
-                break;
+            case Leave::ClickOk: clickButton("CmdOK"); break;
             case Leave::AccessKeyOk:
                 key(Qt::Key_O, Qt::AltModifier);  // the button clicks a moment later
                 EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }));
                 break;
-            case Leave::ClickOtherCell:
-                clickCell(0x1F, 0);
-                break;
-            case Leave::Tab:
-                key(Qt::Key_Tab);
-                break;
-            case Leave::Enter:
-                key(Qt::Key_Return);
-                break;
+            case Leave::ClickOtherCell: clickCell(0x1F, 0); break;
+            case Leave::Tab: key(Qt::Key_Tab); break;
+            case Leave::Enter: key(Qt::Key_Return); break;
         }
-        EXPECT_EQ(text(0x1F, 0xA),
-                  QStringLiteral("%1").arg(c.stored, 2, 16, QLatin1Char('0')).toUpper());
+        EXPECT_EQ(text(0x1F, 0xA), QStringLiteral("%1").arg(c.stored, 2, 16, QLatin1Char('0')).toUpper());
         if (window->isVisible()) {
             clickButton("CmdOK");
         }
@@ -320,10 +296,7 @@ TEST_F(MemoryMapTest, EnterMovesRightAndWrapsOnlyBelowGridRow128) {
 TEST_F(MemoryMapTest, EscapeAndScrollingCancelTheEdit) {
     const std::pair<const char*, std::function<void()>> cancels[] = {
         {"Escape", [this] { key(Qt::Key_Escape); }},
-        {"scroll",
-         [this] {
-             grid()->verticalScrollBar()->setValue(grid()->verticalScrollBar()->value() + 5);
-         }},
+        {"scroll", [this] { grid()->verticalScrollBar()->setValue(grid()->verticalScrollBar()->value() + 5); }},
     };
     for (const auto& [name, cancel] : cancels) {
         SCOPED_TRACE(name);
@@ -360,10 +333,7 @@ TEST_F(MemoryMapTest, OkWritesEveryByteBack) {
         int row, column;
         const char* typed;
         std::uint8_t stored;
-    } edits[] = {{0, 0, "a5", 0xA5},
-                 {0x1F, 0xA, "00", 0x00},
-                 {0x80, 0x7, "1", 0x01},
-                 {0x3FF, 0xF, "7e", 0x7E}};
+    } edits[] = {{0, 0, "a5", 0xA5}, {0x1F, 0xA, "00", 0x00}, {0x80, 0x7, "1", 0x01}, {0x3FF, 0xF, "7e", 0x7E}};
     RadioImage expected = original;
     for (const auto& e : edits) {
         go(e.row, e.column);

@@ -58,24 +58,22 @@ TEST(RadioInfo, ProductionDateShowsTheTenBytesAsCharacters) {
     // Bytes from 0x80 on are Latin-1 characters, each one character of UTF-8.
     image.setByte(kProductionDateAddress, 0xE9);
     image.setByte(kProductionDateAddress + 9, 0xFF);
-    EXPECT_EQ(ProductionDate(image), "\xC3\xA9" "026-12-0\xC3\xBF");
+    EXPECT_EQ(ProductionDate(image),
+              "\xC3\xA9"
+              "026-12-0\xC3\xBF");
 }
 
 TEST(RadioInfo, FourteenLinesWithFixedTextsInBothLanguages) {
     RadioImage image = imageWithBand(0x03);
     const auto english = RadioInformation(image, English);
     const auto chinese = RadioInformation(image, Chinese);
-    const std::string englishLabels[] = {"Area Code",      "Manufacture Code",
-                                         "User Code",      "Radio Type",
-                                         "Frequency",      "Serial Number",
-                                         "Producted Date", "Maintained Date",
-                                         "Version",        "Maintained Description",
-                                         "Dealer Code",    "Stock Date",
-                                         "Sell Date",      "Seller"};
-    const std::string chineseLabels[] = {"销售区号", "生产批号", "客户代码", "机型",
-                                         "频段",     "序列号",   "出厂日期", "维修日期",
-                                         "固件版本", "维修原因", "经销商代码", "入库时间",
-                                         "销售时间", "经手人"};
+    const std::string englishLabels[] = {
+        "Area Code",     "Manufacture Code", "User Code",       "Radio Type", "Frequency",
+        "Serial Number", "Producted Date",   "Maintained Date", "Version",    "Maintained Description",
+        "Dealer Code",   "Stock Date",       "Sell Date",       "Seller"};
+    const std::string chineseLabels[] = {"销售区号",   "生产批号", "客户代码", "机型",     "频段",
+                                         "序列号",     "出厂日期", "维修日期", "固件版本", "维修原因",
+                                         "经销商代码", "入库时间", "销售时间", "经手人"};
     for (std::size_t field = 0; field < english.size(); ++field) {
         EXPECT_EQ(english[field].label, englishLabels[field]) << field;
         EXPECT_EQ(chinese[field].label, chineseLabels[field]) << field;

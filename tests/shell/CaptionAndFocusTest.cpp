@@ -11,12 +11,11 @@
 namespace vm::test {
 namespace {
 
-const std::string kVm40Title =
-    "myvm40.tw - Velmar VM40&VM50   [Velmar VM40: RX(136-173.9975MHz) TX(136-173.9975MHz)]";
+const std::string kVm40Title = "myvm40.tw - Velmar VM40&VM50   [Velmar VM40: RX(136-173.9975MHz) TX(136-173.9975MHz)]";
 
 // The program started on the VM50, then a VM40 file opened, in an active window.
 class CaptionAndFocusTest : public ShellTest {
-  protected:
+protected:
     void SetUp() override {
         ShellTest::SetUp();
         start();
@@ -32,13 +31,10 @@ class CaptionAndFocusTest : public ShellTest {
     }
 
     std::string title() const { return window->windowTitle().toStdString(); }
-    std::string caption() const {
-        return window->channelWindow()->property("caption").toString().toStdString();
-    }
+    std::string caption() const { return window->channelWindow()->property("caption").toString().toStdString(); }
     QTableView* grid() const { return window->channelWindow()->grid(); }
     void clickCell(int row, int column) {
-        const QRect rect =
-            grid()->visualRect(window->channelWindow()->model()->index(row - 1, column));
+        const QRect rect = grid()->visualRect(window->channelWindow()->model()->index(row - 1, column));
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, rect.center());
     }
 };
@@ -61,8 +57,7 @@ TEST_F(CaptionAndFocusTest, MainTitleStaysTheFileAndTheModel) {
     EXPECT_EQ(title(), kVm40Title);
     EXPECT_EQ(caption(), "信道信息(信道  PB)");
     window->dispatch("miEnglish");
-    for (const char* dialog :
-         {"miAbout", "miFunction Setting", "miCH Scan", "miModel Information"}) {
+    for (const char* dialog : {"miAbout", "miFunction Setting", "miCH Scan", "miModel Information"}) {
         window->dispatch(dialog);  // the scripted prompter shows the dialog, then cancels it
         EXPECT_EQ(title(), kVm40Title) << dialog;
     }
@@ -77,8 +72,8 @@ TEST_F(CaptionAndFocusTest, MainTitleStaysTheFileAndTheModel) {
         });
         closer.start(20);
         QtPrompter real;
-        real.ask(window.get(), Message{"Writing completed!", "Velmar VM40&VM50 ",
-                                       MessageIcon::Information, MessageButtons::Ok, Answer::Ok});
+        real.ask(window.get(), Message{"Writing completed!", "Velmar VM40&VM50 ", MessageIcon::Information,
+                                       MessageButtons::Ok, Answer::Ok});
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         EXPECT_EQ(title(), kVm40Title);

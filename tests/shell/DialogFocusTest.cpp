@@ -33,7 +33,7 @@ namespace {
 
 // A pseudo-terminal slave: a serial device the port dialog can open.
 class Pty {
-  public:
+public:
     Pty() : m_master(posix_openpt(O_RDWR | O_NOCTTY)) {
         if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0) {
             m_path = QString::fromLocal8Bit(ptsname(m_master));
@@ -48,7 +48,7 @@ class Pty {
     Pty& operator=(const Pty&) = delete;
     const QString& path() const { return m_path; }
 
-  private:
+private:
     int m_master;
     QString m_path;
 };
@@ -76,13 +76,10 @@ TEST(DialogFocus, EveryDialogOpensInItsFirstField) {
         {"frmkey", [&] { return std::make_unique<frmkey>(state); }, "Check1(4)"},
         {"frmSC", [&] { return std::make_unique<frmSC>(state); }, "Combo1(0)"},
         {"frmEmg", [&] { return std::make_unique<frmEmg>(state); }, "Combo1(0)"},
-        {"frmEdit", [&] { return std::make_unique<frmEdit>(document, prompter); },
-         "txtRXFreq"},
+        {"frmEdit", [&] { return std::make_unique<frmEdit>(document, prompter); }, "txtRXFreq"},
         {"frmModel", [&] { return std::make_unique<frmModel>(document, prompter); }, "Combo1(0)"},
-        {"frmComPort", [&] { return std::make_unique<frmComPort>(1, ports, English); },
-         "Option1(0)"},
-        {"frmMemoryMap", [&] { return std::make_unique<frmMemoryMap>(document); },
-         "msgMemory"},
+        {"frmComPort", [&] { return std::make_unique<frmComPort>(1, ports, English); }, "Option1(0)"},
+        {"frmMemoryMap", [&] { return std::make_unique<frmMemoryMap>(document); }, "msgMemory"},
         {"frmEmb", [&] { return std::make_unique<frmEmb>(state.image(), English); }, "Command1"},
         {"frmAbout", [&] { return std::make_unique<frmAbout>(English); }, "Command1"},
     };

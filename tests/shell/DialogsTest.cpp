@@ -197,7 +197,8 @@ TEST_F(ShellTest, FunctionDialogsOpenAfterTheCheckpointFromMenuAndTree) {
     for (auto [node, dialog] : {std::pair{"Item2", "frmOption"}, std::pair{"Item6", "frmSC"}}) {
         prompter.dialogsRun.clear();
         EXPECT_FALSE(w.treeView()->node(node)->isDisabled());
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(w.treeView()->node(node)).center());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(w.treeView()->node(node)).center());
         EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{dialog})) << node;
         EXPECT_EQ(tree->currentItem(), w.treeView()->node("Item1"));
     }

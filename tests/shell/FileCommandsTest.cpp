@@ -102,10 +102,9 @@ TEST_F(ShellTest, AFullDiskKeepsThePreviousFileAndTheChanges) {
     Bytes wanted;
     for (const bool atOnce : {true, false}) {
         for (const bool saveAs : {false, true}) {
-            const QString current =
-                QFileInfo(QString::fromStdString(state.values().currentFileName)).fileName();
-            const QString name = saveAs == (current == "radio.tw") ? QStringLiteral("other.tw")
-                                                                   : QStringLiteral("radio.tw");
+            const QString current = QFileInfo(QString::fromStdString(state.values().currentFileName)).fileName();
+            const QString name =
+                saveAs == (current == "radio.tw") ? QStringLiteral("other.tw") : QStringLiteral("radio.tw");
             const std::size_t budget = atOnce ? 0 : wanted.size() - 1;
             SCOPED_TRACE(name.toStdString() + " after " + std::to_string(budget));
             const Bytes before = readFile(name);
@@ -125,8 +124,7 @@ TEST_F(ShellTest, AFullDiskKeepsThePreviousFileAndTheChanges) {
             EXPECT_EQ(m.buttons, MessageButtons::Ok);
             EXPECT_EQ(readFile(name), before);
             EXPECT_TRUE(state.IsImageModified());
-            EXPECT_EQ(QDir(path("")).entryList(QDir::Hidden | QDir::Files).filter("tmp"),
-                      QStringList());
+            EXPECT_EQ(QDir(path("")).entryList(QDir::Hidden | QDir::Files).filter("tmp"), QStringList());
         }
         wanted = EncodeImageFile(state.image());  // the grid edit is in the image now
     }

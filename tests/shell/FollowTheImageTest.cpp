@@ -21,7 +21,7 @@ std::size_t recordByteAddress(int row, std::size_t offset) {
 // The VM40 demo channels in an active main window: what one window changes in the image, the
 // channel grid shows, and the grid's next save writes the image as it now is.
 class FollowTheImageTest : public ShellTest {
-  protected:
+protected:
     void SetUp() override {
         ShellTest::SetUp();
         start({{"Model", "3"}});
@@ -45,9 +45,7 @@ class FollowTheImageTest : public ShellTest {
     // Opens the memory map the service way (modal, from the status bar), types `value` over the
     // byte at `address` and presses OK.
     void editInMemoryMap(std::size_t address, std::uint8_t value) {
-        prompter.dialogScript = [address, value](QDialog& map) {
-            overwriteAndOk(map, address, value);
-        };
+        prompter.dialogScript = [address, value](QDialog& map) { overwriteAndOk(map, address, value); };
         const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
         QTest::mouseClick(window->progressBar(), Qt::RightButton, all);
         prompter.dialogScript = nullptr;
@@ -61,8 +59,7 @@ class FollowTheImageTest : public ShellTest {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&map));
         auto* grid = map.findChild<QTableView*>("msgMemory");
         ASSERT_NE(grid, nullptr);
-        grid->setCurrentIndex(
-            grid->model()->index(static_cast<int>(address / 16), static_cast<int>(address % 16)));
+        grid->setCurrentIndex(grid->model()->index(static_cast<int>(address / 16), static_cast<int>(address % 16)));
         grid->setFocus();
         TypeKeys(&map, QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper());
         PressKey(&map, Qt::Key_Return);
@@ -118,7 +115,7 @@ TEST_F(FollowTheImageTest, MemoryMapBesideTheGridReachesTheGrid) {
     overwriteAndOk(*map, power, mid);
     EXPECT_EQ(shown(5, kColPower), "Mid");
 
-    window->CommitPendingEdits();  // the grid's next save
+    window->CommitPendingEdits();                       // the grid's next save
     EXPECT_EQ(state.image().byte(power) & 0x0C, 0x04);  // the other bits are the codec's
     EXPECT_EQ(shown(5, kColPower), "Mid");
 }

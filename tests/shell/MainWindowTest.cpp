@@ -119,7 +119,7 @@ TEST_F(ShellTest, EnglishWhileEnglishDoesNothing) {
     state.image().setByte(0x3F00, 0x55);
     w.channelWindow()->table().setText(5, kColRx, "400.00000");
     w.dispatch("miEnglish");
-    EXPECT_TRUE(state.IsImageModified());  // no checkpoint
+    EXPECT_TRUE(state.IsImageModified());                                // no checkpoint
     EXPECT_EQ(w.channelWindow()->table().text(5, kColRx), "400.00000");  // no refresh
 }
 
@@ -130,7 +130,8 @@ TEST_F(ShellTest, ViewCommandsToggleThePanes) {
         int bit;
         QWidget* pane;
     };
-    const Case cases[] = {{"miStatusBar", 4, w.statusBar()}, {"miToolBar", 2, w.toolBar()}, {"miTreeView", 1, w.treeDock()}};
+    const Case cases[] = {
+        {"miStatusBar", 4, w.statusBar()}, {"miToolBar", 2, w.toolBar()}, {"miTreeView", 1, w.treeDock()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         w.dispatch(c.key);
@@ -187,12 +188,40 @@ TEST_F(ShellTest, TreeClicksOpenTheirEditors) {
 
 TEST_F(ShellTest, CommandTableCarriesEveryKey) {
     MDIForm1& w = start();
-    const char* keys[] = {"miNew", "miOpen", "miSave", "miSave As", "miExit", "miModel Information", "miDTMF",
-                          "mi2Tone", "mi5Tone", "miKey Setting", "miCH Scan", "miFunction Setting",
-                          "miEmergency Information", "miNote", "mihelptop", "miIni", "miChannel Information",
-                          "miChannel Edit", "miEmb", "miRead", "miWrite", "miTreeView", "miToolBar",
-                          "miStatusBar", "miCascade", "miTileH", "miTileV", "miArrange", "miCloseAll",
-                          "miAbout", "miCommunication Port", "miChinese", "miEnglish", "miRadio Information"};
+    const char* keys[] = {"miNew",
+                          "miOpen",
+                          "miSave",
+                          "miSave As",
+                          "miExit",
+                          "miModel Information",
+                          "miDTMF",
+                          "mi2Tone",
+                          "mi5Tone",
+                          "miKey Setting",
+                          "miCH Scan",
+                          "miFunction Setting",
+                          "miEmergency Information",
+                          "miNote",
+                          "mihelptop",
+                          "miIni",
+                          "miChannel Information",
+                          "miChannel Edit",
+                          "miEmb",
+                          "miRead",
+                          "miWrite",
+                          "miTreeView",
+                          "miToolBar",
+                          "miStatusBar",
+                          "miCascade",
+                          "miTileH",
+                          "miTileV",
+                          "miArrange",
+                          "miCloseAll",
+                          "miAbout",
+                          "miCommunication Port",
+                          "miChinese",
+                          "miEnglish",
+                          "miRadio Information"};
     for (const char* key : keys) {
         QAction* action = w.action(key);
         ASSERT_NE(action, nullptr) << key;

@@ -26,8 +26,8 @@ TEST(MessageBox, IsWideEnoughForItsTitle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const Message message{QString::fromUtf8(c.text), QString::fromUtf8(c.title),
-                              MessageIcon::Information, MessageButtons::Ok, Answer::Ok};
+        const Message message{QString::fromUtf8(c.text), QString::fromUtf8(c.title), MessageIcon::Information,
+                              MessageButtons::Ok, Answer::Ok};
         const std::unique_ptr<QMessageBox> box = QtPrompter::buildMessageBox(nullptr, message);
         EXPECT_EQ(box->windowTitle(), message.title);
         EXPECT_EQ(box->text(), message.text);
@@ -35,18 +35,15 @@ TEST(MessageBox, IsWideEnoughForItsTitle) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
         QFont bold = box->font();
         bold.setBold(true);
-        const int buttonWidth =
-            box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box.get());
-        EXPECT_GE(box->width(),
-                  QFontMetrics(bold).horizontalAdvance(message.title) + 3 * buttonWidth);
+        const int buttonWidth = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box.get());
+        EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(message.title) + 3 * buttonWidth);
         box->close();
     }
 }
 
 TEST(MessageBox, LongTextStillWraps) {
-    const Message message{
-        QString(60, QLatin1Char('x')).repeated(20).replace(QStringLiteral("xx"), "x "),
-        QStringLiteral("Velmar VM40&VM50 "), MessageIcon::Warning, MessageButtons::Ok, Answer::Ok};
+    const Message message{QString(60, QLatin1Char('x')).repeated(20).replace(QStringLiteral("xx"), "x "),
+                          QStringLiteral("Velmar VM40&VM50 "), MessageIcon::Warning, MessageButtons::Ok, Answer::Ok};
     const std::unique_ptr<QMessageBox> box = QtPrompter::buildMessageBox(nullptr, message);
     box->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));

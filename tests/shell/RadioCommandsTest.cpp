@@ -91,7 +91,7 @@ TEST_F(ShellTest, RadioInformationAndEmbeddedTransfer) {
     };
     w.dispatch("miRadio Information");  // the identification rows of the current image: undated
     EXPECT_NE(shownDate, "2026-10-09");
-    w.dispatch("miEmb");  // the transfer runs on from the event loop; the window opens at its end
+    w.dispatch("miEmb");          // the transfer runs on from the event loop; the window opens at its end
     EXPECT_FALSE(w.isEnabled());  // and the main window takes no input meanwhile
     ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.dialogsRun.size() == 2; }, 60000));
     EXPECT_TRUE(w.isEnabled());

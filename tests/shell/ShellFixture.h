@@ -5,9 +5,9 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
-#include <QTreeWidget>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <map>
 #include <memory>
 

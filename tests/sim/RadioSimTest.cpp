@@ -29,9 +29,7 @@ using namespace std::chrono_literals;
 
 const RadioSim::TimePoint kT0{};
 
-Bytes text(std::string_view s) {
-    return Bytes(s.begin(), s.end());
-}
+Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 Bytes cat(std::initializer_list<Bytes> parts) {
     Bytes all;
@@ -50,13 +48,11 @@ std::uint8_t sum8(const Bytes& bytes, std::size_t from, std::size_t count) {
 }
 
 Bytes readFrame(unsigned address, std::uint8_t length = 0x10) {
-    return {0x52, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address),
-            length};
+    return {0x52, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address), length};
 }
 
 Bytes writeFrame(unsigned address, std::uint8_t fill) {
-    Bytes frame = {0x57, static_cast<std::uint8_t>(address >> 8),
-                   static_cast<std::uint8_t>(address), 0x10};
+    Bytes frame = {0x57, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address), 0x10};
     for (std::uint8_t i = 0; i < 16; ++i) {
         frame.push_back(static_cast<std::uint8_t>(fill + i));
     }
@@ -67,8 +63,7 @@ Bytes writeFrame(unsigned address, std::uint8_t fill) {
 
 /** The answer a radio holding `memory` gives to a read of `address`. */
 Bytes readAnswer(const RadioImage& memory, unsigned address) {
-    Bytes answer = {0x57, static_cast<std::uint8_t>(address >> 8),
-                    static_cast<std::uint8_t>(address), 0x10};
+    Bytes answer = {0x57, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address), 0x10};
     for (unsigned i = 0; i < 16; ++i) {
         answer.push_back(memory.byte(address + i));
     }
@@ -115,7 +110,7 @@ SimFaults silentAfter(unsigned blocks) {
 }
 
 class RadioSimTest : public ::testing::Test {
-  protected:
+protected:
     RadioSim make(SimFaults faults = {}) { return RadioSim(m_memory, kModel, faults); }
 
     /** Feeds bytes arriving `ms` after the start. */
@@ -174,8 +169,8 @@ TEST_F(RadioSimTest, ReadAnswersTheBlockWithChecksumAndAck) {
 TEST_F(RadioSimTest, ReadsBeyondTheMemoryOrOfAnotherLengthAreIgnored) {
     auto sim = make();
     feed(sim, kProgram);
-    for (const Bytes& request : {readFrame(0x3FF8), readFrame(0x4000), readFrame(0xFFF0),
-                                 readFrame(0x0040, 0x08), writeFrame(0x3FF8, 1)}) {
+    for (const Bytes& request :
+         {readFrame(0x3FF8), readFrame(0x4000), readFrame(0xFFF0), readFrame(0x0040, 0x08), writeFrame(0x3FF8, 1)}) {
         EXPECT_EQ(feed(sim, request), request);
     }
     EXPECT_EQ(sim.memory(), m_memory);
@@ -202,8 +197,8 @@ TEST_F(RadioSimTest, BadWriteFramesAreRefusedWithNakAndNotStored) {
         std::size_t index;
         std::uint8_t delta;
     };
-    for (const Case& c : {Case{"checksum", 20, 1}, Case{"end byte", 21, 1},
-                          Case{"length byte", 3, 1}, Case{"data after checksum", 10, 1}}) {
+    for (const Case& c : {Case{"checksum", 20, 1}, Case{"end byte", 21, 1}, Case{"length byte", 3, 1},
+                          Case{"data after checksum", 10, 1}}) {
         SCOPED_TRACE(c.name);
         auto sim = make();
         feed(sim, kProgram);
@@ -216,8 +211,7 @@ TEST_F(RadioSimTest, BadWriteFramesAreRefusedWithNakAndNotStored) {
 }
 
 TEST_F(RadioSimTest, RequestsSplitAcrossChunksGiveTheSameBytes) {
-    const Bytes session = cat(
-        {kProgram, kIdentity, readFrame(0x0040), writeFrame(0x0100, 3), readFrame(0x0100), kEnd});
+    const Bytes session = cat({kProgram, kIdentity, readFrame(0x0040), writeFrame(0x0100, 3), readFrame(0x0100), kEnd});
     auto whole = make();
     const Bytes expected = feed(whole, session);
     auto split = make();
@@ -288,18 +282,27 @@ TEST_F(RadioSimTest, AfterASessionEndsRequestsWaitForTheNextProgram) {
     EXPECT_EQ(sim.counters().aborts, 0U);
 
     const Bytes second = feed(sim, cat({kProgram, readFrame(0x0300)}), 2000);
-    EXPECT_EQ(second,
-              cat({kProgram, kProgramAnswer, readFrame(0x0300), readAnswer(sim.memory(), 0x0300)}));
+    EXPECT_EQ(second, cat({kProgram, kProgramAnswer, readFrame(0x0300), readAnswer(sim.memory(), 0x0300)}));
     EXPECT_EQ(sim.memory().byte(0x0300), 9);  // the memory outlives the session
     EXPECT_EQ(sim.requestsInSession(), 2U);
 }
 
 /** Per request of a fixed session: the radio's full reply, or what a fault turns it into. */
-enum class Reply { Normal, EchoOnly, LastByteZero, Nak, LastByteLost, DataChanged, ChecksumWrong, StrayAfter, Unwritten };
+enum class Reply {
+    Normal,
+    EchoOnly,
+    LastByteZero,
+    Nak,
+    LastByteLost,
+    DataChanged,
+    ChecksumWrong,
+    StrayAfter,
+    Unwritten
+};
 
 TEST_F(RadioSimTest, FaultsHitTheNumberedRequestOfEverySession) {
-    const std::vector<Bytes> script = {
-        kProgram, kIdentity, readFrame(0x0040), writeFrame(0x0100, 5), readFrame(0x0100), kEnd};
+    const std::vector<Bytes> script = {kProgram,          kIdentity, readFrame(0x0040), writeFrame(0x0100, 5),
+                                       readFrame(0x0100), kEnd};
     auto reference = make();
     std::vector<Bytes> normal;
     for (const auto& request : script) {
@@ -338,8 +341,8 @@ TEST_F(RadioSimTest, FaultsHitTheNumberedRequestOfEverySession) {
         auto sim = make(c.faults);
         for (int session = 1; session <= 2; ++session) {
             for (std::size_t i = 0; i < script.size(); ++i) {
-                SCOPED_TRACE(std::string(c.name) + ", session " + std::to_string(session) +
-                             ", request " + std::to_string(i + 1));
+                SCOPED_TRACE(std::string(c.name) + ", session " + std::to_string(session) + ", request " +
+                             std::to_string(i + 1));
                 Bytes expected = normal[i];
                 const std::size_t echo = script[i].size();
                 switch (c.replies[i]) {
@@ -413,7 +416,7 @@ TEST_F(RadioSimTest, ASilentRadioStoresNothing) {
 
 /** Kills and reaps the child whatever way the test leaves. */
 class ChildGuard {
-  public:
+public:
     explicit ChildGuard(pid_t pid) : m_pid(pid) {}
     ChildGuard(const ChildGuard&) = delete;
     ChildGuard& operator=(const ChildGuard&) = delete;
@@ -432,12 +435,12 @@ class ChildGuard {
         return status;
     }
 
-  private:
+private:
     pid_t m_pid;
 };
 
 class Fd {
-  public:
+public:
     explicit Fd(int fd = -1) : m_fd(fd) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
@@ -448,7 +451,7 @@ class Fd {
     }
     int get() const { return m_fd; }
 
-  private:
+private:
     int m_fd;
 };
 
@@ -482,8 +485,8 @@ TEST(RadioSimProgram, AnswersOverAPseudoTerminal) {
     posix_spawn_file_actions_addclose(&actions, out[1]);
     const char* argv[] = {VMPROG_SIM_PATH, "--no-pacing", "--quiet", nullptr};
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, VMPROG_SIM_PATH, &actions, nullptr,
-                                      const_cast<char* const*>(argv), environ);
+    const int spawned =
+        ::posix_spawn(&pid, VMPROG_SIM_PATH, &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     ASSERT_EQ(spawned, 0);
@@ -508,11 +511,9 @@ TEST(RadioSimProgram, AnswersOverAPseudoTerminal) {
     ::tcflush(port.get(), TCIOFLUSH);
 
     const Bytes request = cat({kProgram, readFrame(0x0040)});
-    ASSERT_EQ(::write(port.get(), request.data(), request.size()),
-              static_cast<ssize_t>(request.size()));
+    ASSERT_EQ(::write(port.get(), request.data(), request.size()), static_cast<ssize_t>(request.size()));
     const RadioImage memory = DefaultImage(49, kDefaultPowerOnPassword);
-    const Bytes expected =
-        cat({kProgram, kProgramAnswer, readFrame(0x0040), readAnswer(memory, 0x0040)});
+    const Bytes expected = cat({kProgram, kProgramAnswer, readFrame(0x0040), readAnswer(memory, 0x0040)});
     EXPECT_EQ(readFor(port.get(), expected.size()), expected);
 
     ASSERT_EQ(::write(port.get(), kEnd.data(), kEnd.size()), 3);

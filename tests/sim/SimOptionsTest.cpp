@@ -84,8 +84,8 @@ TEST(SimOptions, EveryOptionReachesItsSetting) {
 }
 
 TEST(SimOptions, HelpWinsOverWhatFollowsButNotOverAnEarlierMistake) {
-    for (const Words& words : {Words{"--help"}, Words{"-h"}, Words{"--help=x"},
-                               Words{"--model", "3", "--help", "--bogus"}}) {
+    for (const Words& words :
+         {Words{"--help"}, Words{"-h"}, Words{"--help=x"}, Words{"--model", "3", "--help", "--bogus"}}) {
         const Result<SimOptions> parsed = ParseSimOptions(words);
         ASSERT_TRUE(parsed) << words.front();
         EXPECT_TRUE(parsed.value().help);
@@ -108,25 +108,21 @@ TEST(SimOptions, MistakesAreNamedExactly) {
         {{"--no-pacing=1"}, "--no-pacing takes no value"},
         {{"--verbose=1"}, "--verbose takes no value"},
         {{"--refuse", "-1"}, "--refuse: '-1' is not a number from 1 to 1000000"},
-        {{"--short-answer", "1000001"},
-         "--short-answer: '1000001' is not a number from 1 to 1000000"},
+        {{"--short-answer", "1000001"}, "--short-answer: '1000001' is not a number from 1 to 1000000"},
         {{"--silent-after", "-1"}, "--silent-after: '-1' is not a number from 0 to 1000000"},
         {{"--hang-up-after", "0"}, "--hang-up-after: '0' is not a number from 1 to 1000000"},
         {{"--identity", "300"}, "--identity: '300' is not a number from 0 to 255"},
         {{"--late-answer", "2"}, "--late-answer: '2' is not REQUEST:VALUE with a request from 1"},
-        {{"--late-answer", "0:5"},
-         "--late-answer: '0:5' is not REQUEST:VALUE with a request from 1"},
+        {{"--late-answer", "0:5"}, "--late-answer: '0:5' is not REQUEST:VALUE with a request from 1"},
         {{"--late-answer", ":5"}, "--late-answer: ':5' is not REQUEST:VALUE with a request from 1"},
         {{"--late-answer", "2:60001"}, "--late-answer: '60001' is not a delay from 0 to 60000 ms"},
         {{"--late-answer", "2:x"}, "--late-answer: 'x' is not a delay from 0 to 60000 ms"},
         {{"--extra-bytes", "3:0"}, "--extra-bytes: '0' is not 1 to 64 bytes in hexadecimal"},
         {{"--extra-bytes", "3:"}, "--extra-bytes: '' is not 1 to 64 bytes in hexadecimal"},
-        {{"--extra-bytes", "3:0615x"},
-         "--extra-bytes: '0615x' is not 1 to 64 bytes in hexadecimal"},
+        {{"--extra-bytes", "3:0615x"}, "--extra-bytes: '0615x' is not 1 to 64 bytes in hexadecimal"},
         {{"--extra-bytes", "3:" + std::string(130, '6')},
          "--extra-bytes: '" + std::string(130, '6') + "' is not 1 to 64 bytes in hexadecimal"},
-        {{"--extra-bytes", "0:06"},
-         "--extra-bytes: '0:06' is not REQUEST:VALUE with a request from 1"},
+        {{"--extra-bytes", "0:06"}, "--extra-bytes: '0:06' is not REQUEST:VALUE with a request from 1"},
     };
     for (const auto& [words, message] : cases) {
         const Result<SimOptions> parsed = ParseSimOptions(words);
@@ -134,8 +130,7 @@ TEST(SimOptions, MistakesAreNamedExactly) {
         EXPECT_EQ(parsed.error().message, message);
     }
     // the longest run of stray bytes is still taken
-    const Result<SimOptions> longest =
-        ParseSimOptions(Words{"--extra-bytes", "1:" + std::string(128, 'f')});
+    const Result<SimOptions> longest = ParseSimOptions(Words{"--extra-bytes", "1:" + std::string(128, 'f')});
     ASSERT_TRUE(longest);
     EXPECT_EQ(longest.value().faults.extraBytes.at(1), Bytes(64, 0xFF));
 }

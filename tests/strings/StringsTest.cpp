@@ -115,7 +115,7 @@ TEST(Strings, TextsAreExactInBothLanguages) {
         {TextId::Copyright, 20108, "© 2026 the vmprog developers", "© 2026 vmprog 开发者"},
         {TextId::SquelchAnd, 20201, "AND", "与"},
         {TextId::FunKey, 20304, "Fun Key", "Fun 键"},
-        {TextId::RadioBand, 20405, "Frequency", "频段"},  // same English as Frequency
+        {TextId::RadioBand, 20405, "Frequency", "频段"},                         // same English as Frequency
         {TextId::DealerInformation, 20415, "Dealer Information", "经销商信息"},  // last line
     };
     for (const SpotCheck& check : checks) {
@@ -141,13 +141,17 @@ TEST(Strings, UnknownIdsAndLanguagesGiveEmptyText) {
 
 // Looking a text up by a bare number must not compile; by id it must.
 template <typename Key>
-concept LooksUpText = requires(Key key) { Text(key, English); };
+concept LooksUpText = requires(Key key) {
+    Text(key, English);
+};
 static_assert(LooksUpText<TextId>);
 static_assert(!LooksUpText<int>);
 
 // A run is checked where it is made: a gap or a reversed run is rejected at compile time.
 template <TextId First, TextId Last>
-concept IsTextRun = requires { typename std::integral_constant<int, TextRun(First, Last).size()>; };
+concept IsTextRun = requires {
+    typename std::integral_constant<int, TextRun(First, Last).size()>;
+};
 static_assert(IsTextRun<TextId::Alarm, TextId::Both>);
 static_assert(IsTextRun<TextId::Ok, TextId::Ok>);
 static_assert(!IsTextRun<TextId::Cancel, TextId::ChannelInformation>);  // 1095-1099 are not entries
@@ -202,8 +206,7 @@ TEST(StringTableParse, FlagsMalformedLinesAndKeepsTheRest) {
     };
     for (const BadLine& bad : cases) {
         SCOPED_TRACE(bad.what);
-        const StringTable table =
-            StringTable::Parse("1052\tFirst\tA\tB\n" + bad.line + "\n1084\tLast\tC\tD\n");
+        const StringTable table = StringTable::Parse("1052\tFirst\tA\tB\n" + bad.line + "\n1084\tLast\tC\tD\n");
         ASSERT_EQ(table.Errors().size(), 1u);
         EXPECT_THAT(table.Errors()[0], StartsWith("line 2: "));
         ASSERT_NE(table.Find(1052), nullptr);
@@ -223,8 +226,7 @@ TEST(StringTableParse, AcceptsPascalCaseNamesWithDigits) {
 }
 
 TEST(StringTableParse, KeepsTextsExactAndSkipsCommentsBlankLinesAndCarriageReturns) {
-    const StringTable clean =
-        StringTable::Parse("# header\n\n1538\tReverse\tReverse \t倒频\r\n1052\tA\t A\tB ");
+    const StringTable clean = StringTable::Parse("# header\n\n1538\tReverse\tReverse \t倒频\r\n1052\tA\t A\tB ");
     EXPECT_TRUE(clean.Errors().empty());
     ASSERT_EQ(clean.Entries().size(), 4u);
     EXPECT_EQ(clean.Entries().front().number, 1052);  // sorted regardless of file order

@@ -16,7 +16,7 @@ namespace {
 
 // A grid of 200 x 6 cells with the hooks given, shown small enough to scroll.
 class GridViewTest : public ::testing::Test {
-  protected:
+protected:
     void open(GridHooks hooks) {
         grid = std::make_unique<GridView>(std::move(hooks));
         grid->setModel(&model);
@@ -27,9 +27,7 @@ class GridViewTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
         grid->setFocus();
     }
-    std::pair<int, int> current() const {
-        return {grid->currentIndex().row(), grid->currentIndex().column()};
-    }
+    std::pair<int, int> current() const { return {grid->currentIndex().row(), grid->currentIndex().column()}; }
 
     QStandardItemModel model{200, 6};
     std::unique_ptr<GridView> grid;
@@ -76,8 +74,7 @@ TEST_F(GridViewTest, MouseReleaseHookRunsAfterTheGridHasHandledTheClick) {
         button = event->button();
     }});
     QObject::connect(grid.get(), &QAbstractItemView::clicked, [&] { clicked = true; });
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualRect(model.index(3, 2)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model.index(3, 2)).center());
     EXPECT_EQ(seenAt, std::make_pair(3, 2));
     EXPECT_TRUE(clickedBeforeHook) << "the grid finishes its own click handling first";
     EXPECT_EQ(button, Qt::LeftButton);

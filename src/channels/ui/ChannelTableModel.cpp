@@ -19,13 +19,9 @@ const QColor kHeadingColour(19, 58, 149);
 ChannelTableModel::ChannelTableModel(ChannelTable& table, QObject* parent)
     : QAbstractTableModel(parent), m_table(table) {}
 
-int ChannelTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kChannelRows;
-}
+int ChannelTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kChannelRows; }
 
-int ChannelTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumns;
-}
+int ChannelTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
 
 QVariant ChannelTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) {
@@ -43,8 +39,7 @@ QVariant ChannelTableModel::data(const QModelIndex& index, int role) const {
             }
             return QString::fromStdString(m_table.text(row, column));
         case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignCenter);
-        case Qt::ForegroundRole:
-            return column == 0 ? QVariant(QBrush(Qt::blue)) : QVariant();
+        case Qt::ForegroundRole: return column == 0 ? QVariant(QBrush(Qt::blue)) : QVariant();
         case Qt::BackgroundRole:
             if (column >= 1 && row % 2 == 0) {
                 return QBrush(kShade);

@@ -83,16 +83,13 @@ bool ToneCombo::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            m_pickedInList = fromList;
-            return false;  // moving through the list
+        case Qt::Key_PageDown: m_pickedInList = fromList; return false;  // moving through the list
         case Qt::Key_Left:
         case Qt::Key_Right:
         case Qt::Key_Home:
         case Qt::Key_End:
         case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            return false;  // moving through the text or on to the next field
+        case Qt::Key_Backtab: return false;  // moving through the text or on to the next field
         default: break;
     }
     const QString typed = key->text();

@@ -36,7 +36,6 @@ constexpr int kMoreColumn = ChannelTableModel::kMoreColumn;
 
 int pixels(int twips) { return twips / 15; }
 
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -100,14 +99,13 @@ frmChannel::frmChannel(Document& document, Prompter& prompter, QWidget* parent)
     m_state.editing().currentColumn = 1;
     m_state.editing().currentRow = 1;
     m_grid->setCurrentIndex(m_model->index(0, 1));
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid()) {  // entering a cell
-                    m_state.editing().currentColumn = static_cast<std::uint8_t>(current.column());
-                    m_state.editing().currentRow = static_cast<std::uint8_t>(current.row() + 1);
-                    updateCaption();
-                }
-            });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid()) {  // entering a cell
+            m_state.editing().currentColumn = static_cast<std::uint8_t>(current.column());
+            m_state.editing().currentRow = static_cast<std::uint8_t>(current.row() + 1);
+            updateCaption();
+        }
+    });
     // What other windows change reaches the grid through the document: a refresh of the whole
     // image (which also follows a language switch) and the rows they edit.
     connect(&m_document, &Document::imageReplaced, this, &frmChannel::RefreshChannel);
@@ -181,8 +179,8 @@ QString frmChannel::captionFor(int row, int language) {
     } else {
         label = QStringLiteral("  ") + QString::fromStdString(RowLabel(row));
     }
-    return uiText(TextId::ChannelInformation, language) + QLatin1Char('(') +
-           uiText(TextId::Ch, language) + label + QLatin1Char(')');
+    return uiText(TextId::ChannelInformation, language) + QLatin1Char('(') + uiText(TextId::Ch, language) + label +
+           QLatin1Char(')');
 }
 
 void frmChannel::updateCaption() {
@@ -301,8 +299,8 @@ void frmChannel::openEditor(QChar first) {
     m_state.editing().currentColumn = static_cast<std::uint8_t>(column);
     updateCaption();
     m_grid->scrollTo(m_grid->currentIndex());
-    const QString cell = column >= 1 && column <= kRowTextCount ? QString::fromStdString(m_table.text(row, column))
-                                                                : QString();
+    const QString cell =
+        column >= 1 && column <= kRowTextCount ? QString::fromStdString(m_table.text(row, column)) : QString();
     switch (column) {
         case kColRx:
         case kColTx:
@@ -360,9 +358,8 @@ void frmChannel::EndGridEdit() {
 
 void frmChannel::warnOutOfRange() {
     const int language = m_state.language();
-    m_prompter.ask(this, Message{uiText(TextId::FrequencyOutOfRange, language),
-                                 uiText(TextId::Caution, language), MessageIcon::Warning,
-                                 MessageButtons::Ok, Answer::Ok});
+    m_prompter.ask(this, Message{uiText(TextId::FrequencyOutOfRange, language), uiText(TextId::Caution, language),
+                                 MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
 }
 
 void frmChannel::TxtChannel_Validate() {
@@ -377,9 +374,8 @@ void frmChannel::TxtChannel_Validate() {
     switch (currentColumn()) {
         case kColRx:
             // A new or deleted channel also sets record bytes and bitmap bits.
-            m_document.editRows(row, row, [&](ChannelTable& table, AppState& state) {
-                warn = table.setChannelRx(state, row, entry);
-            });
+            m_document.editRows(
+                row, row, [&](ChannelTable& table, AppState& state) { warn = table.setChannelRx(state, row, entry); });
             break;
         case kColTx: warn = m_table.setChannelTx(m_state, row, entry, m_textBeforeEdit.toStdString()); break;
         case kColName: m_table.setText(row, kColName, entry); break;
@@ -400,10 +396,9 @@ void frmChannel::CboChannel_Validate(int index) {
     m_committing = true;
     const QString atFocus = index == 0 ? m_tone->textAtFocus() : m_listTextAtFocus;
     const QString typed = editor->currentText();
-    const std::string result =
-        index == 0 ? NormalizeToneEntry(typed.toStdString(), atFocus.toStdString(), m_state.tones(), m_state.language(),
-                                        m_state.locale())
-                   : typed.toStdString();
+    const std::string result = index == 0 ? NormalizeToneEntry(typed.toStdString(), atFocus.toStdString(),
+                                                               m_state.tones(), m_state.language(), m_state.locale())
+                                          : typed.toStdString();
     const int row = m_state.editing().currentRow;
     const int column = m_state.editing().currentColumn;
     if (column >= 1 && column <= kRowTextCount) {
@@ -472,8 +467,9 @@ bool frmChannel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         // Leaving an editor for another control commits it, as its validation does; switching
         // to another application or opening a list does not.
-        const bool intoOwnList = (m_tone->view()->isVisible() && (watched == m_tone || watched == m_tone->lineEdit())) ||
-                                 (m_list->view()->isVisible() && watched == m_list);
+        const bool intoOwnList =
+            (m_tone->view()->isVisible() && (watched == m_tone || watched == m_tone->lineEdit())) ||
+            (m_list->view()->isVisible() && watched == m_list);
         if (!ignoredFocusChange(event) && !intoOwnList) {
             if (watched == m_text) {
                 TxtChannel_Validate();

@@ -265,10 +265,9 @@ void frmEdit::RefreshEdFace() {
     m_labels[kLabelFiveTonePttId]->setText(QStringLiteral("5Tone PTT ID"));
     m_ok->setText(uiText(TextId::Ok, language));
     m_cancel->setText(uiText(TextId::Cancel, language));
-    const QStringList boxTexts = {
-        uiText(TextId::TxOff, language), uiText(TextId::Compander, language),
-        uiText(TextId::ScanSkip, language), uiText(TextId::Reverse, language),
-        uiText(TextId::TalkAround, language)};
+    const QStringList boxTexts = {uiText(TextId::TxOff, language), uiText(TextId::Compander, language),
+                                  uiText(TextId::ScanSkip, language), uiText(TextId::Reverse, language),
+                                  uiText(TextId::TalkAround, language)};
     for (int i = kFirstBox; i <= kLastBox; ++i) {
         box(i)->setText(boxTexts[i]);
     }
@@ -541,9 +540,8 @@ void frmEdit::leaveTone(ToneCombo* tone) {
 
 void frmEdit::warnOutOfRange() {
     const int language = m_state.language();
-    m_prompter.ask(this, Message{uiText(TextId::FrequencyOutOfRange, language),
-                                 uiText(TextId::Caution, language), MessageIcon::Warning,
-                                 MessageButtons::Ok, Answer::Ok});
+    m_prompter.ask(this, Message{uiText(TextId::FrequencyOutOfRange, language), uiText(TextId::Caution, language),
+                                 MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
 }
 
 bool frmEdit::eventFilter(QObject* watched, QEvent* event) {

@@ -40,10 +40,7 @@ void fill(QComboBox* list, const std::vector<std::string>& entries) {
 }  // namespace
 
 frmEmg::frmEmg(AppState& state, QWidget* parent)
-    : QDialog(parent),
-      m_state(state),
-      m_ok(new QPushButton(this)),
-      m_cancel(new QPushButton(this)) {
+    : QDialog(parent), m_state(state), m_ok(new QPushButton(this)), m_cancel(new QPushButton(this)) {
     setObjectName(QStringLiteral("frmEmg"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     for (std::size_t i = 0; i < m_lists.size(); ++i) {
@@ -62,8 +59,7 @@ frmEmg::frmEmg(AppState& state, QWidget* parent)
 
     // The rules follow every change of the type, by mouse, key or while loading.
     connect(list(kAlarmType), &QComboBox::currentIndexChanged, this, [this] { alarmTypeRule(); });
-    connect(list(kIdentityType), &QComboBox::currentIndexChanged, this,
-            [this] { identityTypeRule(); });
+    connect(list(kIdentityType), &QComboBox::currentIndexChanged, this, [this] { identityTypeRule(); });
     connect(m_ok, &QPushButton::clicked, this, [this] {
         SaveData();
         accept();
@@ -140,14 +136,12 @@ void frmEmg::loadFields() {
     list(kIdentityType)->setCurrentIndex(settings.identityType);
     identityTypeRule();
     list(kIdentity)->setCurrentIndex(
-        settings.identity ? list(kIdentity)->findText(QString::fromStdString(*settings.identity))
-                          : -1);
+        settings.identity ? list(kIdentity)->findText(QString::fromStdString(*settings.identity)) : -1);
     list(kAlarmTime)->setCurrentIndex(settings.alarmTime);
     list(kFirstDuration)->setCurrentIndex(settings.firstDuration);
     list(kSecondDuration)->setCurrentIndex(settings.secondDuration);
     list(kChannelUsed)->setCurrentIndex(settings.channelUsed);
-    list(kChannel)->setCurrentIndex(settings.channel ? list(kChannel)->findData(*settings.channel)
-                                                     : -1);
+    list(kChannel)->setCurrentIndex(settings.channel ? list(kChannel)->findData(*settings.channel) : -1);
     list(kCycle)->setCurrentIndex(settings.cycle);
 }
 
@@ -160,8 +154,7 @@ void frmEmg::alarmTypeRule() {
 }
 
 void frmEmg::identityTypeRule() {
-    const auto entries =
-        EmergencySettings::IdentityEntries(m_state.image(), list(kIdentityType)->currentIndex());
+    const auto entries = EmergencySettings::IdentityEntries(m_state.image(), list(kIdentityType)->currentIndex());
     fill(list(kIdentity), entries);
     list(kIdentity)->setCurrentIndex(entries.empty() ? -1 : 0);
 }

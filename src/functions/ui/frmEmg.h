@@ -18,13 +18,13 @@ class AppState;
  */
 class frmEmg : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit frmEmg(AppState& state, QWidget* parent = nullptr);
 
     /** Writes the fields into the image. */
     void SaveData();
 
-  private:
+private:
     enum List {
         kAlarmType = 0,
         kIdentityType = 1,

@@ -95,8 +95,7 @@ frmSC::frmSC(AppState& state, QWidget* parent)
     chainTabOrder(order);
 
     connect(list(kScan), &QComboBox::activated, this, [this] { applyScanRule(); });
-    connect(list(kMode), &QComboBox::activated, this,
-            [this](int mode) { applyPriorityModeRule(mode); });
+    connect(list(kMode), &QComboBox::activated, this, [this](int mode) { applyPriorityModeRule(mode); });
     connect(m_ok, &QPushButton::clicked, this, [this] {
         SaveData();
         accept();
@@ -116,8 +115,7 @@ void frmSC::RefreshSC() {
         const std::optional<TextId> id = kLabelTexts[static_cast<std::size_t>(i)];
         m_labels[static_cast<std::size_t>(i)]->setText(
             id ? uiText(*id, language)
-                        : QString::fromStdString(ScanSettings::priorityChannelLabel(
-                              i == kChannel1 ? 1 : 2, language)));
+               : QString::fromStdString(ScanSettings::priorityChannelLabel(i == kChannel1 ? 1 : 2, language)));
     }
     m_tone->setText(uiText(TextId::ScanningTone, language));
     m_ok->setText(uiText(TextId::Ok, language));

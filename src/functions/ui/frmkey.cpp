@@ -21,9 +21,7 @@ namespace {
 constexpr int kFirstBox = 4;  // the boxes are Check1(4) to Check1(11), in bit order
 constexpr int kPanelColumns = 2;
 
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
@@ -48,8 +46,7 @@ frmkey::frmkey(AppState& state, QWidget* parent)
         auto* box = new QCheckBox(panelKey ? m_panel : m_hand);
         box->setObjectName(QStringLiteral("Check1(%1)").arg(kFirstBox + bit));
         const int place = panelKey ? bit : bit - KeySettings::kPanelKeyCount;
-        (panelKey ? panelGrid : handGrid)
-            ->addWidget(box, place / kPanelColumns, place % kPanelColumns);
+        (panelKey ? panelGrid : handGrid)->addWidget(box, place / kPanelColumns, place % kPanelColumns);
         m_keys[static_cast<std::size_t>(bit)] = box;
     }
     for (QGridLayout* grid : {panelGrid, handGrid}) {
@@ -94,11 +91,9 @@ void frmkey::RefreshKey() {
     // Both groups share the first column's width, so the second columns line up.
     int firstColumn = 0;
     for (int bit = 0; bit < KeySettings::kKeyCount; ++bit) {
-        const int place =
-            bit < KeySettings::kPanelKeyCount ? bit : bit - KeySettings::kPanelKeyCount;
+        const int place = bit < KeySettings::kPanelKeyCount ? bit : bit - KeySettings::kPanelKeyCount;
         if (place % kPanelColumns == 0) {
-            firstColumn =
-                std::max(firstColumn, m_keys[static_cast<std::size_t>(bit)]->sizeHint().width());
+            firstColumn = std::max(firstColumn, m_keys[static_cast<std::size_t>(bit)]->sizeHint().width());
         }
     }
     m_panelGrid->setColumnMinimumWidth(0, firstColumn);
@@ -108,16 +103,14 @@ void frmkey::RefreshKey() {
 
     const KeySettings keys = KeySettings::decode(m_state.image());
     for (int bit = 0; bit < KeySettings::kKeyCount; ++bit) {
-        m_keys[static_cast<std::size_t>(bit)]->setChecked(
-            keys.locked[static_cast<std::size_t>(bit)]);
+        m_keys[static_cast<std::size_t>(bit)]->setChecked(keys.locked[static_cast<std::size_t>(bit)]);
     }
 }
 
 void frmkey::SaveData() {
     KeySettings keys;
     for (int bit = 0; bit < KeySettings::kKeyCount; ++bit) {
-        keys.locked[static_cast<std::size_t>(bit)] =
-            m_keys[static_cast<std::size_t>(bit)]->isChecked();
+        keys.locked[static_cast<std::size_t>(bit)] = m_keys[static_cast<std::size_t>(bit)]->isChecked();
     }
     keys.encode(m_state.image());
 }

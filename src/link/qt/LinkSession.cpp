@@ -3,7 +3,7 @@
 namespace vm {
 
 class LinkSession::Events : public LinkEvents {
-  public:
+public:
     explicit Events(LinkSession& session) : m_session(session) {}
 
     void send(std::span<const std::uint8_t> bytes) override { m_session.m_link.send(bytes); }
@@ -11,9 +11,7 @@ class LinkSession::Events : public LinkEvents {
     void cancelTimeout() override { m_session.m_link.cancelTimeout(); }
     void flushBuffers() override { m_session.m_link.flushBuffers(); }
     void restartPort() override { m_session.m_link.restart(); }
-    void progress(int value, int maximum) override {
-        emit m_session.progressChanged(value, maximum);
-    }
+    void progress(int value, int maximum) override { emit m_session.progressChanged(value, maximum); }
     void askRetryOrCancel() override {
         m_session.m_link.reopenIfClosed();
         m_session.m_asking = true;
@@ -24,17 +22,15 @@ class LinkSession::Events : public LinkEvents {
         emit m_session.finished(outcome);
     }
 
-  private:
+private:
     LinkSession& m_session;
 };
 
-LinkSession::LinkSession(QObject* parent)
-    : QObject(parent), m_events(std::make_unique<Events>(*this)) {
+LinkSession::LinkSession(QObject* parent) : QObject(parent), m_events(std::make_unique<Events>(*this)) {
     connect(&m_link, &SerialLink::received, this, [this](const QByteArray& bytes) {
         if (m_machine) {
-            m_machine->received(std::span<const std::uint8_t>(
-                reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                static_cast<std::size_t>(bytes.size())));
+            m_machine->received(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                              static_cast<std::size_t>(bytes.size())));
         }
     });
     connect(&m_link, &SerialLink::timedOut, this, [this] {
@@ -47,9 +43,7 @@ LinkSession::LinkSession(QObject* parent)
 
 LinkSession::~LinkSession() = default;
 
-LinkEvents& LinkSession::events() {
-    return *m_events;
-}
+LinkEvents& LinkSession::events() { return *m_events; }
 
 bool LinkSession::open(const QString& path, bool modemLines) {
     QString error;

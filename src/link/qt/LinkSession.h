@@ -19,7 +19,7 @@ namespace vm {
  */
 class LinkSession : public QObject {
     Q_OBJECT
-  public:
+public:
     explicit LinkSession(QObject* parent = nullptr);
     ~LinkSession() override;
 
@@ -47,7 +47,7 @@ class LinkSession : public QObject {
 
     bool isPortOpen() const { return m_link.isOpen(); }
 
-  signals:
+signals:
     /** Progress of the transfer: value of maximum blocks. */
     void progressChanged(int value, int maximum);
     /** "Check Connection. Retry or Cancel?": the transfer waits for answer(). */
@@ -57,7 +57,7 @@ class LinkSession : public QObject {
     /** The port could not be opened; message is the system's description. */
     void portError(const QString& message);
 
-  private:
+private:
     class Events;
 
     /** The world the machine talks to: this session's port, its timer and its signals. */

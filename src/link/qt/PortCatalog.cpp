@@ -60,13 +60,12 @@ bool pathBefore(const QString& a, const QString& b) {
 
 // USB adapters first (the clone cable is nearly always one), then the rest.
 void sortForNumbering(QList<SerialPortEntry>& entries) {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const SerialPortEntry& a, const SerialPortEntry& b) {
-                         if (a.usb != b.usb) {
-                             return a.usb;
-                         }
-                         return pathBefore(a.path, b.path);
-                     });
+    std::stable_sort(entries.begin(), entries.end(), [](const SerialPortEntry& a, const SerialPortEntry& b) {
+        if (a.usb != b.usb) {
+            return a.usb;
+        }
+        return pathBefore(a.path, b.path);
+    });
 }
 
 QList<SerialPortEntry> detectedPorts() {
@@ -78,9 +77,8 @@ QList<SerialPortEntry> detectedPorts() {
                          name.startsWith(QLatin1String("ttyACM"));
         QString description = info.description();
         if (!info.manufacturer().isEmpty() && !description.contains(info.manufacturer())) {
-            description = description.isEmpty()
-                              ? info.manufacturer()
-                              : QStringLiteral("%1, %2").arg(description, info.manufacturer());
+            description = description.isEmpty() ? info.manufacturer()
+                                                : QStringLiteral("%1, %2").arg(description, info.manufacturer());
         }
         found.append({info.systemLocation(), description, usb});
     }
@@ -96,9 +94,7 @@ PortCatalog::PortCatalog() : m_detected(detectedPorts()) {
     rebuild();
 }
 
-PortCatalog::PortCatalog(QList<SerialPortEntry> entries) : m_detected(std::move(entries)) {
-    rebuild();
-}
+PortCatalog::PortCatalog(QList<SerialPortEntry> entries) : m_detected(std::move(entries)) { rebuild(); }
 
 void PortCatalog::setOverride(const QString& path) {
     m_override = path;
@@ -114,9 +110,8 @@ void PortCatalog::rebuild() {
     sortForNumbering(m_detected);
     // What detection knows about a device, so a device named twice is listed once.
     const auto known = [this](const QString& path) {
-        const auto found =
-            std::find_if(m_detected.cbegin(), m_detected.cend(),
-                         [&path](const SerialPortEntry& e) { return e.path == path; });
+        const auto found = std::find_if(m_detected.cbegin(), m_detected.cend(),
+                                        [&path](const SerialPortEntry& e) { return e.path == path; });
         return found != m_detected.cend() ? *found : SerialPortEntry{path, {}, false};
     };
     m_ports.clear();

@@ -52,7 +52,7 @@ private:
     QList<SerialPortEntry> m_detected;  ///< in numbering order
     QList<SerialPortEntry> m_ports;     ///< device of COM1, COM2, ...
     QString m_override;
-    bool m_systemNames = false;         ///< numbers are the system's own COMn names
+    bool m_systemNames = false;  ///< numbers are the system's own COMn names
 };
 
 }  // namespace vm

@@ -115,8 +115,7 @@ int frmComPort::selectedPort() const {
 
 bool frmComPort::eventFilter(QObject* watched, QEvent* event) {
     // A click on a device line chooses its option, as a click on the caption does.
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         for (std::size_t i = 0; i < m_devices.size(); ++i) {
             if (watched == m_devices[i] && m_options[i]->isEnabled()) {
                 m_options[i]->click();

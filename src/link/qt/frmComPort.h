@@ -19,8 +19,7 @@ namespace vm {
 class frmComPort : public QDialog {
     Q_OBJECT
 public:
-    frmComPort(int currentPort, const PortCatalog& catalog, int language,
-               QWidget* parent = nullptr);
+    frmComPort(int currentPort, const PortCatalog& catalog, int language, QWidget* parent = nullptr);
 
     /** The port number (1-20) of the selected option. */
     int selectedPort() const;

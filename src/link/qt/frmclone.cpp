@@ -8,8 +8,8 @@
 
 #include "AdoptRead.h"
 #include "AppState.h"
-#include "Document.h"
 #include "Bands.h"
+#include "Document.h"
 #include "LinkSession.h"
 #include "Prompter.h"
 #include "UiText.h"
@@ -67,8 +67,8 @@ void frmclone::begin() {
 
 void frmclone::onPortError(const QString& error) {
     m_portFailed = true;
-    m_prompter.ask(this, Message{error, QString::fromLatin1(kProductTitle), MessageIcon::Warning,
-                                 MessageButtons::Ok, Answer::Ok});
+    m_prompter.ask(
+        this, Message{error, QString::fromLatin1(kProductTitle), MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
     done(QDialog::Rejected);
 }
 
@@ -122,7 +122,7 @@ void frmclone::onFinished(LinkOutcome outcome) {
             break;
     }
     done(outcome == LinkOutcome::ReadCompleted || outcome == LinkOutcome::WriteCompleted ? QDialog::Accepted
-                                                                                           : QDialog::Rejected);
+                                                                                         : QDialog::Rejected);
 }
 
 void frmclone::reject() {

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "AppState.h"
-#include "Document.h"
 #include "Bands.h"
+#include "Document.h"
 #include "EmbeddedMachine.h"
 #include "LinkSession.h"
 #include "MemoryMap.h"
@@ -41,8 +41,8 @@ void frmcloneemb::TransferDatas() {
 }
 
 void frmcloneemb::onPortError(const QString& error) {
-    m_prompter.ask(m_owner, Message{error, QString::fromLatin1(kProductTitle), MessageIcon::Warning,
-                                    MessageButtons::Ok, Answer::Ok});
+    m_prompter.ask(m_owner, Message{error, QString::fromLatin1(kProductTitle), MessageIcon::Warning, MessageButtons::Ok,
+                                    Answer::Ok});
     emit finished(false);
 }
 
@@ -57,9 +57,9 @@ void frmcloneemb::onFinished(LinkOutcome outcome) {
         m_owner->setEnabled(m_ownerWasEnabled);
     }
     if (outcome == LinkOutcome::PortLost) {
-        m_prompter.ask(m_owner, Message{uiText(TextId::ConnectionLost, m_state.language()),
-                                        QString::fromLatin1(kProductTitle), MessageIcon::Critical,
-                                        MessageButtons::Ok, Answer::Ok});
+        m_prompter.ask(m_owner,
+                       Message{uiText(TextId::ConnectionLost, m_state.language()), QString::fromLatin1(kProductTitle),
+                               MessageIcon::Critical, MessageButtons::Ok, Answer::Ok});
     }
     if (outcome != LinkOutcome::ReadCompleted) {
         emit finished(false);

@@ -17,9 +17,7 @@ namespace vm {
 
 namespace {
 
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString indexedName(const char* base, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index);
@@ -66,9 +64,7 @@ frmEmb::frmEmb(const RadioImage& image, int language, QWidget* parent) : QDialog
 
     // The band text is the widest content; every single-line field gets room for it.
     const QFontMetrics metrics(font());
-    const int fieldWidth =
-        metrics.horizontalAdvance(QStringLiteral("RX(136-173.99750MHz) TX(136-173.99750MHz) ")) +
-        16;
+    const int fieldWidth = metrics.horizontalAdvance(QStringLiteral("RX(136-173.99750MHz) TX(136-173.99750MHz) ")) + 16;
 
     // Left column: the radio's own data, one labelled row each.
     auto* radioGrid = new QGridLayout;

@@ -32,17 +32,14 @@ constexpr int kVisibleRows = 17;
 // row + 1, the heading row being grid row 0).
 constexpr int kLastWrappingGridRow = 127;
 
-QString hexNumber(int value) {
-    return QString::number(value, 16).toUpper();
-}
+QString hexNumber(int value) { return QString::number(value, 16).toUpper(); }
 
 // The 256 cell texts, made once: the view asks for them on every paint.
 const QString& byteText(std::uint8_t value) {
     static const std::array<QString, 256> texts = [] {
         std::array<QString, 256> made;
         for (int v = 0; v < 256; ++v) {
-            made[static_cast<std::size_t>(v)] =
-                QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
+            made[static_cast<std::size_t>(v)] = QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
         }
         return made;
     }();
@@ -65,8 +62,7 @@ QChar hexKeyDigit(const QKeyEvent* event) {
 }
 
 bool isHexDigit(QChar c) {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
 // A key that types a visible character (not Tab, Delete or a control code).
@@ -80,30 +76,22 @@ bool typesCharacter(const QKeyEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // The model
 
-MemoryMapModel::MemoryMapModel(const RadioImage& image, QObject* parent)
-    : QAbstractTableModel(parent) {
+MemoryMapModel::MemoryMapModel(const RadioImage& image, QObject* parent) : QAbstractTableModel(parent) {
     std::copy(image.bytes().begin(), image.bytes().end(), m_bytes.begin());
 }
 
-int MemoryMapModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kRows;
-}
+int MemoryMapModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kRows; }
 
-int MemoryMapModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumns;
-}
+int MemoryMapModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
 
 QVariant MemoryMapModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
     switch (role) {
-        case Qt::DisplayRole:
-            return byteText(byteAt(index));
-        case Qt::TextAlignmentRole:
-            return QVariant::fromValue(Qt::AlignCenter);
-        default:
-            return {};
+        case Qt::DisplayRole: return byteText(byteAt(index));
+        case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignCenter);
+        default: return {};
     }
 }
 
@@ -113,12 +101,9 @@ QVariant MemoryMapModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     }
     switch (role) {
-        case Qt::DisplayRole:
-            return hexNumber(section);
-        case Qt::TextAlignmentRole:
-            return QVariant::fromValue(Qt::AlignCenter);
-        default:
-            return {};
+        case Qt::DisplayRole: return hexNumber(section);
+        case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignCenter);
+        default: return {};
     }
 }
 
@@ -131,13 +116,12 @@ Qt::ItemFlags MemoryMapModel::flags(const QModelIndex& index) const {
 }
 
 std::uint8_t MemoryMapModel::byteAt(const QModelIndex& index) const {
-    return m_bytes.at(static_cast<std::size_t>(index.row()) * kImageRowSize +
-                      static_cast<std::size_t>(index.column()));
+    return m_bytes.at(static_cast<std::size_t>(index.row()) * kImageRowSize + static_cast<std::size_t>(index.column()));
 }
 
 void MemoryMapModel::setByteAt(const QModelIndex& index, std::uint8_t value) {
-    auto& stored = m_bytes.at(static_cast<std::size_t>(index.row()) * kImageRowSize +
-                              static_cast<std::size_t>(index.column()));
+    auto& stored =
+        m_bytes.at(static_cast<std::size_t>(index.row()) * kImageRowSize + static_cast<std::size_t>(index.column()));
     if (stored != value) {
         stored = value;
         emit dataChanged(index, index, {Qt::DisplayRole});
@@ -206,8 +190,7 @@ frmMemoryMap::frmMemoryMap(Document& document, QWidget* parent)
     const int rowHeight = metrics.height() + 6;
     const int scrollBar = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
     const int frame = m_grid->frameWidth();
-    const int unit = std::max(
-        {metrics.horizontalAdvance(QStringLiteral("WW")) + 10, 26, scrollBar + 2 * frame + 2});
+    const int unit = std::max({metrics.horizontalAdvance(QStringLiteral("WW")) + 10, 26, scrollBar + 2 * frame + 2});
     m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
     m_grid->horizontalHeader()->setFixedHeight(rowHeight);
     m_grid->setFixedSize(kWidthUnits * unit, kVisibleRows * rowHeight + 2 * frame);
@@ -236,8 +219,7 @@ frmMemoryMap::frmMemoryMap(Document& document, QWidget* parent)
 
     connect(m_ok, &QPushButton::clicked, this, &frmMemoryMap::onOk);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { showCurrentCell(); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { showCurrentCell(); });
 
     m_grid->setCurrentIndex(m_model->index(0, 0));
     showCurrentCell();
@@ -312,9 +294,7 @@ void frmMemoryMap::gridMouseReleased(QMouseEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // The in-place editor
 
-void frmMemoryMap::placeEditor() {
-    m_editor->setGeometry(m_grid->visualRect(m_editedCell));
-}
+void frmMemoryMap::placeEditor() { m_editor->setGeometry(m_grid->visualRect(m_editedCell)); }
 
 void frmMemoryMap::openEditor(QChar first) {
     const QModelIndex current = m_grid->currentIndex();
@@ -390,15 +370,12 @@ bool frmMemoryMap::editorKey(QKeyEvent* event) {
         return true;
     }
     switch (event->key()) {
-        case Qt::Key_Backspace:
-            return false;
+        case Qt::Key_Backspace: return false;
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            return true;  // the line edit ignores them, and the grid would move away
-        default:
-            break;
+        case Qt::Key_PageDown: return true;  // the line edit ignores them, and the grid would move away
+        default: break;
     }
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         return true;  // paste, cut, undo and the like would bypass the rule below

@@ -98,7 +98,7 @@ TEST_F(ChannelGridTest, TypingInAnEmptyRowStartsANewChannel) {
     EXPECT_EQ(cell(41, kColPower), "High");
     EXPECT_EQ(cell(41, kColRxTone), "None");
     EXPECT_EQ(cell(41, kColSignalling), "Off");
-    EXPECT_EQ(window->currentColumn(), kColTx);  // Enter moves one column right
+    EXPECT_EQ(window->currentColumn(), kColTx);   // Enter moves one column right
     EXPECT_FALSE(state->image().bit(0x0125, 0));  // channel 40 takes part in scanning
     EXPECT_EQ(window->windowTitle(), "Channel Information(CH.40)");
 
@@ -219,8 +219,7 @@ TEST_F(ChannelGridTest, TypedTonesReachTheRecord) {
         EXPECT_TRUE(grid()->hasFocus());
         window->SaveData();
         const int type = (recordByte(3, 11) >> 2) & 3;
-        const StoredTone stored{type, type == 1 ? recordByte(3, 13) : recordByte(3, 15),
-                                recordByte(3, 10) & 0x30};
+        const StoredTone stored{type, type == 1 ? recordByte(3, 13) : recordByte(3, 15), recordByte(3, 10) & 0x30};
         EXPECT_EQ(stored, c.stored);
     }
 }

@@ -175,8 +175,8 @@ TEST_F(EditDialogTest, SquelchModesFollowToneAndSignalling) {
     EXPECT_EQ(list(6)->currentText(), "CTCSS/DCS");
 
     pick(list(5), 1);  // "DTMF": the richest mode, and the stored group
-    EXPECT_EQ(entries(list(6)), (QStringList{"Carrier", "CTCSS/DCS", "Opt.Signal", "CTCSS/DCSANDOpt.Signal",
-                                             "CTCSS/DCSOROpt.Signal"}));
+    EXPECT_EQ(entries(list(6)),
+              (QStringList{"Carrier", "CTCSS/DCS", "Opt.Signal", "CTCSS/DCSANDOpt.Signal", "CTCSS/DCSOROpt.Signal"}));
     EXPECT_EQ(list(6)->currentText(), "CTCSS/DCSANDOpt.Signal");
     EXPECT_EQ(list(11)->currentText(), "M8");
 
@@ -413,8 +413,8 @@ TEST_F(EditDialogTest, NameReachesTheGridAtOnceAndEscapeRestoresIt) {
 
     QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
-    EXPECT_EQ(cell(1, kColName), "ABC");   // stays after Cancel
-    EXPECT_EQ(recordByte(1, 19), 0x00);    // but the record is not written
+    EXPECT_EQ(cell(1, kColName), "ABC");  // stays after Cancel
+    EXPECT_EQ(recordByte(1, 19), 0x00);   // but the record is not written
 }
 
 // The dialog knows only the table and the document; the grid shows each row it changes again
@@ -455,7 +455,7 @@ TEST_F(EditDialogTest, TheGridShowsAgainEveryRowTheDialogChanges) {
 
 TEST_F(EditDialogTest, KeysFilterAndEnterWalksTopToBottom) {
     open(1);
-    ASSERT_TRUE(rx()->hasFocus());  // opens in the RX field, its text selected
+    ASSERT_TRUE(rx()->hasFocus());     // opens in the RX field, its text selected
     QTest::keyClicks(rx(), "14a5,6");  // letters and commas are dropped
     EXPECT_EQ(rx()->text(), "1456");
     QTest::keyClick(rx(), Qt::Key_Escape);

@@ -12,16 +12,14 @@
 #include "frmEmg.h"
 
 // Readable QStrings in failure messages.
-static void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
+static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace vm::test {
 namespace {
 
 // The dialog over the VM40 demo channels (0-31 occupied) with DTMF memories M1 and M4 set.
 class EmergencyDialogTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { start(English); }
 
     void start(int language) {
@@ -45,12 +43,8 @@ class EmergencyDialogTest : public ::testing::Test {
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
     }
-    QComboBox* list(int index) const {
-        return control<QComboBox>(QStringLiteral("Combo1(%1)").arg(index));
-    }
-    QString label(int index) const {
-        return control<QLabel>(QStringLiteral("Label1(%1)").arg(index))->text();
-    }
+    QComboBox* list(int index) const { return control<QComboBox>(QStringLiteral("Combo1(%1)").arg(index)); }
+    QString label(int index) const { return control<QLabel>(QStringLiteral("Label1(%1)").arg(index))->text(); }
 
     // Moves a closed list by key presses, as a user does.
     static void press(QComboBox* list, Qt::Key key, int times = 1) {
@@ -58,9 +52,7 @@ class EmergencyDialogTest : public ::testing::Test {
             QTest::keyClick(list, key);
         }
     }
-    void click(const char* button) {
-        QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
-    }
+    void click(const char* button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
 
     std::unique_ptr<AppState> state;
     std::unique_ptr<frmEmg> dialog;
@@ -160,16 +152,16 @@ TEST_F(EmergencyDialogTest, CaptionsInBothLanguages) {
     } cases[] = {
         {English,
          "Emergency Information",
-         {"Emergency", "ENI Type Select", "Emergency ID", "Alarm Time(s)", "Duration of TX(s)",
-          "Duration of RX(s)", "Emergency ENI Send Select", "Emergency Channel", "Emergency Cycle"},
+         {"Emergency", "ENI Type Select", "Emergency ID", "Alarm Time(s)", "Duration of TX(s)", "Duration of RX(s)",
+          "Emergency ENI Send Select", "Emergency Channel", "Emergency Cycle"},
          "OK",
          "Cancel",
          "Alarm",
          "Keep"},
         {Chinese,
          "紧急报警信息",
-         {"紧急报警", "紧急识别码类型选择", "紧急识别码组号", "报警时间(秒)", "接收时间(秒)",
-          "发射时间(秒)", "信道选择", "紧急信道号", "周期"},
+         {"紧急报警", "紧急识别码类型选择", "紧急识别码组号", "报警时间(秒)", "接收时间(秒)", "发射时间(秒)",
+          "信道选择", "紧急信道号", "周期"},
          "确定",
          "取消",
          "本机报警",

@@ -23,9 +23,7 @@ protected:
         dialog->show();
     }
 
-    QCheckBox* box(int n) const {
-        return dialog->findChild<QCheckBox*>(QStringLiteral("Check1(%1)").arg(n));
-    }
+    QCheckBox* box(int n) const { return dialog->findChild<QCheckBox*>(QStringLiteral("Check1(%1)").arg(n)); }
     QPushButton* button(const char* name) const { return dialog->findChild<QPushButton*>(name); }
 
     // Clicks on the box's indicator: a box stretched by its layout takes no click beyond its text.
@@ -69,10 +67,10 @@ TEST_F(KeyDialogTest, CaptionsFollowTheLanguage) {
         int language;
         QString title, panel, hand, fun, upDown, digital, ok, cancel;
     };
-    for (const Expected& e : {Expected{English, "Key Lock", "Panel Key", "Hand Key", "Fun Key",
-                                       "Up and Down Key", "Digital Key", "OK", "Cancel"},
-                              Expected{Chinese, "按键锁定", "面板按键", "手咪按键", "Fun 键",
-                                       "上下 键", "数字 键", "确定", "取消"}}) {
+    for (const Expected& e :
+         {Expected{English, "Key Lock", "Panel Key", "Hand Key", "Fun Key", "Up and Down Key", "Digital Key", "OK",
+                   "Cancel"},
+          Expected{Chinese, "按键锁定", "面板按键", "手咪按键", "Fun 键", "上下 键", "数字 键", "确定", "取消"}}) {
         open(e.language);
         EXPECT_EQ(dialog->windowTitle(), e.title);
         const auto* panel = dialog->findChild<QGroupBox*>("Frame1(0)");

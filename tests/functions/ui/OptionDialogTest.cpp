@@ -121,7 +121,7 @@ TEST_F(OptionDialogTest, TextFieldsTakeOnlyWhatTheRadioStores) {
     text->setFocus();
     QTest::keyClicks(text, QStringLiteral("A"));
     QTest::sendKeyEvent(QTest::Click, text, Qt::Key_Eacute, QStringLiteral("\u00e9"), Qt::NoModifier);  // refused
-    QTest::keyClicks(text, QStringLiteral("b 1~xyz"));  // full at 7
+    QTest::keyClicks(text, QStringLiteral("b 1~xyz"));                                                  // full at 7
     EXPECT_EQ(text->text(), QStringLiteral("Ab 1~xy"));
     QTest::keyClick(text, Qt::Key_Backspace);
     QTest::keyClicks(text, QStringLiteral("Q"));

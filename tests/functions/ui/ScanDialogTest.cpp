@@ -36,9 +36,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     }
 
-    QComboBox* list(int n) const {
-        return dialog->findChild<QComboBox*>(QStringLiteral("Combo1(%1)").arg(n));
-    }
+    QComboBox* list(int n) const { return dialog->findChild<QComboBox*>(QStringLiteral("Combo1(%1)").arg(n)); }
     QCheckBox* tone() const { return dialog->findChild<QCheckBox*>("Check1"); }
     QPushButton* button(const char* name) const { return dialog->findChild<QPushButton*>(name); }
 
@@ -97,8 +95,8 @@ TEST_F(ScanDialogTest, PriorityModeEnablesItsChannelListsAndRevertChoices) {
         std::string enabled;
         int revertEntries;
     };
-    for (const Row& row : {Row{1, "11011111 1", 6}, Row{3, "11111111 1", 8},
-                           Row{2, "10111111 1", 6}, Row{0, "10011111 1", 4}}) {
+    for (const Row& row :
+         {Row{1, "11011111 1", 6}, Row{3, "11111111 1", 8}, Row{2, "10111111 1", 6}, Row{0, "10011111 1", 4}}) {
         choose(list(1), row.mode);
         EXPECT_EQ(enabledFields(), row.enabled) << "mode " << row.mode;
         EXPECT_EQ(list(4)->count(), row.revertEntries) << "mode " << row.mode;
@@ -128,10 +126,8 @@ TEST_F(ScanDialogTest, OkWritesTheChosenFields) {
 
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     const RadioImage& image = state.image();
-    const std::vector<std::uint8_t> row(image.bytes().begin() + 0x03B0,
-                                        image.bytes().begin() + 0x03C0);
-    EXPECT_EQ(row, (std::vector<std::uint8_t>{1, 3, 4, 50, 25, 30, 1, 0x77, 0, 0x99, 0xAA, 7, 0xCC,
-                                              0, 0xEE, 0xFF}));
+    const std::vector<std::uint8_t> row(image.bytes().begin() + 0x03B0, image.bytes().begin() + 0x03C0);
+    EXPECT_EQ(row, (std::vector<std::uint8_t>{1, 3, 4, 50, 25, 30, 1, 0x77, 0, 0x99, 0xAA, 7, 0xCC, 0, 0xEE, 0xFF}));
 }
 
 TEST_F(ScanDialogTest, CancelLeavesTheImage) {

@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <memory>
 #include <random>
@@ -20,9 +20,7 @@ namespace {
 
 // Runs a modal window the way the program does, waiting until it has closed itself.
 void waitUntilClosed(ScriptedPrompter& prompter) {
-    prompter.dialogScript = [](QDialog& dialog) {
-        EXPECT_TRUE(RunUntilClosed(dialog, 60000));
-    };
+    prompter.dialogScript = [](QDialog& dialog) { EXPECT_TRUE(RunUntilClosed(dialog, 60000)); };
 }
 
 RadioImage radioMemory() {
@@ -89,8 +87,8 @@ TEST_F(CloneWindowTest, ReadReplacesTheImageWhenComplete) {
 }
 
 TEST_F(CloneWindowTest, AFailedReadLeavesTheImageUntouched) {
-    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", saveRaw(radioMemory(), path("radio.bin")),
-                                     "--silent-after", "100"});
+    SimProcess sim(VMPROG_SIM_PATH,
+                   {"--no-pacing", "--image", saveRaw(radioMemory(), path("radio.bin")), "--silent-after", "100"});
     const RadioImage before = state.image();
     state.values().cloneDirection = 0;
     frmclone window(document, prompter, QString::fromStdString(sim.device()));
@@ -150,8 +148,8 @@ TEST_F(CloneWindowTest, EmbeddedTransferReplacesOnlyTheIdentificationRows) {
 
 TEST_F(CloneWindowTest, LateAndStrayBytesNeverGiveAWrongRadio) {
     const RadioImage memory = radioMemory();  // a VM40
-    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", saveRaw(memory, path("radio.bin")),
-                                     "--late-answer", "2:200", "--extra-bytes", "1:E9", "--extra-bytes", "90:06"});
+    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", saveRaw(memory, path("radio.bin")), "--late-answer",
+                                     "2:200", "--extra-bytes", "1:E9", "--extra-bytes", "90:06"});
     state.values().cloneDirection = 0;
     frmclone window(document, prompter, QString::fromStdString(sim.device()));
     prompter.answers = {Answer::Ok};

@@ -16,14 +16,13 @@ namespace {
 // retries run out and the session asks. The question is left open: the test answers it later,
 // from the event loop, the way a window that does not block would.
 class LinkSessionTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         sim = std::make_unique<SimProcess>(
-            VMPROG_SIM_PATH,
-            std::vector<std::string>{"--no-pacing", "--model", "0x31", "--silent-after", "50"});
+            VMPROG_SIM_PATH, std::vector<std::string>{"--no-pacing", "--model", "0x31", "--silent-after", "50"});
         ASSERT_FALSE(sim->device().empty());
-        session.setMachine<CloneMachine>(
-            CloneDirection::Write, DefaultImage(kModelVM50, kDefaultPowerOnPassword), kModelVM50);
+        session.setMachine<CloneMachine>(CloneDirection::Write, DefaultImage(kModelVM50, kDefaultPowerOnPassword),
+                                         kModelVM50);
         ASSERT_TRUE(session.open(QString::fromStdString(sim->device()), true));
         session.start();
     }
@@ -52,8 +51,7 @@ TEST_F(LinkSessionTest, TheQuestionWaitsForItsAnswerAndRetryStartsOver) {
     ASSERT_TRUE(asked(1));  // the transfer ran again from "PROGRAM" into the same silence
     EXPECT_TRUE(finished.isEmpty());
     ASSERT_GT(progress.count(), progressBefore);
-    EXPECT_EQ(progress.at(progressBefore),
-              (QList<QVariant>{0, 1009}));  // started over from nothing
+    EXPECT_EQ(progress.at(progressBefore), (QList<QVariant>{0, 1009}));  // started over from nothing
 
     session.answer(false);
     ASSERT_EQ(finished.count(), 1);

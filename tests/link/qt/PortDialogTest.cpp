@@ -59,8 +59,7 @@ TEST(PortCatalog, NumbersOverrideThenUsbThenOthersEachByPath) {
                          {"/dev/ttyS2", "", false},
                          {"/dev/ttyACM0", "", true},
                          {"/dev/ttyUSB0", "", true}});
-    const QStringList order = {"/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyS2",
-                               "/dev/ttyS10"};
+    const QStringList order = {"/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyS2", "/dev/ttyS10"};
     for (int number = 1; number <= 5; ++number) {
         EXPECT_EQ(catalog.devicePath(number), order[number - 1]) << number;
     }
@@ -73,8 +72,7 @@ TEST(PortCatalog, NumbersOverrideThenUsbThenOthersEachByPath) {
 
     // A detected device given explicitly moves to COM1 and is not listed twice.
     catalog.setOverride("/dev/ttyS10");
-    const QStringList overridden = {"/dev/ttyS10", "/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyUSB1",
-                                    "/dev/ttyS2", ""};
+    const QStringList overridden = {"/dev/ttyS10", "/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyS2", ""};
     for (int number = 1; number <= 6; ++number) {
         EXPECT_EQ(catalog.devicePath(number), overridden[number - 1]) << number;
     }
@@ -104,8 +102,7 @@ TEST(PortDialog, EnablesOpenableDevicesAndKeepsTheCurrentPortSelected) {
     Pty second;
     ASSERT_FALSE(first.path().isEmpty() || second.path().isEmpty());
     // COM1 the missing adapter, COM2 and COM3 the pseudo-terminals in path order.
-    PortCatalog catalog(
-        {{first.path(), "", false}, {second.path(), "", false}, {kMissing, "", true}});
+    PortCatalog catalog({{first.path(), "", false}, {second.path(), "", false}, {kMissing, "", true}});
     const QString com2 = catalog.devicePath(2);
     const QString com3 = catalog.devicePath(3);
     ASSERT_EQ(QSet<QString>({com2, com3}), QSet<QString>({first.path(), second.path()}));
