@@ -1,7 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +10,7 @@
 #include "AppState.h"
 #include "Document.h"
 #include "PortCatalog.h"
+#include "PtyDevice.h"
 #include "ScriptedPrompter.h"
 #include "Strings.h"
 #include "UserKeys.h"
@@ -31,28 +29,6 @@
 namespace vm::test {
 namespace {
 
-// A pseudo-terminal slave: a serial device the port dialog can open.
-class Pty {
-public:
-    Pty() : m_master(posix_openpt(O_RDWR | O_NOCTTY)) {
-        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0) {
-            m_path = QString::fromLocal8Bit(ptsname(m_master));
-        }
-    }
-    ~Pty() {
-        if (m_master >= 0) {
-            close(m_master);
-        }
-    }
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
-    const QString& path() const { return m_path; }
-
-private:
-    int m_master;
-    QString m_path;
-};
-
 // Every dialog opens with the keyboard in its first field, so Enter and the arrow keys work
 // on it at once.
 TEST(DialogFocus, EveryDialogOpensInItsFirstField) {
@@ -61,7 +37,7 @@ TEST(DialogFocus, EveryDialogOpensInItsFirstField) {
     ScriptedPrompter prompter;
     Document document(state);
     frmChannel channel(document, prompter);
-    Pty pty;
+    PtyDevice pty;
     ASSERT_FALSE(pty.path().isEmpty());
     PortCatalog ports(QList<SerialPortEntry>{});
     ports.setOverride(pty.path());

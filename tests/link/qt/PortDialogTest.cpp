@@ -1,7 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +8,7 @@
 #include <QtTest/QTest>
 
 #include "PortCatalog.h"
+#include "PtyDevice.h"
 #include "Strings.h"
 #include "frmComPort.h"
 
@@ -18,32 +16,6 @@ namespace vm {
 namespace {
 
 const QString kMissing = QStringLiteral("/dev/does-not-exist");
-
-// A pseudo-terminal whose slave side stands in for a serial device that can be opened.
-class Pty {
-public:
-    Pty() {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0) {
-            if (const char* name = ptsname(m_master)) {
-                m_path = QString::fromLocal8Bit(name);
-            }
-        }
-    }
-    ~Pty() {
-        if (m_master >= 0) {
-            close(m_master);
-        }
-    }
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
-
-    const QString& path() const { return m_path; }
-
-private:
-    int m_master = -1;
-    QString m_path;
-};
 
 QRadioButton* option(const QDialog& dialog, int index) {
     return dialog.findChild<QRadioButton*>(QStringLiteral("Option1(%1)").arg(index));
@@ -85,7 +57,7 @@ TEST(PortCatalog, NumbersOverrideThenUsbThenOthersEachByPath) {
 }
 
 TEST(PortCatalog, CanOpenOnlyAnExistingFreeDeviceAndLeavesItClosed) {
-    Pty pty;
+    test::PtyDevice pty;
     ASSERT_FALSE(pty.path().isEmpty());
     EXPECT_TRUE(PortCatalog::canOpen(pty.path()));
     EXPECT_TRUE(PortCatalog::canOpen(pty.path()));  // the first test did not keep it
@@ -98,8 +70,8 @@ TEST(PortCatalog, CanOpenOnlyAnExistingFreeDeviceAndLeavesItClosed) {
 }
 
 TEST(PortDialog, EnablesOpenableDevicesAndKeepsTheCurrentPortSelected) {
-    Pty first;
-    Pty second;
+    test::PtyDevice first;
+    test::PtyDevice second;
     ASSERT_FALSE(first.path().isEmpty() || second.path().isEmpty());
     // COM1 the missing adapter, COM2 and COM3 the pseudo-terminals in path order.
     PortCatalog catalog({{first.path(), "", false}, {second.path(), "", false}, {kMissing, "", true}});
@@ -135,8 +107,8 @@ TEST(PortDialog, EnablesOpenableDevicesAndKeepsTheCurrentPortSelected) {
 }
 
 TEST(PortDialog, OverrideIsComOneAndTextsFollowTheLanguage) {
-    Pty cable;
-    Pty other;
+    test::PtyDevice cable;
+    test::PtyDevice other;
     ASSERT_FALSE(cable.path().isEmpty() || other.path().isEmpty());
     PortCatalog catalog({{other.path(), "", true}});
     catalog.setOverride(cable.path());
