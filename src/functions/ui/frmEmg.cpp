@@ -12,6 +12,7 @@
 #include "ButtonRow.h"
 #include "EmergencySettings.h"
 #include "EnterMovesFocus.h"
+#include "FillList.h"
 #include "KeysAndFocus.h"
 #include "UiText.h"
 
@@ -29,13 +30,6 @@ constexpr std::array<TextId, 9> kLabelTexts = {TextId::Emergency,
                                                TextId::EmergencyEniSendSelect,
                                                TextId::EmergencyChannel,
                                                TextId::EmergencyCycle};
-
-void fill(QComboBox* list, const std::vector<std::string>& entries) {
-    list->clear();
-    for (const auto& entry : entries) {
-        list->addItem(QString::fromStdString(entry));
-    }
-}
 
 }  // namespace
 
@@ -115,18 +109,18 @@ void frmEmg::fillFace() {
     m_ok->setText(uiText(TextId::Ok, language));
     m_cancel->setText(uiText(TextId::Cancel, language));
 
-    fill(list(kAlarmType), EmergencySettings::AlarmTypeTexts(language));
-    fill(list(kIdentityType), EmergencySettings::IdentityTypeTexts(language));
+    fillList(list(kAlarmType), EmergencySettings::AlarmTypeTexts(language));
+    fillList(list(kIdentityType), EmergencySettings::IdentityTypeTexts(language));
     const auto seconds = EmergencySettings::SecondsTexts();
-    fill(list(kAlarmTime), seconds);
-    fill(list(kFirstDuration), seconds);
-    fill(list(kSecondDuration), seconds);
-    fill(list(kChannelUsed), EmergencySettings::ChannelUsedTexts(language));
+    fillList(list(kAlarmTime), seconds);
+    fillList(list(kFirstDuration), seconds);
+    fillList(list(kSecondDuration), seconds);
+    fillList(list(kChannelUsed), EmergencySettings::ChannelUsedTexts(language));
     list(kChannel)->clear();
     for (const int channel : EmergencySettings::OccupiedChannels(m_state.image())) {
         list(kChannel)->addItem(QString::number(channel), channel);
     }
-    fill(list(kCycle), EmergencySettings::CycleTexts(language));
+    fillList(list(kCycle), EmergencySettings::CycleTexts(language));
 }
 
 void frmEmg::loadFields() {
@@ -155,7 +149,7 @@ void frmEmg::alarmTypeRule() {
 
 void frmEmg::identityTypeRule() {
     const auto entries = EmergencySettings::IdentityEntries(m_state.image(), list(kIdentityType)->currentIndex());
-    fill(list(kIdentity), entries);
+    fillList(list(kIdentity), entries);
     list(kIdentity)->setCurrentIndex(entries.empty() ? -1 : 0);
 }
 

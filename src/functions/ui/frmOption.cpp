@@ -16,6 +16,7 @@
 #include "AppState.h"
 #include "ButtonRow.h"
 #include "EnterMovesFocus.h"
+#include "FillList.h"
 #include "KeysAndFocus.h"
 #include "UiText.h"
 
@@ -60,13 +61,6 @@ QString fromBytes(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 std::string toBytes(const QString& field) { return field.toLatin1().toStdString(); }
-
-void fill(QComboBox* list, const std::vector<std::string>& entries) {
-    list->clear();
-    for (const std::string& entry : entries) {
-        list->addItem(QString::fromStdString(entry));
-    }
-}
 
 // Hidden widgets that appear on demand keep their room, so the dialog does not jump.
 void keepRoomWhenHidden(QWidget* widget) {
@@ -213,10 +207,10 @@ void frmOption::fillCaptions() {
     m_cancel->setText(uiText(TextId::Cancel, language));
     for (int i = 0; i < kListCount; ++i) {
         if (i != S::kMrChannel) {
-            fill(list(i), S::entries(static_cast<S::List>(i), language));
+            fillList(list(i), S::entries(static_cast<S::List>(i), language));
         }
     }
-    fill(list(S::kMrChannel), S::mrChannelEntries(m_state.image()));
+    fillList(list(S::kMrChannel), S::mrChannelEntries(m_state.image()));
 }
 
 void frmOption::RefreshOP() {
@@ -234,7 +228,7 @@ void frmOption::loadFields(const OptionSettings& settings) {
     list(S::kVfoMr)->setCurrentIndex(settings.vfoMr);
 
     QComboBox* channels = list(S::kMrChannel);
-    fill(channels, S::mrChannelEntries(m_state.image()));
+    fillList(channels, S::mrChannelEntries(m_state.image()));
     channels->setCurrentIndex(std::max(0, channels->findText(QString::fromStdString(settings.mrChannel))));
 
     for (int i = 0; i < kBoxCount; ++i) {

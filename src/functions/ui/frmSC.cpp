@@ -13,6 +13,7 @@
 #include "AppState.h"
 #include "ButtonRow.h"
 #include "EnterMovesFocus.h"
+#include "FillList.h"
 #include "KeysAndFocus.h"
 #include "UiText.h"
 
@@ -37,13 +38,6 @@ constexpr std::array<std::optional<TextId>, 9> kLabelTexts{
     TextId::ScanKey,       TextId::PriorityChannel,  std::nullopt,
     std::nullopt,          TextId::RevertCh,         TextId::LookBackTimeA,
     TextId::LookBackTimeB, TextId::DropoutDelayTime, TextId::TxDwellTime};
-
-void fill(QComboBox* list, const std::vector<std::string>& entries) {
-    list->clear();
-    for (const std::string& entry : entries) {
-        list->addItem(QString::fromStdString(entry));
-    }
-}
 
 }  // namespace
 
@@ -126,8 +120,8 @@ void frmSC::RefreshSC() {
 
 void frmSC::fillLists() {
     const int language = m_state.language();
-    fill(list(kScan), ScanSettings::scanList(language));
-    fill(list(kMode), ScanSettings::priorityModeList(language));
+    fillList(list(kScan), ScanSettings::scanList(language));
+    fillList(list(kMode), ScanSettings::priorityModeList(language));
     for (const int index : {kChannel1, kChannel2}) {
         QComboBox* channels = list(index);
         channels->clear();
@@ -135,13 +129,13 @@ void frmSC::fillLists() {
             channels->addItem(QString::number(channel), channel);
         }
     }
-    fill(list(kRevert), ScanSettings::revertList(3, language));
+    fillList(list(kRevert), ScanSettings::revertList(3, language));
     const std::vector<std::string> lookBack = ScanSettings::lookBackList(m_state.locale());
-    fill(list(kLookBackA), lookBack);
-    fill(list(kLookBackB), lookBack);
+    fillList(list(kLookBackA), lookBack);
+    fillList(list(kLookBackB), lookBack);
     const std::vector<std::string> delay = ScanSettings::delayList(m_state.locale());
-    fill(list(kDropout), delay);
-    fill(list(kTxDwell), delay);
+    fillList(list(kDropout), delay);
+    fillList(list(kTxDwell), delay);
 }
 
 void frmSC::loadFields() {
@@ -180,7 +174,7 @@ void frmSC::applyPriorityModeRule(int mode) {
 }
 
 void frmSC::showRevertList() {
-    fill(list(kRevert), ScanSettings::revertList(m_settings.priorityMode, m_state.language()));
+    fillList(list(kRevert), ScanSettings::revertList(m_settings.priorityMode, m_state.language()));
     list(kRevert)->setCurrentIndex(m_settings.revert);
 }
 

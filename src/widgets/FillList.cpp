@@ -1,0 +1,14 @@
+#include "FillList.h"
+
+#include <QComboBox>
+
+namespace vm {
+
+void fillList(QComboBox* list, const std::vector<std::string>& entries) {
+    list->clear();
+    for (const std::string& entry : entries) {
+        list->addItem(QString::fromStdString(entry));
+    }
+}
+
+}  // namespace vm

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QComboBox;
+
+namespace vm {
+
+/** Replaces the entries of a list with these texts (UTF-8), in order. */
+void fillList(QComboBox* list, const std::vector<std::string>& entries);
+
+}  // namespace vm
