@@ -279,11 +279,8 @@ inline constexpr Field kDtmfTransmitTime{"DTMF transmitting time", 0x0232};
  * count (0 = not set).
  */
 inline constexpr Field kDtmfMemoryDigitCount{"DTMF memory digit count", 0x040C, 1, 0xFF, 16, 16};
+/** The 2-tone settings row; its fields are named in the 2-tone section below. */
 inline constexpr Field kTwoToneSettings{"2-tone settings", 0x0300, 24};
-/** A set bit marks an empty code: codes 0-31. */
-inline constexpr Field kTwoToneEmptyCodes{"2-tone empty-code bitmap", 0x0380, 4};
-inline constexpr int kTwoToneCodeCount = 32;
-inline constexpr Field kTwoToneCodeRecords{"2-tone code records", 0x0B00, 16, 0xFF, 32, 16};
 inline constexpr Field kFiveToneSettings{"5-tone settings", 0x0321, 20};
 inline constexpr Field kFiveToneBotCode{"5-tone BOT code", 0x0360, 16};
 inline constexpr Field kFiveToneEotCode{"5-tone EOT code", 0x0370, 16};
@@ -298,9 +295,59 @@ inline constexpr Field kFiveToneCodeRecords{"5-tone code records", 0x0D00, 32, 0
 inline constexpr Field kCommunicationNote{"communication note", 0x1980, 0x2000 - 0x1980};
 
 inline constexpr std::array kSignallingFields = {
-    kDtmfSettings,      kDtmfTransmitTime,   kDtmfMemoryDigitCount, kTwoToneSettings,
-    kTwoToneEmptyCodes, kTwoToneCodeRecords, kFiveToneSettings,     kFiveToneBotCode,
-    kFiveToneEotCode,   kFiveToneEmptyCodes, kFiveToneCodeRecords,  kCommunicationNote,
+    kDtmfSettings,    kDtmfTransmitTime,   kDtmfMemoryDigitCount, kFiveToneSettings,  kFiveToneBotCode,
+    kFiveToneEotCode, kFiveToneEmptyCodes, kFiveToneCodeRecords,  kCommunicationNote,
+};
+
+// ---------------------------------------------------------------------------------------------
+// 2-tone settings (row 0x0300), the empty-code bitmap and the code records. Frequencies are in
+// tenths of a hertz; the decode tones and constants lie low byte first, A-D high byte first.
+
+/** The frequencies of the call format's two tones; the second is 0 for a "Long" format. */
+inline constexpr Field kTwoToneDecodeTone1{"2-tone first decode tone", 0x0300, 2};
+inline constexpr Field kTwoToneDecodeTone2{"2-tone second decode tone", 0x0302, 2};
+/** 4 800 000 divided by the decode tone in hertz; 0 for an absent second tone. */
+inline constexpr Field kTwoToneDecodeConstant1{"2-tone first decode constant", 0x0304, 2};
+inline constexpr Field kTwoToneDecodeConstant2{"2-tone second decode constant", 0x0306, 2};
+/** 0 none, 1 beep tone, 2 beep tone and respond. */
+inline constexpr Field kTwoToneDecodeResponse{"2-tone decoding response", 0x0308};
+/** Tenths of a second, 5-100. */
+inline constexpr Field kTwoToneFirstDuration{"2-tone 1st tone duration", 0x0309};
+inline constexpr Field kTwoToneSecondDuration{"2-tone 2nd tone duration", 0x030A};
+inline constexpr Field kTwoToneLongDuration{"2-tone long tone duration", 0x030B};
+/** Hundreds of milliseconds, 0-200. */
+inline constexpr Field kTwoToneGapTime{"2-tone gap time", 0x030C};
+/** Tenths of a second, 0-250. */
+inline constexpr Field kTwoToneAutoReset{"2-tone auto reset time", 0x030D};
+inline constexpr Field kTwoToneSideTone{"2-tone side tone", 0x030E};
+/** Decode frequencies A-D, copy n for letter n. */
+inline constexpr Field kTwoToneFrequencies{"2-tone frequencies A-D", 0x0310, 2, 0xFF, 4, 2};
+
+/** A set bit marks an empty code: bit n mod 8 of byte n div 8, codes 0-31. */
+inline constexpr Field kTwoToneEmptyCodes{"2-tone empty-code bitmap", 0x0380, 4};
+inline constexpr int kTwoToneCodeCount = 32;
+/**
+ * Code n's record. Byte 15 is never touched; an absent tone is 0xFF 0xFF in both its divisor
+ * and its frequency.
+ */
+inline constexpr Field kTwoToneCodeRecords{"2-tone code records", 0x0B00, 16, 0xFF, 32, 16};
+/** Offsets within a code record: 600 000 divided by the tone rounded to whole hertz. */
+inline constexpr std::size_t kTwoToneDivisor1Offset = 0;
+inline constexpr std::size_t kTwoToneDivisor2Offset = 2;
+/** Offsets within a code record: the tones in tenths of a hertz. */
+inline constexpr std::size_t kTwoToneTone1Offset = 4;
+inline constexpr std::size_t kTwoToneTone2Offset = 6;
+/** Offset and length within a code record: the name, blank-padded; all 0x00 = no name. */
+inline constexpr std::size_t kTwoToneNameOffset = 8;
+inline constexpr std::size_t kTwoToneNameLength = 7;
+
+// kTwoToneSettings is the row around the fields, so no table lists it.
+
+inline constexpr std::array kTwoToneFields = {
+    kTwoToneDecodeTone1,    kTwoToneDecodeTone2,   kTwoToneDecodeConstant1, kTwoToneDecodeConstant2,
+    kTwoToneDecodeResponse, kTwoToneFirstDuration, kTwoToneSecondDuration,  kTwoToneLongDuration,
+    kTwoToneGapTime,        kTwoToneAutoReset,     kTwoToneSideTone,        kTwoToneFrequencies,
+    kTwoToneEmptyCodes,     kTwoToneCodeRecords,
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -315,8 +362,9 @@ inline constexpr std::array kReservedFields = {kEmergencyReserved, kScanReserved
 // ---------------------------------------------------------------------------------------------
 
 /** Every named image field. */
-inline constexpr auto kImageFields = Join(kIdentificationFields, kChannelFields, kOptionFields, kKeyLockFields,
-                                          kScanFields, kEmergencyFields, kSignallingFields, kReservedFields);
+inline constexpr auto kImageFields =
+    Join(kIdentificationFields, kChannelFields, kOptionFields, kKeyLockFields, kScanFields, kEmergencyFields,
+         kSignallingFields, kTwoToneFields, kReservedFields);
 
 /** The value of a one-byte image field, moved down to bit 0. */
 inline std::uint8_t ReadField(const RadioImage& image, const Field& field) {

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "NumberText.h"
+#include "RadioImage.h"
+
+namespace vm {
+
+/** One row of the 2-tone code table: tones in tenths of a hertz, nothing for an absent tone. */
+struct TwoToneCode {
+    std::optional<int> firstTone;
+    std::optional<int> secondTone;
+    /** Up to seven single-byte characters; empty for no name. */
+    std::string name;
+
+    /** A code is defined when it has a first tone. */
+    bool defined() const { return firstTone.has_value(); }
+
+    friend bool operator==(const TwoToneCode&, const TwoToneCode&) = default;
+};
+
+/**
+ * The 2-tone settings as the 2-tone dialog shows them: list positions, the side-tone box, the
+ * four decode frequencies A-D, the decode format and the 32 encode codes. Frequencies are
+ * held in tenths of a hertz, as the image stores them.
+ */
+struct TwoToneSettings {
+    /** Entries of the tone-duration lists (0.5 s to 10.0 s), stored as entry + 5. */
+    static constexpr int kDurationEntries = 96;
+    /** Entries of the gap list (0 ms to 20000 ms in steps of 100 ms), stored as the entry. */
+    static constexpr int kGapEntries = 201;
+    /** Entries of the auto-reset list (0.0 s to 25.0 s), stored as the entry. */
+    static constexpr int kAutoResetEntries = 251;
+    /** Decoding responses: none, beep tone, beep tone and respond. */
+    static constexpr int kResponses = 3;
+    /** Decode formats "A-B" to "D-C" (0-11), then "Long A" to "Long C" (12-14). */
+    static constexpr int kFormats = 15;
+    static constexpr int kCodes = 32;
+    /** The tone range typed tones are held to, in tenths of a hertz. */
+    static constexpr int kMinTone = 2880;
+    static constexpr int kMaxTone = 31160;
+    /** Longest code name. */
+    static constexpr std::size_t kNameLength = 7;
+
+    int firstDuration = 0;   ///< Combo1(0)
+    int secondDuration = 0;  ///< Combo1(1)
+    int longDuration = 0;    ///< Combo1(2)
+    int gap = 0;             ///< Combo1(3)
+    int autoReset = 0;       ///< Combo1(4)
+    int format = 0;          ///< Combo1(5): position in formatList()
+    int response = 0;        ///< Combo1(6)
+    bool sideTone = false;   ///< Check1
+    /** Text1(0)-(3): frequencies A-D. */
+    std::array<int, 4> frequencies{kMinTone, kMinTone, kMinTone, kMinTone};
+    std::array<TwoToneCode, kCodes> codes{};
+
+    /**
+     * The fields as the dialog loads them. Stored values the lists lack load as the first entry,
+     * a frequency outside 288.0-3116.0 Hz loads as 288.0 Hz, the format is found again from the
+     * decode tones ("A-B" when none matches), and a code whose bitmap bit is set loads blank.
+     */
+    static TwoToneSettings decode(const RadioImage& image);
+    /**
+     * Writes every field: the decode tones and constants of the chosen format, the code records
+     * and their bitmap bits. Frequencies and code tones are held to 288.0-3116.0 Hz first, so a
+     * damaged tone still gives a defined divisor.
+     */
+    void encode(RadioImage& image) const;
+
+    /** Holds a tone (tenths of a hertz) to the range a typed tone may take. */
+    static int clampTone(int tenths);
+    /**
+     * A typed tone on leaving its field: held to 288.0-3116.0 Hz; an empty or unreadable text
+     * gives 288.0 Hz.
+     */
+    static int toneFromText(std::string_view text, const NumberLocale& locale = {});
+    /** A tone with one decimal in the locale's number format. */
+    static std::string toneText(int tenths, const NumberLocale& locale = {});
+
+    /** The two frequencies (0-3 for A-D) a format uses; the second is nothing for "Long" formats. */
+    static std::pair<int, std::optional<int>> formatTones(int format);
+    /** Whether frequency field `letter` (0-3 for A-D) can be edited with the format chosen. */
+    static bool frequencyEnabled(int format, int letter);
+
+    /** 4 800 000 divided by the tone in hertz, truncated: the decoder's constant. */
+    static int decodeConstant(int tenths);
+    /** 600 000 divided by the tone rounded to whole hertz (halves to even): a code's divisor. */
+    static int codeDivisor(int tenths);
+
+    /** Tone-duration entries "0.5" to "10.0". */
+    static std::vector<std::string> durationList(const NumberLocale& locale = {});
+    /** Gap entries "0", "100", ... "20000". */
+    static std::vector<std::string> gapList();
+    /** Auto-reset entries "0.0" to "25.0". */
+    static std::vector<std::string> autoResetList(const NumberLocale& locale = {});
+    /** Decoding responses: "None", "Beep Tone", "Beep Tone & Respond". */
+    static std::vector<std::string> responseList(int language);
+    /** The decode formats, the same in every language. */
+    static std::vector<std::string> formatList();
+    /** The label of frequency field `letter` (0-3): the letter followed by the frequency text. */
+    static std::string frequencyLabel(int letter, int language);
+    /** The code table's header: number, first tone, second tone, name. */
+    static std::vector<std::string> codeTableHeader(int language);
+
+    friend bool operator==(const TwoToneSettings&, const TwoToneSettings&) = default;
+};
+
+}  // namespace vm
