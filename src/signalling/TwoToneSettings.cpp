@@ -193,6 +193,52 @@ void TwoToneSettings::encode(RadioImage& image) const {
     }
 }
 
+std::string TwoToneSettings::cellText(int code, int column, const NumberLocale& locale) const {
+    if (code < 0 || code >= kCodes) {
+        return {};
+    }
+    const TwoToneCode& c = codes[static_cast<std::size_t>(code)];
+    switch (column) {
+        case kNumberColumn: return std::to_string(code);
+        case kFirstToneColumn: return c.firstTone ? toneText(*c.firstTone, locale) : std::string();
+        case kSecondToneColumn: return c.secondTone ? toneText(*c.secondTone, locale) : std::string();
+        case kNameColumn: return c.name;
+        default: return {};
+    }
+}
+
+std::optional<int> TwoToneSettings::editColumn(int code, int column) const {
+    if (code < 0 || code >= kCodes || column < kNumberColumn || column > kNameColumn) {
+        return std::nullopt;
+    }
+    if (!codes[static_cast<std::size_t>(code)].defined()) {
+        return kFirstToneColumn;
+    }
+    return column == kNumberColumn ? std::nullopt : std::optional<int>(column);
+}
+
+void TwoToneSettings::commitCell(int code, int column, std::string_view text, const NumberLocale& locale) {
+    if (editColumn(code, column) != column) {
+        return;
+    }
+    TwoToneCode& c = codes[static_cast<std::size_t>(code)];
+    switch (column) {
+        case kFirstToneColumn:
+            // A code starts with its first tone: without it nothing else of the code is kept.
+            if (text.empty()) {
+                c = {};
+            } else {
+                c.firstTone = toneFromText(text, locale);
+            }
+            break;
+        case kSecondToneColumn:
+            c.secondTone = text.empty() ? std::nullopt : std::optional<int>(toneFromText(text, locale));
+            break;
+        case kNameColumn: c.name = std::string(text.substr(0, kNameLength)); break;
+        default: break;
+    }
+}
+
 int TwoToneSettings::clampTone(int tenths) { return std::clamp(tenths, kMinTone, kMaxTone); }
 
 int TwoToneSettings::toneFromText(std::string_view text, const NumberLocale& locale) {

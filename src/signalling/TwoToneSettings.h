@@ -73,6 +73,30 @@ struct TwoToneSettings {
      */
     void encode(RadioImage& image) const;
 
+    /** Code-table grid columns; row r > 0 shows code r - 1. */
+    static constexpr int kNumberColumn = 0;
+    static constexpr int kFirstToneColumn = 1;
+    static constexpr int kSecondToneColumn = 2;
+    static constexpr int kNameColumn = 3;
+
+    /**
+     * What code `code`'s cell in `column` shows: the code number, a tone with one decimal, the
+     * name; an absent tone or a column outside 0-3 shows nothing.
+     */
+    std::string cellText(int code, int column, const NumberLocale& locale = {}) const;
+    /**
+     * The cell an edit of code `code`'s cell in `column` goes to: column 1 while the code has no
+     * first tone (a code starts with its first tone), else the column itself; nothing for the
+     * number column, columns outside 0-3 or codes outside 0-31.
+     */
+    std::optional<int> editColumn(int code, int column) const;
+    /**
+     * Commits an edited cell: a tone is held to 288.0-3116.0 Hz, a name cut to seven characters.
+     * An empty first tone clears the whole code; an empty second tone or name clears only its
+     * cell. Only the cells editColumn() offers change.
+     */
+    void commitCell(int code, int column, std::string_view text, const NumberLocale& locale = {});
+
     /** Holds a tone (tenths of a hertz) to the range a typed tone may take. */
     static int clampTone(int tenths);
     /**

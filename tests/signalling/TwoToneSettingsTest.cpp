@@ -369,6 +369,65 @@ TEST(TwoToneSettings, TypedTonesAreHeldToTheRangeAndShownWithOneDecimal) {
     }
 }
 
+TEST(TwoToneSettings, CommittingACellFollowsTheCodeTableRules) {
+    struct Case {
+        const char* what;
+        int column;
+        const char* text;
+        TwoToneCode after;
+    };
+    const TwoToneCode before{10000, 9281, "BASE"};
+    const Case cases[] = {
+        {"empty first tone clears the whole code", 1, "", {}},
+        {"empty second tone clears only that cell", 2, "", {10000, std::nullopt, "BASE"}},
+        {"empty name clears only that cell", 3, "", {10000, 9281, ""}},
+        {"first tone below the range", 1, "250", {2880, 9281, "BASE"}},
+        {"second tone above the range", 2, "5000", {10000, 31160, "BASE"}},
+        {"unreadable tone", 2, "1..2", {10000, 2880, "BASE"}},
+        {"long name", 3, "ABCDEFGHI", {10000, 9281, "ABCDEFG"}},
+        {"number column is not editable", 0, "7", before},
+        {"no such column", 4, "7", before},
+    };
+    for (const Case& c : cases) {
+        TwoToneSettings s;
+        s.codes[4] = before;
+        s.commitCell(4, c.column, c.text);
+        EXPECT_EQ(s.codes[4], c.after) << c.what;
+        EXPECT_EQ(s.codes[3], TwoToneCode{}) << c.what;
+    }
+
+    // A code without a first tone takes nothing else: its edits go to the first tone.
+    TwoToneSettings s;
+    for (const int column : {0, 1, 2, 3}) {
+        EXPECT_EQ(s.editColumn(0, column), 1) << column;
+    }
+    s.commitCell(0, 2, "1000");
+    s.commitCell(0, 3, "NAME");
+    s.commitCell(32, 1, "1000");
+    s.commitCell(-1, 1, "1000");
+    EXPECT_EQ(s, TwoToneSettings{});
+    s.commitCell(0, 1, "1000");
+    EXPECT_EQ(s.codes[0], (TwoToneCode{10000, std::nullopt, ""}));
+    EXPECT_EQ(s.editColumn(0, 0), std::nullopt);
+    EXPECT_EQ(s.editColumn(0, 2), 2);
+    EXPECT_EQ(s.editColumn(0, 4), std::nullopt);
+    EXPECT_EQ(s.editColumn(32, 1), std::nullopt);
+}
+
+TEST(TwoToneSettings, CellsShowNumberTonesWithOneDecimalAndName) {
+    TwoToneSettings s;
+    s.codes[12] = {3217, std::nullopt, "AB"};
+    const NumberLocale comma{",", "."};
+    EXPECT_EQ(s.cellText(12, 0), "12");
+    EXPECT_EQ(s.cellText(12, 1), "321.7");
+    EXPECT_EQ(s.cellText(12, 1, comma), "321,7");
+    EXPECT_EQ(s.cellText(12, 2), "");
+    EXPECT_EQ(s.cellText(12, 3), "AB");
+    EXPECT_EQ(s.cellText(13, 1), "");
+    EXPECT_EQ(s.cellText(13, 0), "13");
+    EXPECT_EQ(s.cellText(32, 0), "");
+}
+
 TEST(TwoToneSettings, ListsAndLabels) {
     const auto durations = TwoToneSettings::durationList();
     ASSERT_EQ(durations.size(), 96u);
