@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "Strings.h"
 
 namespace vm {
 
 namespace {
-
-using mem::Field;
 
 // Stored durations are tenths of a second starting at 0.5 s.
 constexpr int kDurationFirst = 5;
@@ -21,23 +20,9 @@ constexpr std::uint8_t kNameBlank = 0x20;
 
 // The letters (0-3 for A-D) of each decode format in list order; -1 marks the "Long" formats'
 // missing second tone.
-constexpr std::array<std::pair<int, int>, TwoToneSettings::kFormats> kFormatLetters = {{
-    {0, 1},
-    {0, 2},
-    {0, 3},
-    {1, 0},
-    {1, 2},
-    {1, 3},
-    {2, 0},
-    {2, 1},
-    {2, 3},
-    {3, 0},
-    {3, 1},
-    {3, 2},
-    {0, -1},
-    {1, -1},
-    {2, -1},
-}};
+constexpr std::pair<int, int> kFormatLetters[] = {{0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 2},  {1, 3},  {2, 0}, {2, 1},
+                                                  {2, 3}, {3, 0}, {3, 1}, {3, 2}, {0, -1}, {1, -1}, {2, -1}};
+static_assert(static_cast<int>(std::size(kFormatLetters)) == TwoToneSettings::kFormats);
 
 int validFormat(int format) { return format >= 0 && format < TwoToneSettings::kFormats ? format : 0; }
 
