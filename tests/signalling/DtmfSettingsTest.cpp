@@ -145,6 +145,36 @@ TEST(DtmfSettings, EntriesShowTheValuesTheyStore) {
     EXPECT_EQ(image.byte(0x02EF), 15);
 }
 
+// Each text goes to its own field: the first digit byte and the count tell them apart.
+TEST(DtmfSettings, EachDigitStringHasItsOwnField) {
+    RadioImage image;
+    S s = S::decode(image);
+    s.bot = "1";
+    s.eot = "22";
+    s.kill = "333";
+    s.stun = "4444";
+    for (std::size_t k = 0; k < s.memories.size(); ++k) {
+        s.memories[k] = std::string(k + 5, S::intervalCharacterList()[k % 6][0]);
+    }
+    s.encode(image);
+    struct Place {
+        std::size_t digits, count;
+        std::uint8_t first, length;
+    };
+    std::vector<Place> places = {
+        {0x0340, 0x034C, 0x10, 1}, {0x0350, 0x035C, 0x22, 2}, {0x02F0, 0x02F7, 0x33, 3}, {0x02F8, 0x02FF, 0x44, 4}};
+    for (std::size_t k = 0; k < 16; ++k) {
+        const auto code = static_cast<std::uint8_t>(10 + k % 6);
+        places.push_back({0x0400 + 16 * k, 0x040C + 16 * k, static_cast<std::uint8_t>(code << 4 | code),
+                          static_cast<std::uint8_t>(k + 5)});
+    }
+    for (const Place& p : places) {
+        EXPECT_EQ(image.byte(p.digits), p.first) << p.digits;
+        EXPECT_EQ(image.byte(p.count), p.length) << p.digits;
+    }
+    EXPECT_EQ(S::decode(image), s);
+}
+
 TEST(DtmfSettings, AniIsBitTwoAloneAndSideToneOnlyOne) {
     for (const int around : {0x00, 0xFB}) {
         for (const int ani : {0, 1}) {
