@@ -186,7 +186,7 @@ inline constexpr Field kTbst{"TBST frequency", 0x022B};
 inline constexpr Field kTimeOutTimer{"time-out timer", 0x022C};
 inline constexpr Field kAutoPowerOff{"auto power off", 0x022E};
 inline constexpr Field kBeep{"beep", 0x022F};
-/** Byte 0x0230 also carries DTMF bits. */
+/** Byte 0x0230 also carries DTMF bits (kDtmfAni). */
 inline constexpr Field kSqlKey{"SQL key function", 0x0230, 1, 0x01};
 inline constexpr Field kSquelchTailElimination{"squelch-tail elimination", 0x0230, 1, 0x02};
 inline constexpr Field kInhibitSetting{"inhibit setting", 0x0233, 1, 0x02};
@@ -269,16 +269,79 @@ inline constexpr std::array kEmergencyFields = {kAlarmType,   kIdentityType,    
                                                 kChannelUsed, kEmergencyChannel, kCycle};
 
 // ---------------------------------------------------------------------------------------------
-// Signalling. The DTMF, 2-tone, 5-tone and note editors own these areas; named here is what the
-// rest of the program reads and what the default image fills in.
+// DTMF (rows 0x02E0 and 0x02F0, bit 2 of 0x0230, 0x0232, rows 0x0340 and 0x0350, the memories).
 
-inline constexpr Field kDtmfSettings{"DTMF settings", 0x02E0, 32};
+/** Bit 2 only: the option editor owns bits 0 and 1 of this byte, the radio keeps the rest. */
+inline constexpr Field kDtmfAni{"DTMF ANI", 0x0230, 1, 0x04};
+/** Positions 0-5 for 30, 50, 100, 200, 300, 500 ms. */
 inline constexpr Field kDtmfTransmitTime{"DTMF transmitting time", 0x0232};
+/** Digit codes 10-15 ("A"-"D", "*", "#"). */
+inline constexpr Field kDtmfIntervalCharacter{"DTMF interval character", 0x02E0};
+/** 0xFF = off, else a digit code 10-15. */
+inline constexpr Field kDtmfGroupCode{"DTMF group code", 0x02E1};
+inline constexpr Field kDtmfDecodingResponse{"DTMF decoding response", 0x02E2};
+/** The times are in 10 ms units, the auto reset time in 0.1 s units. */
+inline constexpr Field kDtmfPretime{"DTMF pretime", 0x02E3};
+inline constexpr Field kDtmfFirstDigitTime{"DTMF first digit time", 0x02E4};
+inline constexpr Field kDtmfAutoResetTime{"DTMF auto reset time", 0x02E5};
+/** Three bytes, one decimal digit value each, the first digit first. */
+inline constexpr Field kDtmfSelfId{"DTMF self ID", 0x02E7, 3};
+inline constexpr Field kDtmfSideTone{"DTMF side tone", 0x02ED};
+inline constexpr Field kDtmfTimeLapse{"DTMF time-lapse after encode", 0x02EE};
+/** 0 = off, else 5-75. */
+inline constexpr Field kDtmfPauseTime{"DTMF PTT ID pause time", 0x02EF};
+
 /**
- * Sixteen autodial memories M1-M16, one row each from 0x0400; byte 12 of a row is its digit
- * count (0 = not set).
+ * Digit strings: 4-bit digit codes, two per byte with the first digit in the high nibble, and a
+ * count byte after the digit bytes (0 = empty).
  */
+inline constexpr Field kDtmfKillDigits{"DTMF kill code digits", 0x02F0, 7};
+inline constexpr Field kDtmfKillDigitCount{"DTMF kill code digit count", 0x02F7};
+inline constexpr Field kDtmfStunDigits{"DTMF stun code digits", 0x02F8, 7};
+inline constexpr Field kDtmfStunDigitCount{"DTMF stun code digit count", 0x02FF};
+inline constexpr Field kDtmfBotDigits{"DTMF BOT digits", 0x0340, 12};
+inline constexpr Field kDtmfBotDigitCount{"DTMF BOT digit count", 0x034C};
+inline constexpr Field kDtmfEotDigits{"DTMF EOT digits", 0x0350, 12};
+inline constexpr Field kDtmfEotDigitCount{"DTMF EOT digit count", 0x035C};
+/**
+ * Sixteen autodial memories M1-M16, one row each from 0x0400: digit bytes 0-11, the count in
+ * byte 12 (0 = not set). Bytes 13-15 of a row belong to no field and are never touched.
+ */
+inline constexpr Field kDtmfMemoryDigits{"DTMF memory digits", 0x0400, 12, 0xFF, 16, 16};
 inline constexpr Field kDtmfMemoryDigitCount{"DTMF memory digit count", 0x040C, 1, 0xFF, 16, 16};
+
+/** Rows 0x02E0 and 0x02F0 around the single-value fields and the kill and stun codes (an area, in no table). */
+inline constexpr Field kDtmfSettings{"DTMF settings rows", 0x02E0, 32};
+
+inline constexpr std::array kDtmfFields = {
+    kDtmfAni,
+    kDtmfTransmitTime,
+    kDtmfIntervalCharacter,
+    kDtmfGroupCode,
+    kDtmfDecodingResponse,
+    kDtmfPretime,
+    kDtmfFirstDigitTime,
+    kDtmfAutoResetTime,
+    kDtmfSelfId,
+    kDtmfSideTone,
+    kDtmfTimeLapse,
+    kDtmfPauseTime,
+    kDtmfKillDigits,
+    kDtmfKillDigitCount,
+    kDtmfStunDigits,
+    kDtmfStunDigitCount,
+    kDtmfBotDigits,
+    kDtmfBotDigitCount,
+    kDtmfEotDigits,
+    kDtmfEotDigitCount,
+    kDtmfMemoryDigits,
+    kDtmfMemoryDigitCount,
+};
+
+// ---------------------------------------------------------------------------------------------
+// Signalling. The 2-tone, 5-tone and note editors own these areas; named here is what the rest of
+// the program reads and what the default image fills in.
+
 /** The 2-tone settings row; its fields are named in the 2-tone section below. */
 inline constexpr Field kTwoToneSettings{"2-tone settings", 0x0300, 24};
 inline constexpr Field kFiveToneSettings{"5-tone settings", 0x0321, 20};
@@ -295,8 +358,8 @@ inline constexpr Field kFiveToneCodeRecords{"5-tone code records", 0x0D00, 32, 0
 inline constexpr Field kCommunicationNote{"communication note", 0x1980, 0x2000 - 0x1980};
 
 inline constexpr std::array kSignallingFields = {
-    kDtmfSettings,    kDtmfTransmitTime,   kDtmfMemoryDigitCount, kFiveToneSettings,  kFiveToneBotCode,
-    kFiveToneEotCode, kFiveToneEmptyCodes, kFiveToneCodeRecords,  kCommunicationNote,
+    kFiveToneSettings, kFiveToneBotCode, kFiveToneEotCode, kFiveToneEmptyCodes, kFiveToneCodeRecords,
+    kCommunicationNote,
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -364,7 +427,7 @@ inline constexpr std::array kReservedFields = {kEmergencyReserved, kScanReserved
 /** Every named image field. */
 inline constexpr auto kImageFields =
     Join(kIdentificationFields, kChannelFields, kOptionFields, kKeyLockFields, kScanFields, kEmergencyFields,
-         kSignallingFields, kTwoToneFields, kReservedFields);
+         kDtmfFields, kSignallingFields, kTwoToneFields, kReservedFields);
 
 /** The value of a one-byte image field, moved down to bit 0. */
 inline std::uint8_t ReadField(const RadioImage& image, const Field& field) {

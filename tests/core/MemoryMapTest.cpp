@@ -26,8 +26,8 @@ struct SharedByte {
 
 // Image bytes that hold more than one field, or bits the program keeps without naming them.
 const std::vector<SharedByte> kSharedImageBytes = {
-    {0x021A, {"key forced lock"}},                               // the radio's own bits beside it
-    {0x0230, {"SQL key function", "squelch-tail elimination"}},  // DTMF bits too
+    {0x021A, {"key forced lock"}},                                           // the radio's own bits beside it
+    {0x0230, {"SQL key function", "squelch-tail elimination", "DTMF ANI"}},  // the radio's own bits too
     {0x0233, {"inhibit setting", "inhibit initialize"}},
 };
 
