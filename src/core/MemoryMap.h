@@ -358,8 +358,8 @@ inline constexpr Field kFiveToneCodeRecords{"5-tone code records", 0x0D00, 32, 0
 inline constexpr Field kCommunicationNote{"communication note", 0x1980, 0x2000 - 0x1980};
 
 inline constexpr std::array kSignallingFields = {
-    kFiveToneSettings, kFiveToneBotCode, kFiveToneEotCode, kFiveToneEmptyCodes, kFiveToneCodeRecords,
-    kCommunicationNote,
+    kFiveToneSettings,   kFiveToneBotCode,     kFiveToneEotCode,
+    kFiveToneEmptyCodes, kFiveToneCodeRecords, kCommunicationNote,
 };
 
 // ---------------------------------------------------------------------------------------------
