@@ -61,8 +61,13 @@ protected:
         ASSERT_NE(grid, nullptr);
         grid->setCurrentIndex(grid->model()->index(static_cast<int>(address / 16), static_cast<int>(address % 16)));
         grid->setFocus();
-        TypeKeys(&map, QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper());
-        PressKey(&map, Qt::Key_Return);
+        // Each key to the map's own focus control by then (the window system may still be
+        // handing the activation over): the first digit on the grid opens the cell editor and the
+        // second goes into it.
+        for (const QChar digit : QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper()) {
+            QTest::keyClick(map.focusWidget(), digit.toLatin1());
+        }
+        QTest::keyClick(map.focusWidget(), Qt::Key_Return);
         QTest::mouseClick(map.findChild<QPushButton*>("CmdOK"), Qt::LeftButton);
     }
 };
