@@ -113,6 +113,15 @@ std::string FormatScaled(long long scaled, int decimals, const NumberLocale& loc
     return out;
 }
 
+std::vector<std::string> TenthsList(int first, int entries, const NumberLocale& locale) {
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(entries));
+    for (int i = 0; i < entries; ++i) {
+        texts.push_back(FormatScaled(first + i, 1, locale));
+    }
+    return texts;
+}
+
 std::string FormatFixed(double value, int decimals, const NumberLocale& locale) {
     return FormatScaled(RoundHalfAway(value * std::pow(10.0, decimals)), decimals, locale);
 }

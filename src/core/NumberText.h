@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vm {
 
@@ -25,6 +26,9 @@ long long RoundHalfEven(double value);
  * using the locale's decimal separator: FormatScaled(14512500, 5) is "145.12500".
  */
 std::string FormatScaled(long long scaled, int decimals, const NumberLocale& locale);
+
+/** The list entries first/10, (first+1)/10, … with one decimal: `entries` of them, e.g. "0.5", "0.6". */
+std::vector<std::string> TenthsList(int first, int entries, const NumberLocale& locale);
 
 /** Writes value rounded to `decimals` decimals, e.g. FormatFixed(62.5, 1) is "62.5". */
 std::string FormatFixed(double value, int decimals, const NumberLocale& locale);

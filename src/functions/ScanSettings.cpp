@@ -33,15 +33,6 @@ std::optional<int> occupiedChannel(std::uint8_t stored, const std::vector<int>& 
     return std::nullopt;
 }
 
-std::vector<std::string> tenths(int first, int entries, const NumberLocale& locale) {
-    std::vector<std::string> texts;
-    texts.reserve(static_cast<std::size_t>(entries));
-    for (int i = 0; i < entries; ++i) {
-        texts.push_back(FormatScaled(first + i, 1, locale));
-    }
-    return texts;
-}
-
 }  // namespace
 
 ScanSettings ScanSettings::decode(const RadioImage& image) {
@@ -127,11 +118,11 @@ std::vector<std::string> ScanSettings::revertList(int mode, int language) {
 }
 
 std::vector<std::string> ScanSettings::lookBackList(const NumberLocale& locale) {
-    return tenths(kLookBackFirst, kLookBackEntries, locale);
+    return TenthsList(kLookBackFirst, kLookBackEntries, locale);
 }
 
 std::vector<std::string> ScanSettings::delayList(const NumberLocale& locale) {
-    return tenths(kDelayFirst, kDelayEntries, locale);
+    return TenthsList(kDelayFirst, kDelayEntries, locale);
 }
 
 bool ScanSettings::priorityChannelEnabled(int mode, int which) {

@@ -171,12 +171,7 @@ std::vector<std::string> DtmfSettings::firstDigitTimeList() { return numbers(0, 
 std::vector<std::string> DtmfSettings::pretimeList() { return numbers(10, 10, kPretimeEntries); }
 
 std::vector<std::string> DtmfSettings::autoResetTimeList(const NumberLocale& locale) {
-    std::vector<std::string> texts;
-    texts.reserve(kFirstDigitTimeEntries);
-    for (int i = 0; i < kFirstDigitTimeEntries; ++i) {
-        texts.push_back(FormatScaled(i, 1, locale));
-    }
-    return texts;
+    return TenthsList(0, kFirstDigitTimeEntries, locale);  // 0.0-25.0 s, as many entries as the first digit time
 }
 
 std::vector<std::string> DtmfSettings::pauseTimeList(int language) {

@@ -103,15 +103,6 @@ void writeCode(RadioImage& image, int n, const TwoToneCode& code) {
     }
 }
 
-std::vector<std::string> tenths(int first, int entries, const NumberLocale& locale) {
-    std::vector<std::string> texts;
-    texts.reserve(static_cast<std::size_t>(entries));
-    for (int i = 0; i < entries; ++i) {
-        texts.push_back(FormatScaled(first + i, 1, locale));
-    }
-    return texts;
-}
-
 }  // namespace
 
 TwoToneSettings TwoToneSettings::decode(const RadioImage& image) {
@@ -266,7 +257,7 @@ int TwoToneSettings::codeDivisor(int tenths) {
 }
 
 std::vector<std::string> TwoToneSettings::durationList(const NumberLocale& locale) {
-    return tenths(kDurationFirst, kDurationEntries, locale);
+    return TenthsList(kDurationFirst, kDurationEntries, locale);
 }
 
 std::vector<std::string> TwoToneSettings::gapList() {
@@ -279,7 +270,7 @@ std::vector<std::string> TwoToneSettings::gapList() {
 }
 
 std::vector<std::string> TwoToneSettings::autoResetList(const NumberLocale& locale) {
-    return tenths(0, kAutoResetEntries, locale);
+    return TenthsList(0, kAutoResetEntries, locale);
 }
 
 std::vector<std::string> TwoToneSettings::responseList(int language) {
