@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "FileDescriptor.h"
+
 namespace vm::posix {
 
 namespace {
@@ -22,22 +24,6 @@ constexpr int kMaxLinks = 40;
 Error systemError(const std::string& path, const std::string& what) {
     return Error{path + ": " + what + ": " + std::strerror(errno)};
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 WriterCalls& activeCalls() {
     static WriterCalls calls = SystemWriterCalls();

@@ -10,28 +10,14 @@
 #include <string>
 #include <utility>
 
+#include "FileDescriptor.h"
+#include "PollRead.h"
 #include "PseudoTerminal.h"
 #include "RawLine.h"
 #include "SerialPort.h"
 
 namespace vm::posix {
 namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 termios settingsOf(int fd) {
     termios t{};
@@ -40,22 +26,7 @@ termios settingsOf(int fd) {
 }
 
 // The bytes fd has within a second, up to size.
-Bytes readSome(int fd, std::size_t size) {
-    Bytes got;
-    for (int round = 0; round < 10 && got.size() < size; ++round) {
-        pollfd ready{fd, POLLIN, 0};
-        if (::poll(&ready, 1, 100) <= 0) {
-            continue;
-        }
-        std::uint8_t buffer[64];
-        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, size - got.size()));
-        if (n <= 0) {
-            break;
-        }
-        got.insert(got.end(), buffer, buffer + n);
-    }
-    return got;
-}
+Bytes readSome(int fd, std::size_t size) { return test::ReadWithin(fd, size, std::chrono::seconds(1)); }
 
 void writeAll(int fd, const Bytes& data) {
     ASSERT_EQ(::write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
@@ -83,7 +54,7 @@ TEST(PseudoTerminal, PlaysARawSerialDeviceAt9600Baud) {
     EXPECT_NE(::fcntl(pty.master(), F_GETFL) & O_NONBLOCK, 0);
     EXPECT_NE(::fcntl(pty.master(), F_GETFD) & FD_CLOEXEC, 0);
 
-    Fd device(::open(pty.path().c_str(), O_RDWR | O_NOCTTY));
+    FileDescriptor device(::open(pty.path().c_str(), O_RDWR | O_NOCTTY));
     ASSERT_GE(device.get(), 0) << std::strerror(errno);
     const termios t = settingsOf(device.get());
     EXPECT_EQ(::cfgetispeed(&t), static_cast<speed_t>(B9600));
@@ -109,7 +80,7 @@ TEST(PseudoTerminal, TheLineStaysUpBetweenConnectionsAndGoesWithTheOwner) {
     ASSERT_TRUE(opened) << opened.error().message;
     PseudoTerminal pty = std::move(opened).value();
     {
-        Fd device(::open(pty.path().c_str(), O_RDWR | O_NOCTTY));
+        FileDescriptor device(::open(pty.path().c_str(), O_RDWR | O_NOCTTY));
         ASSERT_GE(device.get(), 0);
     }
     // no hang-up (EIO) after the program closed the device: there is simply nothing to read
@@ -121,10 +92,10 @@ TEST(PseudoTerminal, TheLineStaysUpBetweenConnectionsAndGoesWithTheOwner) {
     const std::string path = pty.path();
     {
         PseudoTerminal owner = std::move(pty);
-        Fd device(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
+        FileDescriptor device(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
         EXPECT_GE(device.get(), 0) << std::strerror(errno);
     }
-    Fd gone(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
+    FileDescriptor gone(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
     EXPECT_LT(gone.get(), 0);
 }
 
@@ -132,7 +103,7 @@ TEST(PseudoTerminal, KeepRawUndoesWhatAProgramTurnedOnButKeepsItsSpeed) {
     Result<PseudoTerminal> opened = PseudoTerminal::Open();
     ASSERT_TRUE(opened) << opened.error().message;
     const PseudoTerminal& pty = opened.value();
-    Fd device(::open(pty.path().c_str(), O_RDWR | O_NOCTTY));
+    FileDescriptor device(::open(pty.path().c_str(), O_RDWR | O_NOCTTY));
     ASSERT_GE(device.get(), 0);
     makeCooked(device.get(), B4800);
 
@@ -152,7 +123,7 @@ TEST(SerialPort, OpensRawAt9600AndPutsTheOldSettingsBack) {
     Result<PseudoTerminal> opened = PseudoTerminal::Open();
     ASSERT_TRUE(opened) << opened.error().message;
     const PseudoTerminal& pty = opened.value();
-    Fd watcher(::open(pty.path().c_str(), O_RDWR | O_NOCTTY));  // sees the settings both share
+    FileDescriptor watcher(::open(pty.path().c_str(), O_RDWR | O_NOCTTY));  // sees the settings both share
     ASSERT_GE(watcher.get(), 0);
     makeCooked(watcher.get(), B4800);
     const termios before = settingsOf(watcher.get());

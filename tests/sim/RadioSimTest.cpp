@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "AppState.h"
+#include "FileDescriptor.h"
+#include "PollRead.h"
 
 extern char** environ;
 
@@ -439,45 +441,13 @@ private:
     pid_t m_pid;
 };
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 /** Reads up to `count` bytes, giving up after a generous time so a broken run cannot hang. */
-Bytes readFor(int fd, std::size_t count, std::chrono::milliseconds limit = 5000ms) {
-    Bytes got;
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (got.size() < count && std::chrono::steady_clock::now() < end) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0) {
-            continue;
-        }
-        std::uint8_t buffer[256];
-        const auto n = ::read(fd, buffer, std::min(sizeof buffer, count - got.size()));
-        if (n <= 0) {
-            break;
-        }
-        got.insert(got.end(), buffer, buffer + n);
-    }
-    return got;
-}
+Bytes readFor(int fd, std::size_t count) { return test::ReadWithin(fd, count, 5000ms); }
 
 TEST(RadioSimProgram, AnswersOverAPseudoTerminal) {
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
-    Fd readEnd(out[0]);
+    posix::FileDescriptor readEnd(out[0]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -498,7 +468,7 @@ TEST(RadioSimProgram, AnswersOverAPseudoTerminal) {
     }
     ASSERT_EQ(path.rfind("/dev/", 0), 0U) << "first line: " << path;
 
-    Fd port(::open(path.c_str(), O_RDWR | O_NOCTTY));
+    posix::FileDescriptor port(::open(path.c_str(), O_RDWR | O_NOCTTY));
     ASSERT_GE(port.get(), 0) << path;
     termios t{};
     ASSERT_EQ(::tcgetattr(port.get(), &t), 0);
