@@ -18,6 +18,7 @@
 #include "Strings.h"
 #include "frmAbout.h"
 #include "frmComPort.h"
+#include "frmDTMF.h"
 #include "frmEdit.h"
 #include "frmEmb.h"
 #include "frmEmg.h"
@@ -25,6 +26,7 @@
 #include "frmModel.h"
 #include "frmOption.h"
 #include "frmSC.h"
+#include "frmSpecialDTMF.h"
 #include "frmkey.h"
 
 namespace vm {
@@ -86,6 +88,10 @@ int TakeScreenshots(const QString& dir) {
         ok = saveGrab(scan, QDir(dir).filePath(QStringLiteral("scan") + suffix)) && ok;
         frmEmg emergency(state, &window);
         ok = saveGrab(emergency, QDir(dir).filePath(QStringLiteral("emergency") + suffix)) && ok;
+        frmDTMF dtmf(state, prompter, &window);
+        ok = saveGrab(dtmf, QDir(dir).filePath(QStringLiteral("dtmf") + suffix)) && ok;
+        frmSpecialDTMF special(QStringLiteral("001"), state.language(), &window);
+        ok = saveGrab(special, QDir(dir).filePath(QStringLiteral("special-call") + suffix)) && ok;
         state.editing().currentRow = 3;  // a demo channel with a tone
         frmEdit edit(window.document(), prompter, &window);
         ok = saveGrab(edit, QDir(dir).filePath(QStringLiteral("edit") + suffix)) && ok;

@@ -37,6 +37,7 @@
 #include "frmAbout.h"
 #include "frmChannel.h"
 #include "frmComPort.h"
+#include "frmDTMF.h"
 #include "frmEmb.h"
 #include "frmEmg.h"
 #include "frmMemoryMap.h"
@@ -258,6 +259,8 @@ void MDIForm1::registerShellCommands() {
                     functionDialog([this] { return std::make_unique<frmSC>(m_state, this); }));
     registerCommand(QStringLiteral("miEmergency Information"), true,
                     functionDialog([this] { return std::make_unique<frmEmg>(m_state, this); }));
+    registerCommand(QStringLiteral("miDTMF"), true,
+                    functionDialog([this] { return std::make_unique<frmDTMF>(m_state, m_prompter, this); }));
     registerCommand(QStringLiteral("miRead"), false, [this] { transferWithRadio(CloneDirection::Read); });
     registerCommand(QStringLiteral("miWrite"), true, [this] { transferWithRadio(CloneDirection::Write); });
     registerCommand(QStringLiteral("miEmb"), false, [this] { readEmbeddedInformation(); });

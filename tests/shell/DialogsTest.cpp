@@ -179,7 +179,8 @@ TEST_F(ShellTest, FunctionDialogsOpenAfterTheCheckpointFromMenuAndTree) {
     const std::pair<const char*, const char*> commands[] = {{"miFunction Setting", "frmOption"},
                                                             {"miKey Setting", "frmkey"},
                                                             {"miCH Scan", "frmSC"},
-                                                            {"miEmergency Information", "frmEmg"}};
+                                                            {"miEmergency Information", "frmEmg"},
+                                                            {"miDTMF", "frmDTMF"}};
     for (auto [key, dialog] : commands) {
         SCOPED_TRACE(key);
         prompter.dialogsRun.clear();
@@ -194,7 +195,8 @@ TEST_F(ShellTest, FunctionDialogsOpenAfterTheCheckpointFromMenuAndTree) {
 
     // the tree's nodes open the same dialogs
     QTreeWidget* tree = w.treeView()->tree();
-    for (auto [node, dialog] : {std::pair{"Item2", "frmOption"}, std::pair{"Item6", "frmSC"}}) {
+    for (auto [node, dialog] :
+         {std::pair{"Item2", "frmOption"}, std::pair{"Item3", "frmDTMF"}, std::pair{"Item6", "frmSC"}}) {
         prompter.dialogsRun.clear();
         EXPECT_FALSE(w.treeView()->node(node)->isDisabled());
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
