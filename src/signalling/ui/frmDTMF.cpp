@@ -42,8 +42,8 @@ constexpr int kPause = 10;
 
 // Labels of the settings column by position; the ANI label is the same in both languages.
 constexpr std::array<std::optional<TextId>, 11> kListLabels{
-    std::nullopt,      TextId::DtmfTransmittingTime, TextId::SelfId,       TextId::DtmfIntervalCharacter,
-    TextId::GroupCode, TextId::DecodingResponse,     TextId::FirstDigitTime, TextId::Pretime,
+    std::nullopt,          TextId::DtmfTransmittingTime, TextId::SelfId,         TextId::DtmfIntervalCharacter,
+    TextId::GroupCode,     TextId::DecodingResponse,     TextId::FirstDigitTime, TextId::Pretime,
     TextId::AutoResetTime, TextId::TimeLapseAfterEncode, TextId::PttIdPauseTime};
 
 constexpr std::array<TextId, 4> kCodeLabels{TextId::PttIdStarting, TextId::PttIdEnding, TextId::TxInhibit,
@@ -66,7 +66,9 @@ QLineEdit* digitField(QWidget* parent, const QString& name, const DtmfDigitField
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 // A label with a buddy reads "&" as a mnemonic marker: "TX&RX" must show its ampersand.
-QString labelText(TextId id, int language) { return uiText(id, language).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+QString labelText(TextId id, int language) {
+    return uiText(id, language).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
 
 }  // namespace
 
