@@ -16,7 +16,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,11 +49,9 @@ constexpr std::array<TextId, 7> kLabelTexts{
 constexpr int kToneLength = 6;
 constexpr int kVisibleCodes = 14;  // rows of the code table on screen below its header
 
-using Rule = std::function<std::optional<char>(char)>;
-
 // Tones take digits and a decimal point; the locale's own separator too, so a tone the field
 // shows that way survives an edit of its digits.
-Rule toneRule(const NumberLocale& locale) {
+CharacterFilter::Rule toneRule(const NumberLocale& locale) {
     const char separator = locale.decimal.size() == 1 ? locale.decimal.front() : '.';
     return [separator](char c) -> std::optional<char> {
         if ((c >= '0' && c <= '9') || c == '.' || c == separator) {

@@ -250,6 +250,27 @@ TEST_F(TwoToneDialogTest, TypedFrequenciesAreStoredHeldToTheirRange) {
     EXPECT_EQ(bytesAt(0x0300, 8), (Bytes{0xB8, 0x79, 0x40, 0x0B, 0x04, 0x06, 0x1A, 0x41}));
 }
 
+TEST_F(TwoToneDialogTest, TonesFollowTheNumberLocale) {
+    state.setLocale({",", "."});
+    open();
+    EXPECT_EQ(text(0, 1), "321,7");
+    go(0, 2);
+    type("1000.5");  // a point is read as well
+    key(Qt::Key_Return);
+    EXPECT_EQ(text(0, 2), "1000,5");
+    showTab(1);
+    EXPECT_EQ(field(0)->text(), "321,7");
+    clickField(0);
+    key(Qt::Key_End);
+    key(Qt::Key_Backspace);
+    type("5");  // the digits of a shown tone can be changed in place
+    key(Qt::Key_Return);
+    EXPECT_EQ(field(0)->text(), "321,5");
+    clickButton("CmdOK");
+    EXPECT_EQ(bytesAt(0x0310, 2), (Bytes{0x0C, 0x8F}));
+    EXPECT_EQ(bytesAt(record(0) + 6, 2), (Bytes{0x15, 0x27}));
+}
+
 TEST_F(TwoToneDialogTest, DecodeFormatEnablesItsTwoFrequencies) {
     open();
     showTab(1);
