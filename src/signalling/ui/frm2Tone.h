@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QDialog>
+#include <QPersistentModelIndex>
+#include <array>
+#include <optional>
+
+#include "TwoToneSettings.h"
+
+class QCheckBox;
+class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMouseEvent;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+namespace vm {
+
+class AppState;
+class CharacterFilter;
+class TwoToneCodeModel;
+struct GridHooks;
+
+/**
+ * The 2-tone dialog: on the "Enc" tab the tone durations, gap and auto-reset times, the side
+ * tone and the table of 32 encode codes (edited in place with the editor TxtEdit); on the "Dec"
+ * tab the decode format, the decode response and the tone frequencies A-D. OK writes image row
+ * 0x0300, the empty-code bitmap and the code records; Cancel leaves the image as it was.
+ */
+class frm2Tone : public QDialog {
+    Q_OBJECT
+public:
+    explicit frm2Tone(AppState& state, QWidget* parent = nullptr);
+    ~frm2Tone() override;
+
+    /** Sets the captions, fills the lists and loads every field from the image. */
+    void Refresh2Tone();
+    /** Commits an open cell edit, holds A-D to their range and writes every field into the image. */
+    void SaveData();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static constexpr int kLists = 7;
+    static constexpr int kFrequencies = 4;
+
+    QComboBox* list(int index) const { return m_lists[static_cast<std::size_t>(index)]; }
+    QLineEdit* frequency(int letter) const { return m_frequencies[static_cast<std::size_t>(letter)]; }
+
+    QWidget* buildEncodePage();
+    QWidget* buildDecodePage();
+    void fillFace();
+    void loadFields();
+    void fitGrid();
+    void applyFormatRule();
+    /** Shows a frequency field's text as the tone it stands for, held to 288.0-3116.0 Hz. */
+    void settleFrequency(int letter);
+
+    GridHooks gridHooks();
+    bool gridKey(QKeyEvent* event);
+    void gridMouseReleased(QMouseEvent* event);
+    /** Opens the editor over the current cell (or column 1 of an empty code), empty but `first`. */
+    void openEditor(std::optional<char> first = std::nullopt);
+    void placeEditor();
+    bool editorKey(QKeyEvent* event);
+    /** Closes an open editor, committing its text to the code or leaving the cell as it was. */
+    void closeEditor(bool commit);
+    void moveAfterEnter();
+
+    AppState& m_state;
+    TwoToneSettings m_settings;
+    QTabWidget* m_tabs;
+    std::array<QLabel*, kLists> m_labels{};
+    std::array<QComboBox*, kLists> m_lists{};
+    QCheckBox* m_sideTone;
+    std::array<QLabel*, kFrequencies> m_frequencyLabels{};
+    std::array<QLineEdit*, kFrequencies> m_frequencies{};
+    TwoToneCodeModel* m_model;
+    QTableView* m_grid;
+    QLineEdit* m_editor;
+    CharacterFilter* m_toneFilter;
+    CharacterFilter* m_nameFilter;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+    QPersistentModelIndex m_editedCell;
+    bool m_editing = false;
+};
+
+}  // namespace vm
