@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QMdiSubWindow>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include "MemoryMap.h"
 #include "Prompter.h"
 #include "Strings.h"
+#include "frm2Tone.h"
 #include "frmAbout.h"
 #include "frmComPort.h"
 #include "frmDTMF.h"
@@ -92,6 +94,10 @@ int TakeScreenshots(const QString& dir) {
         ok = saveGrab(dtmf, QDir(dir).filePath(QStringLiteral("dtmf") + suffix)) && ok;
         frmSpecialDTMF special(QStringLiteral("001"), state.language(), &window);
         ok = saveGrab(special, QDir(dir).filePath(QStringLiteral("special-call") + suffix)) && ok;
+        frm2Tone twoTone(state, &window);
+        ok = saveGrab(twoTone, QDir(dir).filePath(QStringLiteral("two-tone") + suffix)) && ok;
+        twoTone.findChild<QTabWidget*>(QStringLiteral("Tabs"))->setCurrentIndex(1);
+        ok = saveGrab(twoTone, QDir(dir).filePath(QStringLiteral("two-tone-dec") + suffix)) && ok;
         state.editing().currentRow = 3;  // a demo channel with a tone
         frmEdit edit(window.document(), prompter, &window);
         ok = saveGrab(edit, QDir(dir).filePath(QStringLiteral("edit") + suffix)) && ok;

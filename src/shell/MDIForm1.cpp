@@ -34,6 +34,7 @@
 #include "LinkSession.h"
 #include "Prompter.h"
 #include "UiText.h"
+#include "frm2Tone.h"
 #include "frmAbout.h"
 #include "frmChannel.h"
 #include "frmComPort.h"
@@ -261,6 +262,8 @@ void MDIForm1::registerShellCommands() {
                     functionDialog([this] { return std::make_unique<frmEmg>(m_state, this); }));
     registerCommand(QStringLiteral("miDTMF"), true,
                     functionDialog([this] { return std::make_unique<frmDTMF>(m_state, m_prompter, this); }));
+    registerCommand(QStringLiteral("mi2Tone"), true,
+                    functionDialog([this] { return std::make_unique<frm2Tone>(m_state, this); }));
     registerCommand(QStringLiteral("miRead"), false, [this] { transferWithRadio(CloneDirection::Read); });
     registerCommand(QStringLiteral("miWrite"), true, [this] { transferWithRadio(CloneDirection::Write); });
     registerCommand(QStringLiteral("miEmb"), false, [this] { readEmbeddedInformation(); });

@@ -13,8 +13,8 @@ constexpr unsigned kPadNibble = 0xE;
 }  // namespace
 
 const std::vector<std::string>& FiveToneStandardNames() {
-    static const std::vector<std::string> names = {"ZVEI1", "ZVEI2", "ZVEI3",       "PZVEI", "DVEI1",
-                                                   "PDVEI1", "CCIR1", "CCIR2",      "PCCIR", "EEA",
+    static const std::vector<std::string> names = {"ZVEI1",       "ZVEI2", "ZVEI3", "PZVEI", "DVEI1",
+                                                   "PDVEI1",      "CCIR1", "CCIR2", "PCCIR", "EEA",
                                                    "EURO SIGNAL", "NATEL", "MODAL", "CCITT"};
     return names;
 }
@@ -106,8 +106,8 @@ std::string ApplyRepeatRule(std::string_view text, std::size_t lastPosition) {
 }
 
 std::string ValidateCodeField(std::string_view text) {
-    const bool dataCall = text.starts_with("E1") && text.size() >= kDataCallHeaderDigits &&
-                          text[kDataCallHeaderDigits - 1] == 'E';
+    const bool dataCall =
+        text.starts_with("E1") && text.size() >= kDataCallHeaderDigits && text[kDataCallHeaderDigits - 1] == 'E';
     return ApplyRepeatRule(text, dataCall ? kDataCallHeaderDigits : std::string_view::npos);
 }
 

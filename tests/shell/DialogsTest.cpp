@@ -176,11 +176,9 @@ namespace {
 
 TEST_F(ShellTest, FunctionDialogsOpenAfterTheCheckpointFromMenuAndTree) {
     MDIForm1& w = start({{"Model", "3"}});
-    const std::pair<const char*, const char*> commands[] = {{"miFunction Setting", "frmOption"},
-                                                            {"miKey Setting", "frmkey"},
-                                                            {"miCH Scan", "frmSC"},
-                                                            {"miEmergency Information", "frmEmg"},
-                                                            {"miDTMF", "frmDTMF"}};
+    const std::pair<const char*, const char*> commands[] = {
+        {"miFunction Setting", "frmOption"},   {"miKey Setting", "frmkey"}, {"miCH Scan", "frmSC"},
+        {"miEmergency Information", "frmEmg"}, {"miDTMF", "frmDTMF"},       {"mi2Tone", "frm2Tone"}};
     for (auto [key, dialog] : commands) {
         SCOPED_TRACE(key);
         prompter.dialogsRun.clear();
@@ -195,8 +193,8 @@ TEST_F(ShellTest, FunctionDialogsOpenAfterTheCheckpointFromMenuAndTree) {
 
     // the tree's nodes open the same dialogs
     QTreeWidget* tree = w.treeView()->tree();
-    for (auto [node, dialog] :
-         {std::pair{"Item2", "frmOption"}, std::pair{"Item3", "frmDTMF"}, std::pair{"Item6", "frmSC"}}) {
+    for (auto [node, dialog] : {std::pair{"Item2", "frmOption"}, std::pair{"Item3", "frmDTMF"},
+                                std::pair{"Item4", "frm2Tone"}, std::pair{"Item6", "frmSC"}}) {
         prompter.dialogsRun.clear();
         EXPECT_FALSE(w.treeView()->node(node)->isDisabled());
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
