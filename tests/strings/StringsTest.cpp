@@ -17,7 +17,7 @@ namespace {
 
 using ::testing::StartsWith;
 
-constexpr std::size_t kEntryCount = 282;
+constexpr std::size_t kEntryCount = 284;
 
 // The numbered texts, then the program's own texts.
 bool IsEnglishNumber(int n) {
@@ -115,8 +115,14 @@ TEST(Strings, TextsAreExactInBothLanguages) {
         {TextId::Copyright, 20108, "© 2026 the vmprog developers", "© 2026 vmprog 开发者"},
         {TextId::SquelchAnd, 20201, "AND", "与"},
         {TextId::FunKey, 20304, "Fun Key", "Fun 键"},
-        {TextId::RadioBand, 20405, "Frequency", "频段"},                         // same English as Frequency
-        {TextId::DealerInformation, 20415, "Dealer Information", "经销商信息"},  // last line
+        {TextId::RadioBand, 20405, "Frequency", "频段"},  // same English as Frequency
+        {TextId::DealerInformation, 20415, "Dealer Information", "经销商信息"},
+        {TextId::FiveToneCodeTooLong, 20501,
+         "The code holds at most 24 digits: a message can have at most 8 characters.",
+         "代码最多24位：信息最多8个字符。"},
+        // The question is shown in English in both languages.
+        {TextId::ResetSpecialCallQuestion, 20502, "Reset Special Call of this channel,OK or Not",
+         "Reset Special Call of this channel,OK or Not"},  // last line
     };
     for (const SpotCheck& check : checks) {
         SCOPED_TRACE(check.number);
