@@ -70,6 +70,9 @@ struct FiveToneCodeTable {
     static constexpr int kColumns = 6;
     /** Column widths in twips, in column order. */
     static constexpr std::array<int, kColumns> kColumnWidths{400, 1230, 3980, 1030, 1380, 1130};
+    /** Row heights in twips: the header row and the code rows. */
+    static constexpr int kHeaderRowHeight = 380;
+    static constexpr int kRowHeight = 280;
 
     /** Longest typed Encode ID and name. */
     static constexpr std::size_t kMaxCodeDigits = 40;
@@ -138,8 +141,9 @@ struct FiveToneCodeTable {
     static std::optional<std::string> keyOpensEditor(int column, char key);
 
     /**
-     * What a key typed into the text editor enters: column 2 takes tone digits (a-f folded to
-     * capitals), column 5 characters 32-126. Nothing for a refused key or another column.
+     * What a character typed into the text editor enters: column 2 takes tone digits (a-f folded
+     * to capitals), column 5 characters 32-126. Nothing for a refused character or another column.
+     * Backspace, Enter and Escape are the editor's own keys, not characters it enters.
      */
     static std::optional<char> acceptEditorKey(int column, char key);
     /** The text editor's limit: 40 in column 2, 7 in column 5, else 0. */
