@@ -18,6 +18,7 @@
 #include "Prompter.h"
 #include "Strings.h"
 #include "frm2Tone.h"
+#include "frm5Tone.h"
 #include "frmAbout.h"
 #include "frmComPort.h"
 #include "frmDTMF.h"
@@ -28,6 +29,7 @@
 #include "frmModel.h"
 #include "frmOption.h"
 #include "frmSC.h"
+#include "frmSpecial.h"
 #include "frmSpecialDTMF.h"
 #include "frmkey.h"
 
@@ -98,6 +100,15 @@ int TakeScreenshots(const QString& dir) {
         ok = saveGrab(twoTone, QDir(dir).filePath(QStringLiteral("two-tone") + suffix)) && ok;
         twoTone.findChild<QTabWidget*>(QStringLiteral("Tabs"))->setCurrentIndex(1);
         ok = saveGrab(twoTone, QDir(dir).filePath(QStringLiteral("two-tone-dec") + suffix)) && ok;
+        {
+            frm5Tone fiveTone(state, prompter, &window);
+            ok = saveGrab(fiveTone, QDir(dir).filePath(QStringLiteral("five-tone") + suffix)) && ok;
+        }  // closed before the next picture: it gives the image back its committed contents
+        frmSpecial botCall(FiveToneSpecialCall::kBot, QStringLiteral("12345"), state.language(), prompter, &window);
+        ok = saveGrab(botCall, QDir(dir).filePath(QStringLiteral("five-tone-special") + suffix)) && ok;
+        FiveToneCodeTable table;
+        frmSpecial1 codeCall(table, 1, state.language(), prompter, &window);
+        ok = saveGrab(codeCall, QDir(dir).filePath(QStringLiteral("five-tone-special-code") + suffix)) && ok;
         state.editing().currentRow = 3;  // a demo channel with a tone
         frmEdit edit(window.document(), prompter, &window);
         ok = saveGrab(edit, QDir(dir).filePath(QStringLiteral("edit") + suffix)) && ok;

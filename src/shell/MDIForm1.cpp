@@ -35,6 +35,7 @@
 #include "Prompter.h"
 #include "UiText.h"
 #include "frm2Tone.h"
+#include "frm5Tone.h"
 #include "frmAbout.h"
 #include "frmChannel.h"
 #include "frmComPort.h"
@@ -264,6 +265,8 @@ void MDIForm1::registerShellCommands() {
                     functionDialog([this] { return std::make_unique<frmDTMF>(m_state, m_prompter, this); }));
     registerCommand(QStringLiteral("mi2Tone"), true,
                     functionDialog([this] { return std::make_unique<frm2Tone>(m_state, this); }));
+    registerCommand(QStringLiteral("mi5Tone"), true,
+                    functionDialog([this] { return std::make_unique<frm5Tone>(m_state, m_prompter, this); }));
     registerCommand(QStringLiteral("miRead"), false, [this] { transferWithRadio(CloneDirection::Read); });
     registerCommand(QStringLiteral("miWrite"), true, [this] { transferWithRadio(CloneDirection::Write); });
     registerCommand(QStringLiteral("miEmb"), false, [this] { readEmbeddedInformation(); });

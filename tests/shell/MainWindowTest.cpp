@@ -180,9 +180,9 @@ TEST_F(ShellTest, TreeClicksOpenTheirEditors) {
     click("Item1");
     ASSERT_NE(w.channelWindow(), nullptr);
     // editors that are not built yet are shown disabled and do nothing
-    EXPECT_TRUE(w.treeView()->node("Item5")->isDisabled());
-    EXPECT_FALSE(w.action("mi5Tone")->isEnabled());
-    click("Item5");
+    EXPECT_TRUE(w.treeView()->node("Item8")->isDisabled());
+    EXPECT_FALSE(w.action("miNote")->isEnabled());
+    click("Item8");
     EXPECT_TRUE(prompter.dialogsRun.empty());
 }
 
