@@ -357,9 +357,12 @@ inline constexpr Field kFiveToneCodeRecords{"5-tone code records", 0x0D00, 32, 0
 /** The call list, which also travels alone as a ".note" file. */
 inline constexpr Field kCommunicationNote{"communication note", 0x1980, 0x2000 - 0x1980};
 
+// kFiveToneSettings and the BOT and EOT rows are areas around the 5-tone settings fields below.
+
 inline constexpr std::array kSignallingFields = {
-    kFiveToneSettings,   kFiveToneBotCode,     kFiveToneEotCode,
-    kFiveToneEmptyCodes, kFiveToneCodeRecords, kCommunicationNote,
+    kFiveToneEmptyCodes,
+    kFiveToneCodeRecords,
+    kCommunicationNote,
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -414,6 +417,67 @@ inline constexpr std::array kTwoToneFields = {
 };
 
 // ---------------------------------------------------------------------------------------------
+// 5-tone settings (0x0321-0x0334), the BOT and EOT codes (rows 0x0360 and 0x0370) and the eight
+// information groups (0x0500-0x05FF). Bytes 0x0320, 0x0323, 0x032A, 0x0331, 0x0335-0x033F and
+// byte 0 of the BOT and EOT rows belong to no editor: the radio keeps them.
+
+/** 0 none, 1 beep tone, 2 beep tone and respond. */
+inline constexpr Field kFiveToneDecodeResponse{"5-tone decoding response", 0x0321};
+/** A standard number, 0-13. */
+inline constexpr Field kFiveToneDecodeStandard{"5-tone decode standard", 0x0322};
+/** A tone-length code: tens of milliseconds, 3-10. */
+inline constexpr Field kFiveToneDecodeToneLength{"5-tone decode tone length", 0x0324};
+/** Five bytes, one decimal digit each, the first digit first. */
+inline constexpr Field kFiveToneSelfId{"5-tone self ID", 0x0325, 5};
+/** Tens of milliseconds, 1-255: the pre-carrier time, the delay after encoding, the first delay. */
+inline constexpr Field kFiveTonePretime{"5-tone pre-carrier time", 0x032B};
+inline constexpr Field kFiveToneTimeLapse{"5-tone delay after encoding", 0x032C};
+/** 0 off, else seconds, 5-75. */
+inline constexpr Field kFiveTonePauseTime{"5-tone PTT ID pause time", 0x032D};
+/** Tenths of a second, 0-250. */
+inline constexpr Field kFiveToneAutoResetTime{"5-tone auto reset time", 0x032E};
+inline constexpr Field kFiveToneFirstDelay{"5-tone first delay", 0x032F};
+inline constexpr Field kFiveToneSideTone{"5-tone side tone", 0x0330};
+/** 0 off, else the tone digit value of "B", "C", "D" or "F". */
+inline constexpr Field kFiveToneStopCode{"5-tone stop code", 0x0332};
+/** Tens of milliseconds, 0-255. */
+inline constexpr Field kFiveToneStopTime{"5-tone stop time", 0x0333};
+/** Tens of milliseconds, 0-200. */
+inline constexpr Field kFiveToneDecodeTime{"5-tone decode time", 0x0334};
+
+/** The BOT and EOT codes: copy 0 is the BOT code (row 0x0360), copy 1 the EOT code (row 0x0370). */
+inline constexpr Field kFiveTonePttStandard{"5-tone BOT/EOT standard", 0x0361, 1, 0xFF, 2, 16};
+/** Digits of the code, 0-24. */
+inline constexpr Field kFiveTonePttDigitCount{"5-tone BOT/EOT digit count", 0x0362, 1, 0xFF, 2, 16};
+inline constexpr Field kFiveTonePttToneLength{"5-tone BOT/EOT tone length", 0x0363, 1, 0xFF, 2, 16};
+/** Packed tone digits, two to a byte. */
+inline constexpr Field kFiveTonePttDigits{"5-tone BOT/EOT digits", 0x0364, 12, 0xFF, 2, 16};
+
+/** Information group g's 32-byte record; bytes 15 and 23-31 of a record belong to no editor. */
+inline constexpr Field kFiveToneInfoGroups{"5-tone information groups", 0x0500, 32, 0xFF, 8, 32};
+/** The function option, 0-6. */
+inline constexpr Field kFiveToneInfoOption{"5-tone information function option", 0x0500, 1, 0xFF, 8, 32};
+/** 0 none, 1 beep tone, 2 beep tone and respond. */
+inline constexpr Field kFiveToneInfoResponse{"5-tone information decoding response", 0x0501, 1, 0xFF, 8, 32};
+/** Digits of the information ID, 0-12. */
+inline constexpr Field kFiveToneInfoIdLength{"5-tone information ID length", 0x0502, 1, 0xFF, 8, 32};
+/** One tone digit value (0-15) per byte; 0x00 after the last digit. */
+inline constexpr Field kFiveToneInfoId{"5-tone information ID", 0x0503, 12, 0xFF, 8, 32};
+/** Seven single-byte characters, blank-padded; all 0x00 = no name. */
+inline constexpr Field kFiveToneInfoName{"5-tone information function name", 0x0510, 7, 0xFF, 8, 32};
+
+// kFiveToneInfoGroups is the record around the group fields, so no table lists it.
+
+inline constexpr std::array kFiveToneSettingsFields = {
+    kFiveToneDecodeResponse, kFiveToneDecodeStandard, kFiveToneDecodeToneLength, kFiveToneSelfId,
+    kFiveTonePretime,        kFiveToneTimeLapse,      kFiveTonePauseTime,        kFiveToneAutoResetTime,
+    kFiveToneFirstDelay,     kFiveToneSideTone,       kFiveToneStopCode,         kFiveToneStopTime,
+    kFiveToneDecodeTime,     kFiveTonePttStandard,    kFiveTonePttDigitCount,    kFiveTonePttToneLength,
+    kFiveTonePttDigits,      kFiveToneInfoOption,     kFiveToneInfoResponse,     kFiveToneInfoIdLength,
+    kFiveToneInfoId,         kFiveToneInfoName,
+};
+
+// ---------------------------------------------------------------------------------------------
 // Bytes no window edits: only the default image fills them, and a clone write sends them.
 
 inline constexpr Field kEmergencyReserved{"emergency row, not edited", 0x03AB, 2};
@@ -427,7 +491,7 @@ inline constexpr std::array kReservedFields = {kEmergencyReserved, kScanReserved
 /** Every named image field. */
 inline constexpr auto kImageFields =
     Join(kIdentificationFields, kChannelFields, kOptionFields, kKeyLockFields, kScanFields, kEmergencyFields,
-         kDtmfFields, kSignallingFields, kTwoToneFields, kReservedFields);
+         kDtmfFields, kSignallingFields, kTwoToneFields, kFiveToneSettingsFields, kReservedFields);
 
 /** The value of a one-byte image field, moved down to bit 0. */
 inline std::uint8_t ReadField(const RadioImage& image, const Field& field) {

@@ -17,7 +17,7 @@ namespace {
 
 using ::testing::StartsWith;
 
-constexpr std::size_t kEntryCount = 282;
+constexpr std::size_t kEntryCount = 286;
 
 // The numbered texts, then the program's own texts.
 bool IsEnglishNumber(int n) {
@@ -115,8 +115,9 @@ TEST(Strings, TextsAreExactInBothLanguages) {
         {TextId::Copyright, 20108, "© 2026 the vmprog developers", "© 2026 vmprog 开发者"},
         {TextId::SquelchAnd, 20201, "AND", "与"},
         {TextId::FunKey, 20304, "Fun Key", "Fun 键"},
-        {TextId::RadioBand, 20405, "Frequency", "频段"},                         // same English as Frequency
-        {TextId::DealerInformation, 20415, "Dealer Information", "经销商信息"},  // last line
+        {TextId::RadioBand, 20405, "Frequency", "频段"},  // same English as Frequency
+        {TextId::DealerInformation, 20415, "Dealer Information", "经销商信息"},
+        {TextId::ReferenceRepeatTone, 20504, "REPEAT TONE E", "重复音E"},  // last line
     };
     for (const SpotCheck& check : checks) {
         SCOPED_TRACE(check.number);
