@@ -68,6 +68,12 @@ struct FiveToneSettings {
      */
     void encode(RadioImage& image) const;
 
+    /**
+     * The standard the reference panel shows once the dialog has loaded: every standard list
+     * shows its table when an entry is chosen, and the EOT standard is the last one loaded.
+     */
+    int loadedPanelStandard() const { return eot.standard; }
+
     /** Whether a self ID can be saved: exactly five digits. */
     static bool selfIdValid(std::string_view id);
 

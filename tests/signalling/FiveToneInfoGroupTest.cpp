@@ -216,6 +216,21 @@ TEST(FiveToneInfoGroup, TheNameIsBlankPaddedAndReadWithoutBlanks) {
     }
 }
 
+// What the frame shows when the user comes back to a group: the fields left were written at once.
+TEST(FiveToneInfoGroup, ReturningToAGroupShowsWhatItsFieldsWroteOnLeaving) {
+    RadioImage image;
+    G first = G::load(image, 0);
+    first.chooseOption(image, 0, G::kCallAll);
+    first.leaveId(image, 0, "12AB");
+    first.leaveName(image, 0, "BASE");
+    const G second = G::load(image, 1);
+    EXPECT_EQ(second, G{});
+    const G again = G::load(image, 0);
+    EXPECT_EQ(again.option, G::kCallAll);
+    EXPECT_EQ(again.id, "12AB");
+    EXPECT_EQ(again.name, "BASE");
+}
+
 TEST(FiveToneInfoGroup, SavingWritesTheWholeRecordAndNothingElse) {
     RadioImage image;
     image.fill(0x0500, 256, 0x99);

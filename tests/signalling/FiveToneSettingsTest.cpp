@@ -262,6 +262,9 @@ TEST(FiveToneSettings, BotAndEotHaveTheirOwnStandardAndToneLength) {
     EXPECT_EQ(s.bot.toneLength, 7);
     EXPECT_EQ(s.eot.standard, 0);
     EXPECT_EQ(s.eot.toneLength, 0);
+    EXPECT_EQ(s.loadedPanelStandard(), 0);  // the EOT standard, loaded last
+    image.setByte(0x0371, 13);
+    EXPECT_EQ(S::decode(image).loadedPanelStandard(), 13);
     EXPECT_EQ(s.bot.code, "9F" + std::string(22, '0'));
     s.encode(image);
     EXPECT_EQ(bytesAt(image, 0x0361, 4), (Bytes{11, 24, 10, 0x9F}));
