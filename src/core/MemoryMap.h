@@ -478,6 +478,24 @@ inline constexpr std::array kFiveToneSettingsFields = {
 };
 
 // ---------------------------------------------------------------------------------------------
+// 5-tone code table: offsets within a code record (kFiveToneCodeRecords, 32 bytes; bytes +0 and +31
+// are never touched). The digit count and tone length lie at kFiveToneDigitCountOffset and
+// kFiveToneLengthOffset; the empty-code bitmap is kFiveToneEmptyCodes, of which bits 4-7 of the last
+// byte belong to no code.
+
+/** The encode standard's list position. */
+inline constexpr std::size_t kFiveToneTableStandardOffset = 1;
+/** Packed tone digits, at most 40. */
+inline constexpr std::size_t kFiveToneTableDigitsOffset = 4;
+inline constexpr std::size_t kFiveToneTableDigitsLength = 20;
+/** A data call's message, one character code per byte, after its 8-digit header. */
+inline constexpr std::size_t kFiveToneTableMessageOffset = 8;
+inline constexpr std::size_t kFiveToneTableMessageLength = 16;
+/** The name, blank-padded; all 0x00 = no name. */
+inline constexpr std::size_t kFiveToneTableNameOffset = 24;
+inline constexpr std::size_t kFiveToneTableNameLength = 7;
+
+// ---------------------------------------------------------------------------------------------
 // Bytes no window edits: only the default image fills them, and a clone write sends them.
 
 inline constexpr Field kEmergencyReserved{"emergency row, not edited", 0x03AB, 2};

@@ -17,7 +17,7 @@ namespace {
 
 using ::testing::StartsWith;
 
-constexpr std::size_t kEntryCount = 286;
+constexpr std::size_t kEntryCount = 288;
 
 // The numbered texts, then the program's own texts.
 bool IsEnglishNumber(int n) {
@@ -117,7 +117,13 @@ TEST(Strings, TextsAreExactInBothLanguages) {
         {TextId::FunKey, 20304, "Fun Key", "Fun 键"},
         {TextId::RadioBand, 20405, "Frequency", "频段"},  // same English as Frequency
         {TextId::DealerInformation, 20415, "Dealer Information", "经销商信息"},
-        {TextId::ReferenceRepeatTone, 20504, "REPEAT TONE E", "重复音E"},  // last line
+        {TextId::ReferenceRepeatTone, 20504, "REPEAT TONE E", "重复音E"},
+        {TextId::FiveToneCodeTooLong, 20511,
+         "The code holds at most 24 digits: a message can have at most 8 characters.",
+         "代码最多24位：信息最多8个字符。"},
+        // The question is shown in English in both languages.
+        {TextId::ResetSpecialCallQuestion, 20512, "Reset Special Call of this channel,OK or Not",
+         "Reset Special Call of this channel,OK or Not"},  // last line
     };
     for (const SpotCheck& check : checks) {
         SCOPED_TRACE(check.number);
