@@ -62,18 +62,19 @@ constexpr int kEotStandard = 16;
 constexpr int kEotToneLength = 17;
 
 // The general fields in their column, after the self ID.
-constexpr std::array<int, 11> kGeneralLists{kDecodeStandard, kDecodeResponse, kDecodeToneLength, kPretime,
-                                            kAutoReset,      kTimeLapse,      kPause,            kFirstDelay,
-                                            kStopCode,       kStopTime,       kDecodeTime};
+constexpr std::array<int, 11> kGeneralLists{kDecodeStandard, kDecodeResponse, kDecodeToneLength, kPretime,  kAutoReset,
+                                            kTimeLapse,      kPause,          kFirstDelay,       kStopCode, kStopTime,
+                                            kDecodeTime};
 
 constexpr std::array<TextId, 18> kLabelTexts{
-    TextId::DecodeStandard,      TextId::DecodingResponse, TextId::DecodeToneTime, TextId::Pretime,
-    TextId::AutoResetTime,       TextId::TimeLapseAfterEncode, TextId::PttIdPauseTime, TextId::FirstDelay,
-    TextId::StopCode,            TextId::StopTime,         TextId::InformationIdNumber, TextId::FunctionOption,
-    TextId::DecodingResponse,    TextId::DecodeTime,       TextId::EncodeStandard, TextId::EncodeToneTime,
-    TextId::EncodeStandard,      TextId::EncodeToneTime};
+    TextId::DecodeStandard,   TextId::DecodingResponse,    TextId::DecodeToneTime,
+    TextId::Pretime,          TextId::AutoResetTime,       TextId::TimeLapseAfterEncode,
+    TextId::PttIdPauseTime,   TextId::FirstDelay,          TextId::StopCode,
+    TextId::StopTime,         TextId::InformationIdNumber, TextId::FunctionOption,
+    TextId::DecodingResponse, TextId::DecodeTime,          TextId::EncodeStandard,
+    TextId::EncodeToneTime,   TextId::EncodeStandard,      TextId::EncodeToneTime};
 
-constexpr int kVisibleCodes = 10;
+constexpr int kVisibleCodes = 12;
 constexpr int kTwipsPerPixel = 15;
 
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
@@ -200,6 +201,7 @@ frm5Tone::frm5Tone(AppState& state, Prompter& prompter, QWidget* parent)
     m_eotSpecial->setObjectName(QStringLiteral("Command3"));
     m_codeSpecial->setObjectName(QStringLiteral("Command1"));
     m_ok->setObjectName(QStringLiteral("CmdOK"));
+    m_ok->setDefault(true);
     m_cancel->setObjectName(QStringLiteral("CmdCannel"));
     for (QLineEdit* field : {m_selfId, m_infoId, m_infoName, m_bot, m_eot}) {
         field->installEventFilter(this);
@@ -225,12 +227,12 @@ frm5Tone::frm5Tone(AppState& state, Prompter& prompter, QWidget* parent)
     m_textEditor->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(highlight); }"));
     m_textEditor->hide();
     m_editorFilters = {
-        new CharacterFilter([](char c) { return FiveToneCodeTable::acceptEditorKey(FiveToneCodeTable::kEncodeIdColumn, c); },
-                            static_cast<int>(FiveToneCodeTable::editorMaxLength(FiveToneCodeTable::kEncodeIdColumn)),
-                            m_textEditor),
-        new CharacterFilter([](char c) { return FiveToneCodeTable::acceptEditorKey(FiveToneCodeTable::kNameColumn, c); },
-                            static_cast<int>(FiveToneCodeTable::editorMaxLength(FiveToneCodeTable::kNameColumn)),
-                            m_textEditor)};
+        new CharacterFilter(
+            [](char c) { return FiveToneCodeTable::acceptEditorKey(FiveToneCodeTable::kEncodeIdColumn, c); },
+            static_cast<int>(FiveToneCodeTable::editorMaxLength(FiveToneCodeTable::kEncodeIdColumn)), m_textEditor),
+        new CharacterFilter(
+            [](char c) { return FiveToneCodeTable::acceptEditorKey(FiveToneCodeTable::kNameColumn, c); },
+            static_cast<int>(FiveToneCodeTable::editorMaxLength(FiveToneCodeTable::kNameColumn)), m_textEditor)};
     m_dropDown->setObjectName(QStringLiteral("CboEdit"));
     m_dropDown->hide();
 
@@ -328,23 +330,19 @@ void frm5Tone::buildLayout() {
         grid->addWidget(codeLabel, 2, 0);
         grid->addWidget(code, 2, 1);
         grid->addWidget(special, 3, 1, Qt::AlignRight);
+        grid->setVerticalSpacing(4);
         code->setMinimumWidth(code->fontMetrics().horizontalAdvance(QLatin1Char('D')) * 24 + 12);
     };
     pttFrame(m_botFrame, kBotStandard, kBotToneLength, m_botLabel, m_bot, m_botSpecial);
     pttFrame(m_eotFrame, kEotStandard, kEotToneLength, m_eotLabel, m_eot, m_eotSpecial);
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(m_infoFrame);
-    auto* ptt = new QHBoxLayout;
-    ptt->addWidget(m_botFrame);
-    ptt->addWidget(m_eotFrame);
-    right->addLayout(ptt);
-
+    // Two bands: the settings, the panel and the information groups; below them the code table
+    // beside the BOT and EOT codes. Kept narrow enough for a 1280-pixel screen.
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     top->addLayout(general);
     top->addWidget(m_panel);
-    top->addLayout(right, 1);
+    top->addWidget(m_infoFrame, 1);
 
     auto* codes = new QVBoxLayout;
     codes->addWidget(m_grid);
@@ -352,10 +350,19 @@ void frm5Tone::buildLayout() {
     codeButtons->addStretch(1);
     codeButtons->addWidget(m_codeSpecial);
     codes->addLayout(codeButtons);
+    codes->addStretch(1);
+    auto* ptt = new QVBoxLayout;
+    ptt->addWidget(m_botFrame);
+    ptt->addWidget(m_eotFrame);
+    ptt->addStretch(1);
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(12);
+    bottom->addLayout(codes);
+    bottom->addLayout(ptt, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(codes);
+    layout->addLayout(bottom);
     layout->addSpacing(4);
     layout->addLayout(buttonRow({m_ok, m_cancel}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -602,10 +609,9 @@ bool frm5Tone::resetAllowed(int code, int column) {
     if (!m_table.asksReset(code, column)) {
         return true;
     }
-    const Answer answer =
-        m_prompter.ask(this, Message{fromUtf8(FiveToneCodeTable::resetQuestion(m_state.language())),
-                                     QString::fromLatin1(kProductTitle), MessageIcon::Critical,
-                                     MessageButtons::OkCancel});
+    const Answer answer = m_prompter.ask(
+        this, Message{fromUtf8(FiveToneCodeTable::resetQuestion(m_state.language())),
+                      QString::fromLatin1(kProductTitle), MessageIcon::Critical, MessageButtons::OkCancel});
     if (answer != Answer::Ok) {
         return false;
     }

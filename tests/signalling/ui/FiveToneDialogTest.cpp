@@ -80,7 +80,11 @@ protected:
         grid()->setFocus(Qt::MouseFocusReason);
         grid()->setCurrentIndex(grid()->model()->index(code, column));
     }
-    void typeHere(const QString& keys) const { QTest::keyClicks(QApplication::focusWidget(), keys); }
+    void typeHere(const QString& keys) const {
+        for (const QChar key : keys) {  // the first key may open an editor that takes the rest
+            QTest::keyClicks(QApplication::focusWidget(), QString(key));
+        }
+    }
     void pressHere(Qt::Key key) const { QTest::keyClick(QApplication::focusWidget(), key); }
 
     AppState state{kModelVM50};
@@ -131,6 +135,9 @@ TEST_F(FiveToneDialogTest, CancelGivesBackAnInformationGroupWrittenWhileOpen) {
 
 TEST_F(FiveToneDialogTest, ANameEditedInOneGroupIsThereAgainAfterVisitingAnother) {
     open();
+    QComboBox* option = list(11);
+    option->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(option, Qt::Key_Down);  // Call ALL: a group with a name
     typeInto(field("Text3"), "BASE");
     QComboBox* selector = list(10);
     selector->setFocus(Qt::MouseFocusReason);
