@@ -4,6 +4,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QLineEdit;
 class QMouseEvent;
 
 namespace vm {
@@ -28,6 +29,18 @@ class GridView : public QTableView {
     Q_OBJECT
 public:
     explicit GridView(GridHooks hooks, QWidget* parent = nullptr);
+
+    /**
+     * What every grid with laid-over editors wants: no built-in editing, one current cell, Tab
+     * leaving the grid, no wrapped cells and column headings that ignore clicks.
+     */
+    void setUpForCellEditors();
+
+    /**
+     * A line edit for laying over a cell: frameless, hidden until a cell is edited, and (with
+     * `outlined`) drawn with a thin outline that tells it apart from the highlighted current cell.
+     */
+    QLineEdit* newCellEditor(const QString& objectName, bool outlined = true);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

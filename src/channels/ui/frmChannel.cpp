@@ -40,6 +40,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+QTableView* frmChannel::grid() const { return m_grid; }
+
 frmChannel::frmChannel(Document& document, Prompter& prompter, QWidget* parent)
     : QWidget(parent),
       m_document(document),
@@ -52,24 +54,15 @@ frmChannel::frmChannel(Document& document, Prompter& prompter, QWidget* parent)
     m_grid->setObjectName(QStringLiteral("ChannelGrid"));
     m_grid->setModel(m_model);
     m_grid->verticalHeader()->hide();
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_grid->setTabKeyNavigation(false);
-    m_grid->setWordWrap(false);
+    m_grid->setUpForCellEditors();
     m_grid->horizontalHeader()->setMinimumHeight(pixels(kHeadingHeightTwips));
     m_grid->horizontalHeader()->setHighlightSections(false);
-    m_grid->horizontalHeader()->setSectionsClickable(false);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid);  // the grid fills the whole window
 
-    m_text = new QLineEdit(m_grid->viewport());
-    m_text->setObjectName(QStringLiteral("TxtChannel"));
-    m_text->setAlignment(Qt::AlignCenter);
-    m_text->setFrame(false);
-    m_text->hide();
+    m_text = m_grid->newCellEditor(QStringLiteral("TxtChannel"), false);
     m_text->installEventFilter(this);
 
     m_tone = new ToneCombo(m_grid->viewport());

@@ -14,6 +14,7 @@ namespace vm {
 
 class AppState;
 class ChannelTableModel;
+class GridView;
 struct GridHooks;
 class Document;
 class Prompter;
@@ -60,7 +61,7 @@ public:
     static QString captionFor(int row, int language);
 
     ChannelTable& table() { return m_table; }
-    QTableView* grid() const { return m_grid; }
+    QTableView* grid() const;
     ChannelTableModel* model() const { return m_model; }
     QLineEdit* textEditor() const { return m_text; }
     ToneCombo* toneEditor() const { return m_tone; }
@@ -97,7 +98,7 @@ private:
     Prompter& m_prompter;
     ChannelTable& m_table;
     ChannelTableModel* m_model;
-    QTableView* m_grid;
+    GridView* m_grid;
     QLineEdit* m_text;
     ToneCombo* m_tone;
     QComboBox* m_list;

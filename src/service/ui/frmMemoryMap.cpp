@@ -135,6 +135,8 @@ void MemoryMapModel::store(RadioImage& image) const {
 // ---------------------------------------------------------------------------------------------
 // Loading
 
+QTableView* frmMemoryMap::grid() const { return m_grid; }
+
 frmMemoryMap::frmMemoryMap(Document& document, QWidget* parent)
     : QDialog(parent),
       m_document(document),
@@ -150,11 +152,7 @@ frmMemoryMap::frmMemoryMap(Document& document, QWidget* parent)
 
     m_grid->setObjectName(QStringLiteral("msgMemory"));
     m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_grid->setTabKeyNavigation(false);
-    m_grid->setWordWrap(false);
+    m_grid->setUpForCellEditors();
     m_grid->setCornerButtonEnabled(false);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -165,18 +163,12 @@ frmMemoryMap::frmMemoryMap(Document& document, QWidget* parent)
         header->setMinimumSectionSize(1);
     }
 
-    m_editor = new QLineEdit(m_grid->viewport());
-    m_editor->setObjectName(QStringLiteral("txtMemory"));
-    m_editor->setFrame(false);
-    // A thin outline tells an open editor apart from the highlighted current cell.
-    m_editor->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(highlight); }"));
-    m_editor->setAlignment(Qt::AlignCenter);
+    m_editor = m_grid->newCellEditor(QStringLiteral("txtMemory"));
     m_editor->setMaxLength(2);
     // Paste, drops and input methods would bypass the key rules.
     m_editor->setContextMenuPolicy(Qt::NoContextMenu);
     m_editor->setAcceptDrops(false);
     m_editor->setAttribute(Qt::WA_InputMethodEnabled, false);
-    m_editor->hide();
     m_editor->installEventFilter(this);
 
     m_address->setObjectName(QStringLiteral("lblAddr"));

@@ -16,6 +16,7 @@ class QTableView;
 
 namespace vm {
 
+class GridView;
 struct GridHooks;
 class Document;
 
@@ -56,7 +57,7 @@ public:
     explicit frmMemoryMap(Document& document, QWidget* parent = nullptr);
     ~frmMemoryMap() override;
 
-    QTableView* grid() const { return m_grid; }
+    QTableView* grid() const;
     MemoryMapModel* model() const { return m_model; }
     QLineEdit* editor() const { return m_editor; }
 
@@ -79,7 +80,7 @@ private:
 
     Document& m_document;
     MemoryMapModel* m_model;
-    QTableView* m_grid;
+    GridView* m_grid;
     QLineEdit* m_editor;
     QLabel* m_address;
     QLabel* m_value;

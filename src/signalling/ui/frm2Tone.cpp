@@ -154,7 +154,7 @@ frm2Tone::frm2Tone(AppState& state, QWidget* parent)
       m_sideTone(new QCheckBox(this)),
       m_model(new TwoToneCodeModel(m_settings, state.locale(), this)),
       m_grid(new GridView(gridHooks(), this)),
-      m_editor(new QLineEdit(m_grid->viewport())),
+      m_editor(m_grid->newCellEditor(QStringLiteral("TxtEdit"))),
       m_toneFilter(new CharacterFilter(toneRule(state.locale()), kToneLength, m_editor)),
       m_nameFilter(new CharacterFilter(nameCharacter, static_cast<int>(TwoToneSettings::kNameLength), m_editor)),
       m_ok(new QPushButton(this)),
@@ -191,25 +191,14 @@ frm2Tone::frm2Tone(AppState& state, QWidget* parent)
 
     m_grid->setObjectName(QStringLiteral("Grid1"));
     m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_grid->setTabKeyNavigation(false);
-    m_grid->setWordWrap(false);
+    m_grid->setUpForCellEditors();
     m_grid->setCornerButtonEnabled(false);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_grid->verticalHeader()->hide();  // column 0 numbers the codes
-    m_grid->horizontalHeader()->setSectionsClickable(false);
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-
-    m_editor->setObjectName(QStringLiteral("TxtEdit"));
-    m_editor->setFrame(false);
-    // A thin outline tells an open editor apart from the highlighted current cell.
-    m_editor->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(highlight); }"));
-    m_editor->hide();
 
     m_ok->setObjectName(QStringLiteral("CmdOK"));
     m_cancel->setObjectName(QStringLiteral("CmdCannel"));

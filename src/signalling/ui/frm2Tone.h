@@ -22,6 +22,7 @@ namespace vm {
 class AppState;
 class CharacterFilter;
 class TwoToneCodeModel;
+class GridView;
 struct GridHooks;
 
 /**
@@ -80,7 +81,7 @@ private:
     std::array<QLabel*, kFrequencies> m_frequencyLabels{};
     std::array<QLineEdit*, kFrequencies> m_frequencies{};
     TwoToneCodeModel* m_model;
-    QTableView* m_grid;
+    GridView* m_grid;
     QLineEdit* m_editor;
     CharacterFilter* m_toneFilter;
     CharacterFilter* m_nameFilter;

@@ -152,7 +152,7 @@ frm5Tone::frm5Tone(AppState& state, Prompter& prompter, QWidget* parent)
       m_eotSpecial(new QPushButton(this)),
       m_model(new FiveToneCodeModel(m_table, state.language(), this)),
       m_grid(new GridView(gridHooks(), this)),
-      m_textEditor(new QLineEdit(m_grid->viewport())),
+      m_textEditor(m_grid->newCellEditor(QStringLiteral("TxtEdit"))),
       m_dropDown(new QComboBox(m_grid->viewport())),
       m_codeSpecial(new QPushButton(this)),
       m_ok(new QPushButton(this)),
@@ -209,23 +209,13 @@ frm5Tone::frm5Tone(AppState& state, Prompter& prompter, QWidget* parent)
 
     m_grid->setObjectName(QStringLiteral("Grid1"));
     m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_grid->setTabKeyNavigation(false);
-    m_grid->setWordWrap(false);
+    m_grid->setUpForCellEditors();
     m_grid->setCornerButtonEnabled(false);
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_grid->verticalHeader()->hide();  // column 0 numbers the codes
-    m_grid->horizontalHeader()->setSectionsClickable(false);
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    m_textEditor->setObjectName(QStringLiteral("TxtEdit"));
-    m_textEditor->setFrame(false);
-    m_textEditor->setAlignment(Qt::AlignCenter);
-    m_textEditor->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(highlight); }"));
-    m_textEditor->hide();
     m_editorFilters = {
         new CharacterFilter(
             [](char c) { return FiveToneCodeTable::acceptEditorKey(FiveToneCodeTable::kEncodeIdColumn, c); },
