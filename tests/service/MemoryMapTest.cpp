@@ -16,6 +16,7 @@
 
 #include "AppState.h"
 #include "Document.h"
+#include "ImageBytes.h"
 #include "RadioImage.h"
 #include "frmMemoryMap.h"
 
@@ -26,20 +27,6 @@ namespace vm::test {
 namespace {
 
 std::size_t address(int row, int column) { return static_cast<std::size_t>(row * 16 + column); }
-
-// "" when the images agree, else the first differing address and both bytes.
-std::string firstDifference(const RadioImage& actual, const RadioImage& expected) {
-    for (std::size_t a = 0; a < kImageSize; ++a) {
-        if (actual.byte(a) != expected.byte(a)) {
-            return QStringLiteral("0x%1: %2, expected %3")
-                .arg(a, 4, 16, QLatin1Char('0'))
-                .arg(actual.byte(a), 2, 16, QLatin1Char('0'))
-                .arg(expected.byte(a), 2, 16, QLatin1Char('0'))
-                .toStdString();
-        }
-    }
-    return {};
-}
 
 class MemoryMapTest : public ::testing::Test {
 protected:
@@ -266,7 +253,7 @@ TEST_F(MemoryMapTest, LeavingTheEditorCompletesTheByte) {
         EXPECT_EQ(window->result(), QDialog::Accepted);
         RadioImage expected = original;
         expected.setByte(address(0x1F, 0xA), c.stored);
-        EXPECT_EQ(firstDifference(image, expected), "");
+        EXPECT_EQ(FirstDifference(image, expected), "");
     }
 }
 
@@ -290,7 +277,7 @@ TEST_F(MemoryMapTest, EnterMovesRightAndWrapsOnlyBelowGridRow128) {
         EXPECT_EQ(current(), std::make_pair(c.nextRow, c.nextColumn));
     }
     clickButton("CmdOK");
-    EXPECT_EQ(firstDifference(image, original), "");  // committing unchanged text changes nothing
+    EXPECT_EQ(FirstDifference(image, original), "");  // committing unchanged text changes nothing
 }
 
 TEST_F(MemoryMapTest, EscapeAndScrollingCancelTheEdit) {
@@ -312,7 +299,7 @@ TEST_F(MemoryMapTest, EscapeAndScrollingCancelTheEdit) {
     key(Qt::Key_Escape);  // on the grid it does not throw the window away
     EXPECT_TRUE(window->isVisible());
     clickButton("CmdOK");
-    EXPECT_EQ(firstDifference(image, original), "");
+    EXPECT_EQ(FirstDifference(image, original), "");
 }
 
 TEST_F(MemoryMapTest, CancelAfterEditsLeavesTheImageUnchanged) {
@@ -325,7 +312,7 @@ TEST_F(MemoryMapTest, CancelAfterEditsLeavesTheImageUnchanged) {
     clickButton("CmdCancel");
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Rejected);
-    EXPECT_EQ(firstDifference(image, original), "");
+    EXPECT_EQ(FirstDifference(image, original), "");
 }
 
 TEST_F(MemoryMapTest, OkWritesEveryByteBack) {
@@ -341,11 +328,11 @@ TEST_F(MemoryMapTest, OkWritesEveryByteBack) {
         key(Qt::Key_Return);
         expected.setByte(address(e.row, e.column), e.stored);
     }
-    EXPECT_EQ(firstDifference(image, original), "");  // nothing reaches the image before OK
+    EXPECT_EQ(FirstDifference(image, original), "");  // nothing reaches the image before OK
     clickButton("CmdOK");
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Accepted);
-    EXPECT_EQ(firstDifference(image, expected), "");
+    EXPECT_EQ(FirstDifference(image, expected), "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DtmfDigits.h"
+#include "ImageBytes.h"
 #include "RadioImage.h"
 
 namespace vm::test {
@@ -19,11 +20,6 @@ RadioImage noisyImage() {
     RadioImage image;
     image.fill(0, kImageSize, kNoise);
     return image;
-}
-
-Bytes bytesAt(const RadioImage& image, std::size_t address, std::size_t count) {
-    const auto range = image.range(address, count);
-    return Bytes(range.begin(), range.end());
 }
 
 // A text stored into a field over noise: its digit bytes from the first on, then the count byte.
@@ -44,7 +40,7 @@ TEST_P(DtmfDigitStore, PacksTwoDigitsPerByteHighNibbleFirstAndReadsBack) {
     ASSERT_EQ(c.digits.size(), c.field.bytes);
     RadioImage image = noisyImage();
     WriteDtmfDigits(image, c.field, c.text);
-    EXPECT_EQ(bytesAt(image, c.field.digits, c.field.bytes), c.digits);
+    EXPECT_EQ(BytesAt(image, c.field.digits, c.field.bytes), c.digits);
     EXPECT_EQ(image.byte(c.field.count), c.count);
     EXPECT_EQ(ReadDtmfDigits(image, c.field), c.text);
 }
@@ -138,7 +134,7 @@ TEST(DtmfDigits, OddTextsStayInsideTheirField) {
     RadioImage image = noisyImage();
     // A character that is no DTMF digit keeps code 0 but still counts.
     WriteDtmfDigits(image, DtmfMemoryField(0), "1x2");
-    EXPECT_EQ(bytesAt(image, 0x0400, 2), (Bytes{0x10, 0x20}));
+    EXPECT_EQ(BytesAt(image, 0x0400, 2), (Bytes{0x10, 0x20}));
     EXPECT_EQ(image.byte(0x040C), 3);
     EXPECT_EQ(ReadDtmfDigits(image, DtmfMemoryField(0)), "102");
 

@@ -10,6 +10,7 @@
 #include "AppState.h"
 #include "FiveToneCodeTable.h"
 #include "FiveToneDigits.h"
+#include "ImageBytes.h"
 #include "Strings.h"
 
 namespace vm::test {
@@ -23,11 +24,6 @@ constexpr std::size_t kCodes = 0x0D00;
 constexpr const char* kSelf = "12345";
 
 std::size_t record(int code) { return kCodes + 32 * static_cast<std::size_t>(code); }
-
-Bytes bytesAt(const RadioImage& image, std::size_t address, std::size_t count) {
-    const auto span = image.range(address, count);
-    return {span.begin(), span.end()};
-}
 
 void put(RadioImage& image, std::size_t address, const Bytes& bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -131,7 +127,7 @@ TEST(FiveToneCodeTable, TypedEncodeIdsFollowTheCommitRulesAndSave) {
         EXPECT_EQ(image.byte(record(7) + 2), c.count);
         Bytes digits = c.digits;
         digits.resize(20, 0x00);
-        EXPECT_EQ(bytesAt(image, record(7) + 4, 20), digits);
+        EXPECT_EQ(BytesAt(image, record(7) + 4, 20), digits);
         EXPECT_EQ(markedEmpty(image, 7), std::string(c.specialCall).empty() && std::string(c.encodeId).empty());
     }
 }
@@ -149,7 +145,7 @@ TEST(FiveToneCodeTable, CommitsOnSpecialCallRows) {
     RadioImage image;
     table.encode(image, kSelf);
     EXPECT_EQ(image.byte(record(3) + 2), 7);
-    EXPECT_EQ(bytesAt(image, record(3) + 4, 5), (Bytes{0xE6, 0x12, 0x34, 0x5E, 0x00}));
+    EXPECT_EQ(BytesAt(image, record(3) + 4, 5), (Bytes{0xE6, 0x12, 0x34, 0x5E, 0x00}));
 
     // The other rules still apply to it.
     table.commitEncodeId(3, "6789012345", kSelf);
@@ -188,7 +184,7 @@ TEST(FiveToneCodeTable, DataCallSavesItsHeaderAndMessageAndOpensAgain) {
         EXPECT_EQ(image.byte(record(42) + 2), c.count);
         Bytes bytes = c.bytes;
         bytes.resize(20, 0x00);
-        EXPECT_EQ(bytesAt(image, record(42) + 4, 20), bytes);
+        EXPECT_EQ(BytesAt(image, record(42) + 4, 20), bytes);
         EXPECT_FALSE(markedEmpty(image, 42));
 
         const Table opened = Table::decode(image, kSelf);
@@ -307,7 +303,7 @@ TEST(FiveToneCodeTable, EmptyCodesOpenBlankAndLoseTheirName) {
     EXPECT_EQ(table.cellText(5, 5, English), "");
     table.encode(image, kSelf);
     EXPECT_TRUE(markedEmpty(image, 5));
-    EXPECT_EQ(bytesAt(image, record(5), 32), (Bytes{0xA5, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    EXPECT_EQ(BytesAt(image, record(5), 32), (Bytes{0xA5, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                     0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x5A}));
 
     // A row emptied in the grid keeps its name, standard and length: they are saved with it.
@@ -319,7 +315,7 @@ TEST(FiveToneCodeTable, EmptyCodesOpenBlankAndLoseTheirName) {
     edited.encode(image, kSelf);
     EXPECT_TRUE(markedEmpty(image, 6));
     EXPECT_EQ(image.byte(record(6) + 1), 7);
-    EXPECT_EQ(bytesAt(image, record(6) + 24, 7), (Bytes{'K', 'E', 'E', 'P', 0x20, 0x20, 0x20}));
+    EXPECT_EQ(BytesAt(image, record(6) + 24, 7), (Bytes{'K', 'E', 'E', 'P', 0x20, 0x20, 0x20}));
 }
 
 TEST(FiveToneCodeTable, NamesArePaddedWithBlanksAndReadUpToTheFirstZero) {
@@ -343,7 +339,7 @@ TEST(FiveToneCodeTable, NamesArePaddedWithBlanksAndReadUpToTheFirstZero) {
         table.commitName(99, c.typed);
         RadioImage image;
         table.encode(image, kSelf);
-        EXPECT_EQ(bytesAt(image, record(99) + 24, 7), c.stored);
+        EXPECT_EQ(BytesAt(image, record(99) + 24, 7), c.stored);
         EXPECT_EQ(Table::decode(image, kSelf).cellText(99, 5, English), c.shown);
     }
 
@@ -362,11 +358,11 @@ TEST(FiveToneCodeTable, BitmapBitsFollowTheRowsAndTheSpareBitsStay) {
     table.setPttId(97);
     table.setAni(98, "67890");
     table.encode(image, kSelf);
-    EXPECT_EQ(bytesAt(image, kBitmap, 16),
+    EXPECT_EQ(BytesAt(image, kBitmap, 16),
               (Bytes{0xFE, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xA9, 0xFF, 0xFF, 0xFF}));
     image.fill(kBitmap, 16, 0x00);
     Table{}.encode(image, kSelf);
-    EXPECT_EQ(bytesAt(image, kBitmap, 16),
+    EXPECT_EQ(BytesAt(image, kBitmap, 16),
               (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0, 0, 0}));
 }
 
@@ -378,11 +374,11 @@ TEST(FiveToneCodeTable, SpecialCallsFollowTheSelfIdWhenSaved) {
     RadioImage image;
     table.encode(image, "54321");
     EXPECT_EQ(image.byte(record(10) + 2), 7);
-    EXPECT_EQ(bytesAt(image, record(10) + 4, 4), (Bytes{0xE6, 0x54, 0x32, 0x1E}));
+    EXPECT_EQ(BytesAt(image, record(10) + 4, 4), (Bytes{0xE6, 0x54, 0x32, 0x1E}));
     EXPECT_EQ(image.byte(record(11) + 2), 10);
-    EXPECT_EQ(bytesAt(image, record(11) + 4, 5), (Bytes{0x67, 0x89, 0x05, 0x43, 0x21}));
+    EXPECT_EQ(BytesAt(image, record(11) + 4, 5), (Bytes{0x67, 0x89, 0x05, 0x43, 0x21}));
     EXPECT_EQ(image.byte(record(12) + 2), 11);
-    EXPECT_EQ(bytesAt(image, record(12) + 4, 6), (Bytes{0x2E, 0x22, 0x2A, 0x54, 0x32, 0x1E}));
+    EXPECT_EQ(BytesAt(image, record(12) + 4, 6), (Bytes{0x2E, 0x22, 0x2A, 0x54, 0x32, 0x1E}));
     const Table opened = Table::decode(image, "54321");
     for (int code : {10, 11, 12}) {
         EXPECT_EQ(opened.codes[static_cast<std::size_t>(code)], table.codes[static_cast<std::size_t>(code)]) << code;
@@ -392,7 +388,7 @@ TEST(FiveToneCodeTable, SpecialCallsFollowTheSelfIdWhenSaved) {
 
     // A self ID that is not five digits (never saved by the dialog) still fills exactly five.
     table.encode(image, "12");
-    EXPECT_EQ(bytesAt(image, record(10) + 2, 6), (Bytes{7, 7, 0xE6, 0x12, 0x00, 0x0E}));
+    EXPECT_EQ(BytesAt(image, record(10) + 2, 6), (Bytes{7, 7, 0xE6, 0x12, 0x00, 0x0E}));
     EXPECT_EQ(image.byte(record(11) + 2), 10);
 }
 
@@ -618,8 +614,8 @@ TEST(FiveToneCodeTable, SavingWhatWasLoadedIsStableAndStaysInItsBytes) {
         Table::decode(twice, self).encode(twice, self);
         for (int code = 0; code < Table::kCodes; ++code) {
             if (markedEmpty(once, code)) {
-                ASSERT_EQ(bytesAt(twice, record(code) + 1, 30), blank) << "code " << code;
-                put(twice, record(code) + 1, bytesAt(once, record(code) + 1, 30));
+                ASSERT_EQ(BytesAt(twice, record(code) + 1, 30), blank) << "code " << code;
+                put(twice, record(code) + 1, BytesAt(once, record(code) + 1, 30));
             }
         }
         ASSERT_EQ(twice, once);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FiveToneInfoGroup.h"
+#include "ImageBytes.h"
 #include "RadioImage.h"
 #include "Strings.h"
 
@@ -16,11 +17,6 @@ using Texts = std::vector<std::string>;
 using Bytes = std::vector<std::uint8_t>;
 
 std::size_t record(int group) { return 0x0500 + 32 * static_cast<std::size_t>(group); }
-
-Bytes bytesAt(const RadioImage& image, std::size_t address, std::size_t count) {
-    const auto range = image.range(address, count);
-    return {range.begin(), range.end()};
-}
 
 TEST(FiveToneInfoGroup, EachGroupHasItsOwnRecord) {
     RadioImage image;
@@ -121,7 +117,7 @@ TEST(FiveToneInfoGroup, ChoosingAnOptionAppliesItsRuleAndWritesTheOptionOnly) {
     EXPECT_EQ(g.name, "BOSS");
     Bytes expected(32, 0x5A);
     expected[0] = G::kRemotelyStun;
-    EXPECT_EQ(bytesAt(image, record(1), 32), expected);
+    EXPECT_EQ(BytesAt(image, record(1), 32), expected);
 
     g.chooseOption(image, 1, G::kCallAll);
     EXPECT_EQ(g.response, G::kNone);
@@ -130,7 +126,7 @@ TEST(FiveToneInfoGroup, ChoosingAnOptionAppliesItsRuleAndWritesTheOptionOnly) {
     g.chooseOption(image, 1, G::kGroupCall);
     EXPECT_EQ(g.name, "");  // the field is emptied, the record's name waits for a save
     expected[0] = G::kGroupCall;
-    EXPECT_EQ(bytesAt(image, record(1), 32), expected);
+    EXPECT_EQ(BytesAt(image, record(1), 32), expected);
 }
 
 struct IdCase {
@@ -153,7 +149,7 @@ TEST(FiveToneInfoGroup, TheIdIsOneDigitValuePerByte) {
         G g = G::decode(image, 5);
         g.leaveId(image, 5, c.typed);
         EXPECT_EQ(image.byte(record(5) + 2), c.length) << c.typed;
-        EXPECT_EQ(bytesAt(image, record(5) + 3, 12), c.digits) << c.typed;
+        EXPECT_EQ(BytesAt(image, record(5) + 3, 12), c.digits) << c.typed;
         EXPECT_EQ(image.byte(record(5) + 15), 0x33);  // not the ID's
         EXPECT_EQ(image.byte(record(5) + 1), 0x33);   // the response waits for a save
         EXPECT_EQ(G::decode(image, 5).id, c.readBack) << c.typed;
@@ -196,15 +192,15 @@ TEST(FiveToneInfoGroup, TheNameIsBlankPaddedAndReadWithoutBlanks) {
     G g = G::decode(image, 4);
 
     g.leaveName(image, 4, "UNIT 1");
-    EXPECT_EQ(bytesAt(image, record(4) + 16, 8), (Bytes{'U', 'N', 'I', 'T', ' ', '1', ' ', 0x66}));
+    EXPECT_EQ(BytesAt(image, record(4) + 16, 8), (Bytes{'U', 'N', 'I', 'T', ' ', '1', ' ', 0x66}));
     EXPECT_EQ(G::decode(image, 4).name, "UNIT1");
 
     g.leaveName(image, 4, "ABCDEFGHI");  // seven fit
     EXPECT_EQ(g.name, "ABCDEFG");
-    EXPECT_EQ(bytesAt(image, record(4) + 16, 8), (Bytes{'A', 'B', 'C', 'D', 'E', 'F', 'G', 0x66}));
+    EXPECT_EQ(BytesAt(image, record(4) + 16, 8), (Bytes{'A', 'B', 'C', 'D', 'E', 'F', 'G', 0x66}));
 
     g.leaveName(image, 4, "");
-    EXPECT_EQ(bytesAt(image, record(4) + 16, 8), (Bytes{0, 0, 0, 0, 0, 0, 0, 0x66}));
+    EXPECT_EQ(BytesAt(image, record(4) + 16, 8), (Bytes{0, 0, 0, 0, 0, 0, 0, 0x66}));
     EXPECT_EQ(G::decode(image, 4).name, "");
 
     // A 0x00 empties the name wherever it stands.
@@ -245,9 +241,9 @@ TEST(FiveToneInfoGroup, SavingWritesTheWholeRecordAndNothingElse) {
     std::copy(written.begin(), written.end(), expected.begin());
     const Bytes name = {'K', 'I', 'L', 'L', ' ', ' ', ' '};
     std::copy(name.begin(), name.end(), expected.begin() + 16);
-    EXPECT_EQ(bytesAt(image, record(6), 32), expected);
-    EXPECT_EQ(bytesAt(image, record(5), 32), Bytes(32, 0x99));
-    EXPECT_EQ(bytesAt(image, record(7), 32), Bytes(32, 0x99));
+    EXPECT_EQ(BytesAt(image, record(6), 32), expected);
+    EXPECT_EQ(BytesAt(image, record(5), 32), Bytes(32, 0x99));
+    EXPECT_EQ(BytesAt(image, record(7), 32), Bytes(32, 0x99));
     EXPECT_EQ(G::decode(image, 6), g);
 
     // A group outside 1-8 writes nothing and reads as an empty group.

@@ -11,6 +11,7 @@
 #include "FiveToneDigits.h"
 #include "FiveToneInfoGroup.h"
 #include "FiveToneSettings.h"
+#include "ImageBytes.h"
 #include "RadioImage.h"
 #include "Strings.h"
 
@@ -27,11 +28,6 @@ constexpr std::size_t kEotRow = 0x0370;
 template <typename List>
 std::string at(const List& list, int entry) {
     return list.at(static_cast<std::size_t>(entry));
-}
-
-Bytes bytesAt(const RadioImage& image, std::size_t address, std::size_t count) {
-    const auto range = image.range(address, count);
-    return {range.begin(), range.end()};
 }
 
 TEST(FiveToneSettings, DefaultImageLoadsTheDefaults) {
@@ -160,9 +156,9 @@ TEST(FiveToneSettings, PositionsOutsideTheirListsSaveTheFirstEntry) {
     s.bot.standard = 14;
     s.eot.toneLength = 8;
     s.encode(image);
-    EXPECT_EQ(bytesAt(image, 0x0321, 4), (Bytes{0, 0, 0x77, 3}));  // 0x0323 is not the dialog's
-    EXPECT_EQ(bytesAt(image, 0x032B, 5), (Bytes{1, 1, 0, 0, 1}));
-    EXPECT_EQ(bytesAt(image, 0x0332, 3), (Bytes{0, 0, 0}));
+    EXPECT_EQ(BytesAt(image, 0x0321, 4), (Bytes{0, 0, 0x77, 3}));  // 0x0323 is not the dialog's
+    EXPECT_EQ(BytesAt(image, 0x032B, 5), (Bytes{1, 1, 0, 0, 1}));
+    EXPECT_EQ(BytesAt(image, 0x0332, 3), (Bytes{0, 0, 0}));
     EXPECT_EQ(image.byte(0x0361), 0);
     EXPECT_EQ(image.byte(0x0373), 3);
 }
@@ -200,13 +196,13 @@ TEST(FiveToneSettings, SelfIdIsFiveDecimalDigitBytes) {
         const S s = S::decode(image);
         EXPECT_EQ(s.selfId, c.shown);
         s.encode(image);
-        EXPECT_EQ(bytesAt(image, 0x0325, 5), c.saved) << c.shown;
+        EXPECT_EQ(BytesAt(image, 0x0325, 5), c.saved) << c.shown;
     }
     RadioImage image;
     S s = S::decode(image);
     s.selfId = "987";  // the dialog refuses to save it; a missing digit would store 0
     s.encode(image);
-    EXPECT_EQ(bytesAt(image, 0x0325, 5), (Bytes{9, 8, 7, 0, 0}));
+    EXPECT_EQ(BytesAt(image, 0x0325, 5), (Bytes{9, 8, 7, 0, 0}));
 }
 
 struct CodeCase {
@@ -242,7 +238,7 @@ TEST(FiveToneSettings, BotAndEotCodesArePackedWithTheirCount) {
             s.encode(image);
             EXPECT_EQ(image.byte(row), 0xAA) << c.text;
             EXPECT_EQ(image.byte(row + 2), c.count) << c.text;
-            EXPECT_EQ(bytesAt(image, row + 4, 12), c.digits) << c.text;
+            EXPECT_EQ(BytesAt(image, row + 4, 12), c.digits) << c.text;
             const S back = S::decode(image);
             EXPECT_EQ((row == kBotRow ? back.bot : back.eot).code, c.readBack) << c.text;
         }
@@ -267,8 +263,8 @@ TEST(FiveToneSettings, BotAndEotHaveTheirOwnStandardAndToneLength) {
     EXPECT_EQ(S::decode(image).loadedPanelStandard(), 13);
     EXPECT_EQ(s.bot.code, "9F" + std::string(22, '0'));
     s.encode(image);
-    EXPECT_EQ(bytesAt(image, 0x0361, 4), (Bytes{11, 24, 10, 0x9F}));
-    EXPECT_EQ(bytesAt(image, 0x0371, 3), (Bytes{0, 0, 3}));
+    EXPECT_EQ(BytesAt(image, 0x0361, 4), (Bytes{11, 24, 10, 0x9F}));
+    EXPECT_EQ(BytesAt(image, 0x0371, 3), (Bytes{0, 0, 3}));
 }
 
 TEST(FiveToneSettings, SelfIdMustBeExactlyFiveDigits) {

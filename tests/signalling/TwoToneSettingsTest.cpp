@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AppState.h"
+#include "ImageBytes.h"
 #include "Strings.h"
 #include "TwoToneSettings.h"
 
@@ -21,11 +22,6 @@ constexpr std::size_t kBitmap = 0x0380;
 constexpr std::size_t kCodes = 0x0B00;
 
 std::size_t record(int code) { return kCodes + 16 * static_cast<std::size_t>(code); }
-
-Bytes bytesAt(const RadioImage& image, std::size_t address, std::size_t count) {
-    const auto span = image.range(address, count);
-    return {span.begin(), span.end()};
-}
 
 void put(RadioImage& image, std::size_t address, const Bytes& bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -82,10 +78,10 @@ TEST(TwoToneSettings, DefaultImageLoadsTheDefaults) {
     // divides by the rounded tone (322 Hz, 1863).
     RadioImage saved = image;
     s.encode(saved);
-    EXPECT_EQ(bytesAt(saved, kRow, 0x18), bytesAt(image, kRow, 0x18));
-    EXPECT_EQ(bytesAt(saved, kBitmap, 4), bytesAt(image, kBitmap, 4));
-    EXPECT_EQ(bytesAt(image, record(0), 8), (Bytes{0x49, 0x07, 0x86, 0x02, 0x91, 0x0C, 0x41, 0x24}));
-    EXPECT_EQ(bytesAt(saved, record(0), 8), (Bytes{0x47, 0x07, 0x86, 0x02, 0x91, 0x0C, 0x41, 0x24}));
+    EXPECT_EQ(BytesAt(saved, kRow, 0x18), BytesAt(image, kRow, 0x18));
+    EXPECT_EQ(BytesAt(saved, kBitmap, 4), BytesAt(image, kBitmap, 4));
+    EXPECT_EQ(BytesAt(image, record(0), 8), (Bytes{0x49, 0x07, 0x86, 0x02, 0x91, 0x0C, 0x41, 0x24}));
+    EXPECT_EQ(BytesAt(saved, record(0), 8), (Bytes{0x47, 0x07, 0x86, 0x02, 0x91, 0x0C, 0x41, 0x24}));
 }
 
 TEST(TwoToneSettings, SingleByteFieldsLoadTheirEntryOrTheFirstAndSaveTheirCode) {
@@ -166,7 +162,7 @@ TEST(TwoToneSettings, FrequenciesAreHighByteFirstAndOutOfRangeLoadsAsTheLowest) 
     TwoToneSettings s = withFrequencies(3217, 9281, 6265, 20438);
     RadioImage image;
     s.encode(image);
-    EXPECT_EQ(bytesAt(image, 0x0310, 8), (Bytes{0x0C, 0x91, 0x24, 0x41, 0x18, 0x79, 0x4F, 0xD6}));
+    EXPECT_EQ(BytesAt(image, 0x0310, 8), (Bytes{0x0C, 0x91, 0x24, 0x41, 0x18, 0x79, 0x4F, 0xD6}));
 }
 
 TEST(TwoToneSettings, FormatWritesItsTonesAndConstantsLowByteFirst) {
@@ -188,7 +184,7 @@ TEST(TwoToneSettings, FormatWritesItsTonesAndConstantsLowByteFirst) {
         RadioImage image;
         image.fill(0x0300, 8, 0xAA);
         s.encode(image);
-        EXPECT_EQ(bytesAt(image, 0x0300, 8), c.decodeBytes) << c.format;
+        EXPECT_EQ(BytesAt(image, 0x0300, 8), c.decodeBytes) << c.format;
     }
 }
 
@@ -255,7 +251,7 @@ TEST(TwoToneSettings, CodeWithOnlyAFirstToneStoresItsDivisorAndAbsentSecondTone)
     image.fill(kBitmap, 4, 0xFF);
     image.fill(record(3), 16, 0x55);
     s.encode(image);
-    EXPECT_EQ(bytesAt(image, record(3), 16),
+    EXPECT_EQ(BytesAt(image, record(3), 16),
               (Bytes{0x58, 0x02, 0xFF, 0xFF, 0x10, 0x27, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0x55}));
     EXPECT_EQ(image.byte(kBitmap), 0xF7);
     EXPECT_EQ(TwoToneSettings::decode(image).codes[3], (TwoToneCode{10000, std::nullopt, ""}));
@@ -270,7 +266,7 @@ TEST(TwoToneSettings, DeletingAFirstToneMarksTheCodeEmpty) {
     s.codes[5] = {};
     s.encode(image);
     EXPECT_EQ(image.byte(kBitmap), 0x20);
-    EXPECT_EQ(bytesAt(image, record(5), 16),
+    EXPECT_EQ(BytesAt(image, record(5), 16),
               (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0x77}));
 }
 
@@ -291,7 +287,7 @@ TEST(TwoToneSettings, CodeNamesArePaddedWithBlanksAndReadUpToTheFirstZero) {
         s.codes[31] = {3217, std::nullopt, c.name};
         RadioImage image;
         s.encode(image);
-        EXPECT_EQ(bytesAt(image, record(31) + 8, 7), c.stored) << c.name;
+        EXPECT_EQ(BytesAt(image, record(31) + 8, 7), c.stored) << c.name;
         EXPECT_EQ(TwoToneSettings::decode(image).codes[31].name, c.loaded) << c.name;
     }
 
@@ -322,8 +318,8 @@ TEST(TwoToneSettings, CodeTonesAreHeldToTheTypedRangeWhenSaved) {
     ASSERT_EQ(s.codes[2], (TwoToneCode{0, std::nullopt, ""}));
     s.codes[3] = {0xFFFF, 1000, ""};
     s.encode(image);
-    EXPECT_EQ(bytesAt(image, record(2), 8), (Bytes{0x23, 0x08, 0xFF, 0xFF, 0x40, 0x0B, 0xFF, 0xFF}));  // 2083
-    EXPECT_EQ(bytesAt(image, record(3), 8), (Bytes{0xC0, 0x00, 0x23, 0x08, 0xB8, 0x79, 0x40, 0x0B}));  // 192
+    EXPECT_EQ(BytesAt(image, record(2), 8), (Bytes{0x23, 0x08, 0xFF, 0xFF, 0x40, 0x0B, 0xFF, 0xFF}));  // 2083
+    EXPECT_EQ(BytesAt(image, record(3), 8), (Bytes{0xC0, 0x00, 0x23, 0x08, 0xB8, 0x79, 0x40, 0x0B}));  // 192
 }
 
 TEST(TwoToneSettings, DivisorsRoundTheToneToWholeHertzHalvesToEven) {

@@ -16,6 +16,7 @@
 #include "AppState.h"
 #include "FiveToneCodeTable.h"
 #include "FiveToneSettings.h"
+#include "ImageBytes.h"
 #include "ScriptedPrompter.h"
 #include "Strings.h"
 #include "frm5Tone.h"
@@ -25,11 +26,6 @@ namespace vm::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes bytesIn(const RadioImage& image, std::size_t address, std::size_t count) {
-    const auto span = image.range(address, count);
-    return {span.begin(), span.end()};
-}
 
 std::size_t record(int code) { return 0x0D00 + 32 * static_cast<std::size_t>(code); }
 
@@ -127,10 +123,10 @@ TEST_F(FiveToneDialogTest, CancelGivesBackAnInformationGroupWrittenWhileOpen) {
     EXPECT_FALSE(list(12)->isEnabled());
     typeInto(field("Text3"), "UNIT 1");
     field("TxtID")->setFocus(Qt::MouseFocusReason);  // leaving the name writes it
-    EXPECT_EQ(bytesIn(state.image(), 0x0510, 7), (Bytes{'U', 'N', 'I', 'T', ' ', '1', ' '}));
+    EXPECT_EQ(BytesAt(state.image(), 0x0510, 7), (Bytes{'U', 'N', 'I', 'T', ' ', '1', ' '}));
     click("CmdCannel");
     EXPECT_EQ(state.image().byte(0x0500), 0);
-    EXPECT_EQ(bytesIn(state.image(), 0x0510, 7), Bytes(7, 0x00));
+    EXPECT_EQ(BytesAt(state.image(), 0x0510, 7), Bytes(7, 0x00));
 }
 
 TEST_F(FiveToneDialogTest, ANameEditedInOneGroupIsThereAgainAfterVisitingAnother) {
@@ -146,7 +142,7 @@ TEST_F(FiveToneDialogTest, ANameEditedInOneGroupIsThereAgainAfterVisitingAnother
     QTest::keyClick(selector, Qt::Key_Up);
     EXPECT_EQ(field("Text3")->text(), "BASE");
     click("CmdOK");
-    EXPECT_EQ(bytesIn(state.image(), 0x0510, 7), (Bytes{'B', 'A', 'S', 'E', ' ', ' ', ' '}));
+    EXPECT_EQ(BytesAt(state.image(), 0x0510, 7), (Bytes{'B', 'A', 'S', 'E', ' ', ' ', ' '}));
 }
 
 TEST_F(FiveToneDialogTest, TypedCodesFollowTheRepeatRuleAndEnterInTheLastNameWrapsToTheFirstRow) {
@@ -167,9 +163,9 @@ TEST_F(FiveToneDialogTest, TypedCodesFollowTheRepeatRuleAndEnterInTheLastNameWra
     EXPECT_EQ(grid()->currentIndex().column(), FiveToneCodeTable::kEncodeIdColumn);
 
     click("CmdOK");
-    EXPECT_EQ(bytesIn(state.image(), record(1) + 2, 5), (Bytes{5, 7, 0x1E, 0x2E, 0x3E}));
+    EXPECT_EQ(BytesAt(state.image(), record(1) + 2, 5), (Bytes{5, 7, 0x1E, 0x2E, 0x3E}));
     EXPECT_EQ(state.image().byte(0x0390) & 0x02, 0);  // code 1 is defined now
-    EXPECT_EQ(bytesIn(state.image(), record(99) + 24, 7), (Bytes{'B', 'O', 'S', 'S', ' ', ' ', ' '}));
+    EXPECT_EQ(BytesAt(state.image(), record(99) + 24, 7), (Bytes{'B', 'O', 'S', 'S', ' ', ' ', ' '}));
 }
 
 TEST_F(FiveToneDialogTest, EscapeInTheEditorRestoresTheCell) {
@@ -225,8 +221,8 @@ TEST_F(FiveToneDialogTest, SpecialCallsFillTheBotFieldAndTheSelfIdFollows) {
     click("Command3");
     EXPECT_EQ(field("Text6")->text(), "1E1E1D54321");  // the field's repeat rule ran over it
     click("CmdOK");
-    EXPECT_EQ(bytesIn(state.image(), 0x0362, 1), Bytes{7});
-    EXPECT_EQ(bytesIn(state.image(), 0x0364, 4), (Bytes{0xE6, 0x54, 0x32, 0x1E}));
+    EXPECT_EQ(BytesAt(state.image(), 0x0362, 1), Bytes{7});
+    EXPECT_EQ(BytesAt(state.image(), 0x0364, 4), (Bytes{0xE6, 0x54, 0x32, 0x1E}));
 }
 
 TEST_F(FiveToneDialogTest, ThePanelShowsTheStandardLastChosen) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "AppState.h"
+#include "ImageBytes.h"
 #include "Strings.h"
 #include "TwoToneSettings.h"
 #include "frm2Tone.h"
@@ -33,25 +34,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 std::size_t record(int code) { return 0x0B00 + 16 * static_cast<std::size_t>(code); }
-
-Bytes bytesIn(const RadioImage& image, std::size_t address, std::size_t count) {
-    const auto span = image.range(address, count);
-    return {span.begin(), span.end()};
-}
-
-// "" when the images agree, else the first differing address and both bytes.
-std::string firstDifference(const RadioImage& actual, const RadioImage& expected) {
-    for (std::size_t a = 0; a < kImageSize; ++a) {
-        if (actual.byte(a) != expected.byte(a)) {
-            return QStringLiteral("0x%1: %2, expected %3")
-                .arg(a, 4, 16, QLatin1Char('0'))
-                .arg(actual.byte(a), 2, 16, QLatin1Char('0'))
-                .arg(expected.byte(a), 2, 16, QLatin1Char('0'))
-                .toStdString();
-        }
-    }
-    return {};
-}
 
 // The default image: 2-tone defaults A = 321.7, B = 928.1, C = 626.5, D = 2043.8 Hz, format
 // "A-B", code 0 = 321.7 / 928.1 Hz without a name, codes 1-31 empty.
@@ -138,7 +120,7 @@ protected:
         return flags;
     }
 
-    Bytes bytesAt(std::size_t address, std::size_t count) const { return bytesIn(state.image(), address, count); }
+    Bytes bytesAt(std::size_t address, std::size_t count) const { return BytesAt(state.image(), address, count); }
 
     AppState state{kModelVM40};
     RadioImage before;
@@ -161,15 +143,15 @@ TEST_F(TwoToneDialogTest, OkWithoutEditsWritesOnlyWhatTheDefaultImageLacksAndOpe
     ASSERT_EQ(expected.byte(0x0B00), 0x49);
     expected.setByte(0x0B00, 0x47);
     for (int code = 1; code < 32; ++code) {
-        ASSERT_EQ(bytesIn(expected, record(code), 8), Bytes(8, 0x00)) << code;
+        ASSERT_EQ(BytesAt(expected, record(code), 8), Bytes(8, 0x00)) << code;
         expected.fill(record(code), 8, 0xFF);
     }
-    EXPECT_EQ(firstDifference(state.image(), expected), "");
+    EXPECT_EQ(FirstDifference(state.image(), expected), "");
 
     // Saved once, the image stays as it is.
     open();
     clickButton("CmdOK");
-    EXPECT_EQ(firstDifference(state.image(), before), "");
+    EXPECT_EQ(FirstDifference(state.image(), before), "");
 }
 
 TEST_F(TwoToneDialogTest, LoadsTheStoredFields) {
@@ -364,7 +346,7 @@ TEST_F(TwoToneDialogTest, EditorOpensWithTheCellTextSelectedAndEscapePutsItBack)
     key(Qt::Key_Escape);
     EXPECT_EQ(text(0, 3), "NAME   ");
     clickButton("CmdOK");
-    EXPECT_EQ(firstDifference(state.image(), before), "");
+    EXPECT_EQ(FirstDifference(state.image(), before), "");
 }
 
 TEST_F(TwoToneDialogTest, EmptyCodeIsEditedFromItsFirstTone) {
@@ -431,7 +413,7 @@ TEST_F(TwoToneDialogTest, CancelWritesNothing) {
     type("1000");
     clickButton("CmdCannel");
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
-    EXPECT_EQ(firstDifference(state.image(), before), "");
+    EXPECT_EQ(FirstDifference(state.image(), before), "");
 }
 
 TEST_F(TwoToneDialogTest, CaptionsInBothLanguages) {
