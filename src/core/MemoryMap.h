@@ -356,13 +356,19 @@ inline constexpr int kFiveToneCodeCount = 100;
 inline constexpr Field kFiveToneCodeRecords{"5-tone code records", 0x0D00, 32, 0xFF, 100, 32};
 /** The call list, which also travels alone as a ".note" file. */
 inline constexpr Field kCommunicationNote{"communication note", 0x1980, 0x2000 - 0x1980};
+/** 128 CALL IDs of five ASCII digits, back to back; 0x00 after the text. */
+inline constexpr Field kNoteCallIds{"call list CALL IDs", 0x1980, 5, 0xFF, 128, 5};
+/** 128 names of seven ASCII characters in eight-byte slots; byte 7 of a slot belongs to no entry. */
+inline constexpr Field kNoteNames{"call list names", 0x1C00, 7, 0xFF, 128, 8};
 
 // kFiveToneSettings and the BOT and EOT rows are areas around the 5-tone settings fields below.
 
+// kCommunicationNote is the area around the call-list fields, so no table lists it.
 inline constexpr std::array kSignallingFields = {
     kFiveToneEmptyCodes,
     kFiveToneCodeRecords,
-    kCommunicationNote,
+    kNoteCallIds,
+    kNoteNames,
 };
 
 // ---------------------------------------------------------------------------------------------
