@@ -13,6 +13,7 @@
 
 #include "AppSettings.h"
 #include "AppState.h"
+#include "CommunicationNote.h"
 #include "MDIForm1.h"
 #include "MemoryMap.h"
 #include "Prompter.h"
@@ -27,6 +28,7 @@
 #include "frmEmg.h"
 #include "frmMemoryMap.h"
 #include "frmModel.h"
+#include "frmNote.h"
 #include "frmOption.h"
 #include "frmSC.h"
 #include "frmSpecial.h"
@@ -104,6 +106,16 @@ int TakeScreenshots(const QString& dir) {
             frm5Tone fiveTone(state, prompter, &window);
             ok = saveGrab(fiveTone, QDir(dir).filePath(QStringLiteral("five-tone") + suffix)) && ok;
         }  // closed before the next picture: it gives the image back its committed contents
+        {
+            // A few entries for the picture; closing the dialog takes them back.
+            CommunicationNote note = CommunicationNote::decode(state.image());
+            note.entries[0] = {"10001", "BASE"};
+            note.entries[1] = {"10002", "CAR2"};
+            note.entries[2] = {"20010", "DEPOT"};
+            note.encode(state.image());
+            frmNote notes(state, prompter, &window);
+            ok = saveGrab(notes, QDir(dir).filePath(QStringLiteral("note") + suffix)) && ok;
+        }
         frmSpecial botCall(FiveToneSpecialCall::kBot, QStringLiteral("12345"), state.language(), prompter, &window);
         ok = saveGrab(botCall, QDir(dir).filePath(QStringLiteral("five-tone-special") + suffix)) && ok;
         FiveToneCodeTable table;

@@ -44,6 +44,7 @@
 #include "frmEmg.h"
 #include "frmMemoryMap.h"
 #include "frmModel.h"
+#include "frmNote.h"
 #include "frmOption.h"
 #include "frmSC.h"
 #include "frmTreeView.h"
@@ -267,6 +268,8 @@ void MDIForm1::registerShellCommands() {
                     functionDialog([this] { return std::make_unique<frm2Tone>(m_state, this); }));
     registerCommand(QStringLiteral("mi5Tone"), true,
                     functionDialog([this] { return std::make_unique<frm5Tone>(m_state, m_prompter, this); }));
+    registerCommand(QStringLiteral("miNote"), true,
+                    functionDialog([this] { return std::make_unique<frmNote>(m_state, m_prompter, this); }));
     registerCommand(QStringLiteral("miRead"), false, [this] { transferWithRadio(CloneDirection::Read); });
     registerCommand(QStringLiteral("miWrite"), true, [this] { transferWithRadio(CloneDirection::Write); });
     registerCommand(QStringLiteral("miEmb"), false, [this] { readEmbeddedInformation(); });

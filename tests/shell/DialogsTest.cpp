@@ -195,7 +195,7 @@ TEST_F(ShellTest, FunctionDialogsOpenAfterTheCheckpointFromMenuAndTree) {
     QTreeWidget* tree = w.treeView()->tree();
     for (auto [node, dialog] :
          {std::pair{"Item2", "frmOption"}, std::pair{"Item3", "frmDTMF"}, std::pair{"Item4", "frm2Tone"},
-          std::pair{"Item5", "frm5Tone"}, std::pair{"Item6", "frmSC"}}) {
+          std::pair{"Item5", "frm5Tone"}, std::pair{"Item8", "frmNote"}, std::pair{"Item6", "frmSC"}}) {
         prompter.dialogsRun.clear();
         EXPECT_FALSE(w.treeView()->node(node)->isDisabled());
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},

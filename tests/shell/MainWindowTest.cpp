@@ -179,11 +179,10 @@ TEST_F(ShellTest, TreeClicksOpenTheirEditors) {
     EXPECT_EQ(w.channelWindow(), nullptr);  // the root opens nothing
     click("Item1");
     ASSERT_NE(w.channelWindow(), nullptr);
-    // editors that are not built yet are shown disabled and do nothing
-    EXPECT_TRUE(w.treeView()->node("Item8")->isDisabled());
-    EXPECT_FALSE(w.action("miNote")->isEnabled());
-    click("Item8");
-    EXPECT_TRUE(prompter.dialogsRun.empty());
+    // every editor has its node, enabled
+    for (const char* key : {"Item2", "Item3", "Item4", "Item5", "Item6", "Item8"}) {
+        EXPECT_FALSE(w.treeView()->node(key)->isDisabled()) << key;
+    }
 }
 
 TEST_F(ShellTest, CommandTableCarriesEveryKey) {

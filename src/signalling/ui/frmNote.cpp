@@ -1,0 +1,369 @@
+#include "frmNote.h"
+
+#include <QAbstractTableModel>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <span>
+
+#include "AppState.h"
+#include "Bands.h"
+#include "ButtonRow.h"
+#include "CharacterFilter.h"
+#include "FileIo.h"
+#include "GridView.h"
+#include "ImageFile.h"
+#include "KeysAndFocus.h"
+#include "Prompter.h"
+#include "UiText.h"
+
+namespace vm {
+
+namespace {
+
+const QString kNoteFilter = QStringLiteral("note Files (*.note)");
+constexpr int kVisibleEntries = 16;
+// No real note file comes near this size; a larger one is refused unread.
+constexpr qint64 kMaxFileSize = qint64{1} << 20;
+
+QString fromBytes(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+/** The call list as the grid shows it: rows are entries 0-127. */
+class NoteModel : public QAbstractTableModel {
+public:
+    NoteModel(CommunicationNote& note, int language, QObject* parent)
+        : QAbstractTableModel(parent), m_note(note), m_language(language) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : CommunicationNote::kEntries;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : CommunicationNote::kColumns;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) {
+            return {};
+        }
+        switch (role) {
+            case Qt::DisplayRole: return fromBytes(m_note.cellText(index.row(), index.column()));
+            case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+            default: return {};
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+            section < CommunicationNote::kColumns) {
+            return QString::fromStdString(CommunicationNote::header(m_language)[static_cast<std::size_t>(section)]);
+        }
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+    void entryChanged(int entry) {
+        emit dataChanged(index(entry, 0), index(entry, CommunicationNote::kColumns - 1));
+    }
+    void reload() {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    CommunicationNote& m_note;
+    int m_language;
+};
+
+frmNote::frmNote(AppState& state, Prompter& prompter, QWidget* parent)
+    : QDialog(parent),
+      m_state(state),
+      m_prompter(prompter),
+      m_model(new NoteModel(m_note, state.language(), this)),
+      m_grid(new GridView(gridHooks(), this)),
+      m_editor(m_grid->newCellEditor(QStringLiteral("TxtEdit"))),
+      m_callIdFilter(new CharacterFilter(CommunicationNote::acceptCallIdKey,
+                                         static_cast<int>(CommunicationNote::kCallIdLength), m_editor)),
+      m_nameFilter(new CharacterFilter(CommunicationNote::acceptNameKey,
+                                       static_cast<int>(CommunicationNote::kNameLength), m_editor)),
+      m_import(new QPushButton(this)),
+      m_export(new QPushButton(this)),
+      m_ok(new QPushButton(this)),
+      m_cancel(new QPushButton(this)) {
+    setObjectName(QStringLiteral("frmNote"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // The channel window's grid goes on from its first cell once this dialog is closed.
+    m_state.editing().currentColumn = 1;
+    m_state.editing().currentRow = 1;
+
+    m_grid->setObjectName(QStringLiteral("Grid1"));
+    m_grid->setModel(m_model);
+    m_grid->setUpForCellEditors();
+    m_grid->setCornerButtonEnabled(false);
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_grid->verticalHeader()->hide();  // column 0 numbers the entries
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_editor->installEventFilter(this);
+
+    m_import->setObjectName(QStringLiteral("CmdIn"));
+    m_export->setObjectName(QStringLiteral("CmdOut"));
+    m_ok->setObjectName(QStringLiteral("CmdOK"));
+    m_ok->setDefault(true);
+    m_cancel->setObjectName(QStringLiteral("CmdCannel"));
+
+    auto* files = new QHBoxLayout;
+    files->addWidget(m_import);
+    files->addWidget(m_export);
+    files->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid);
+    layout->addLayout(files);
+    layout->addSpacing(4);
+    layout->addLayout(buttonRow({m_ok, m_cancel}));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    chainTabOrder({m_grid, m_import, m_export, m_ok, m_cancel});
+
+    connect(m_import, &QPushButton::clicked, this, &frmNote::importNote);
+    connect(m_export, &QPushButton::clicked, this, &frmNote::exportNote);
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        TransferFocus();
+        SaveData();
+        m_state.CommitImage();
+        accept();
+    });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    RefreshNote();
+    m_grid->setCurrentIndex(m_model->index(0, CommunicationNote::kCallIdColumn));
+    m_grid->setFocus();
+}
+
+frmNote::~frmNote() { m_state.RestoreImage(); }
+
+void frmNote::done(int result) {
+    // An import went straight into the image: only OK's commit keeps it.
+    m_state.RestoreImage();
+    QDialog::done(result);
+}
+
+void frmNote::RefreshNote() {
+    const int language = m_state.language();
+    setWindowTitle(uiText(TextId::CommunicationNote, language));
+    m_import->setText(uiText(TextId::Import, language));
+    m_export->setText(uiText(TextId::Export, language));
+    m_ok->setText(uiText(TextId::Ok, language));
+    m_cancel->setText(uiText(TextId::Cancel, language));
+    m_note = CommunicationNote::decode(m_state.image());
+    m_model->reload();
+    fitGrid();
+}
+
+void frmNote::SaveData() { m_note.encode(m_state.image()); }
+
+void frmNote::TransferFocus() {
+    const bool open = m_editing;
+    closeEditor(true);
+    if (open && isVisible()) {
+        m_grid->setFocus();
+    }
+}
+
+void frmNote::fitGrid() {
+    m_grid->ensurePolished();
+    const QFontMetrics metrics(m_grid->font());
+    QHeaderView* header = m_grid->horizontalHeader();
+    const std::array<QString, CommunicationNote::kColumns> contents{QStringLiteral("0000"), QStringLiteral("000000"),
+                                                                    QStringLiteral("MMMMMMM")};
+    int width = 0;
+    for (int column = 0; column < CommunicationNote::kColumns; ++column) {
+        const int size = std::max(header->sectionSizeHint(column) + 12,
+                                  metrics.horizontalAdvance(contents[static_cast<std::size_t>(column)]) + 16);
+        header->resizeSection(column, size);
+        width += size;
+    }
+    const int rowHeight = metrics.height() + 6;
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    const int scrollBar = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    const int frame = 2 * m_grid->frameWidth();
+    m_grid->setFixedSize(width + scrollBar + frame, header->sizeHint().height() + kVisibleEntries * rowHeight + frame);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Import and export
+
+void frmNote::exportNote() {
+    TransferFocus();
+    SaveData();
+    AppValues& values = m_state.values();
+    const std::optional<QString> path = m_prompter.chooseSaveFile(
+        this, FileRequest{uiText(TextId::Export, m_state.language()), QString::fromStdString(values.noteFileName),
+                          kNoteFilter, QStringLiteral("note")});
+    if (!path) {
+        return;
+    }
+    values.noteFileName = path->toStdString();
+    // Written whole or not at all: a failed export leaves an earlier file as it was.
+    const posix::Status written =
+        posix::WriteFileAtomically(QFile::encodeName(*path).toStdString(), EncodeNoteFile(m_state.image()));
+    if (!written) {
+        m_prompter.ask(this, Message{QString::fromLocal8Bit(written.error().message), QString::fromLatin1(kProductTitle),
+                                     MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
+    }
+}
+
+void frmNote::importNote() {
+    TransferFocus();
+    const std::optional<QString> path = m_prompter.chooseOpenFile(
+        this, FileRequest{uiText(TextId::Import, m_state.language()), QString(), kNoteFilter, QString()});
+    if (!path) {
+        return;
+    }
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return;  // an unreadable file ends the command without a message
+    }
+    const QByteArray bytes = file.size() > kMaxFileSize ? QByteArray(1, '\0') : file.readAll();
+    const auto refused = ImportNoteFile(
+        m_state.image(), std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                       static_cast<std::size_t>(bytes.size())));
+    if (refused) {
+        const bool corrupt = refused->kind == static_cast<int>(FileErrorKind::NotDecodable);
+        m_prompter.ask(this, Message{uiText(TextId::IncorrectFileType, m_state.language()),
+                                     corrupt ? QStringLiteral("Error") : QString::fromLatin1(kProductTitle),
+                                     MessageIcon::Critical, MessageButtons::Ok, Answer::Ok});
+        return;
+    }
+    m_note = CommunicationNote::decode(m_state.image());
+    m_model->reload();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The in-place editor
+
+GridHooks frmNote::gridHooks() {
+    return {.keyPressed = [this](QKeyEvent* event) { return gridKey(event); },
+            .mouseReleased = [this](QMouseEvent* event) { gridMouseReleased(event); },
+            .aboutToScroll = [this] { closeEditor(true); },
+            .resized = [this] { placeEditor(); }};
+}
+
+bool frmNote::gridKey(QKeyEvent* event) {
+    if (isEnter(event)) {
+        openEditor();
+        return true;
+    }
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        return false;
+    }
+    const char typed = typedCharacter(event, OtherText::Passed);
+    if (typed >= ' ' && typed <= '~') {
+        openEditor(typed);
+        return true;  // opened with it, or refused by the column: never a search by typing
+    }
+    return false;  // movement keys: the grid's own navigation; Escape closes the dialog
+}
+
+void frmNote::gridMouseReleased(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const QModelIndex hit = m_grid->indexAt(event->position().toPoint());
+    if (hit.isValid() && hit == m_grid->currentIndex()) {
+        openEditor();
+    }
+}
+
+void frmNote::placeEditor() {
+    if (m_editing) {
+        m_editor->setGeometry(m_grid->visualRect(m_editedCell));
+    }
+}
+
+void frmNote::openEditor(std::optional<char> first) {
+    const QModelIndex cell = m_grid->currentIndex();
+    if (m_editing || !cell.isValid() || CommunicationNote::maxLength(cell.column()) == 0) {
+        return;
+    }
+    CharacterFilter* filter = cell.column() == CommunicationNote::kNameColumn ? m_nameFilter : m_callIdFilter;
+    QString start;
+    if (first) {
+        int position = 1;
+        start = QString(QLatin1Char(*first));
+        if (filter->validate(start, position) != QValidator::Acceptable || start.isEmpty()) {
+            return;  // a key the column refuses
+        }
+    }
+    m_grid->scrollTo(cell);  // before editing starts: a scroll later ends the edit
+    m_editedCell = cell;
+    m_editing = true;
+    m_editor->setValidator(filter);
+    m_editor->setText(first ? start : cell.data().toString());
+    placeEditor();
+    m_editor->show();
+    m_editor->raise();
+    m_editor->setFocus();
+    if (first) {
+        m_editor->end(false);
+    } else {
+        m_editor->selectAll();
+    }
+}
+
+void frmNote::closeEditor(bool commit) {
+    if (!m_editing) {
+        return;
+    }
+    m_editing = false;  // first: moving the focus below must not commit a second time
+    if (commit && m_editedCell.isValid()) {
+        m_note.commitCell(m_editedCell.row(), m_editedCell.column(), m_editor->text().toLatin1().toStdString());
+        m_model->entryChanged(m_editedCell.row());
+    }
+    if (m_editor->hasFocus()) {
+        m_grid->setFocus();
+    }
+    m_editor->hide();
+}
+
+bool frmNote::editorKey(QKeyEvent* event) {
+    if (isEnter(event)) {
+        const QModelIndex cell = m_editedCell;
+        closeEditor(true);
+        const auto [entry, column] = CommunicationNote::nextCell(cell.row(), cell.column());
+        m_grid->setCurrentIndex(m_model->index(entry, column));
+        return true;
+    }
+    switch (event->key()) {
+        case Qt::Key_Escape: closeEditor(false); return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: return true;  // the line edit ignores them, and the grid would move away
+        default: return false;               // characters pass the column's filter
+    }
+}
+
+bool frmNote::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_editor) {
+        if (event->type() == QEvent::KeyPress) {
+            return editorKey(static_cast<QKeyEvent*>(event));
+        }
+        if (event->type() == QEvent::FocusOut && !ignoredFocusChange(event)) {
+            closeEditor(true);  // another control, not another application
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace vm

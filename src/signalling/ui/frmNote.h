@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDialog>
+#include <QPersistentModelIndex>
+#include <optional>
+
+#include "CommunicationNote.h"
+
+class QKeyEvent;
+class QLineEdit;
+class QMouseEvent;
+class QPushButton;
+
+namespace vm {
+
+class AppState;
+class CharacterFilter;
+class GridView;
+class NoteModel;
+class Prompter;
+struct GridHooks;
+
+/**
+ * The communication note: the radio's call list of 128 CALL IDs and names, edited in place,
+ * exported to and imported from ".note" files. OK writes the list and commits the image; closing
+ * in any way gives the image back its committed contents, so Cancel also takes back an import.
+ */
+class frmNote : public QDialog {
+    Q_OBJECT
+public:
+    frmNote(AppState& state, Prompter& prompter, QWidget* parent = nullptr);
+    ~frmNote() override;
+
+    /** Sets the captions and loads the grid from the image. */
+    void RefreshNote();
+    /** Writes the grid into the image. */
+    void SaveData();
+    /** Commits an open cell editor. */
+    void TransferFocus();
+
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void exportNote();
+    void importNote();
+    void fitGrid();
+
+    GridHooks gridHooks();
+    bool gridKey(QKeyEvent* event);
+    void gridMouseReleased(QMouseEvent* event);
+    void openEditor(std::optional<char> first = std::nullopt);
+    void placeEditor();
+    void closeEditor(bool commit);
+    bool editorKey(QKeyEvent* event);
+
+    AppState& m_state;
+    Prompter& m_prompter;
+    CommunicationNote m_note;
+    NoteModel* m_model;
+    GridView* m_grid;
+    QLineEdit* m_editor;
+    CharacterFilter* m_callIdFilter;
+    CharacterFilter* m_nameFilter;
+    QPersistentModelIndex m_editedCell;
+    bool m_editing = false;
+    QPushButton* m_import;
+    QPushButton* m_export;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+};
+
+}  // namespace vm
