@@ -51,6 +51,9 @@ void EnterMovesFocus(QWidget* dialog) {
     auto* filter = new EnterFilter(dialog);
     const auto fields = dialog->findChildren<QWidget*>();
     for (QWidget* field : fields) {
+        if (qobject_cast<QAbstractItemView*>(field->parentWidget() ? field->parentWidget()->parentWidget() : nullptr)) {
+            continue;  // an editor laid over a grid cell has its own Enter
+        }
         if (qobject_cast<QComboBox*>(field) != nullptr || qobject_cast<QLineEdit*>(field) != nullptr ||
             (qobject_cast<QAbstractButton*>(field) != nullptr && qobject_cast<QPushButton*>(field) == nullptr)) {
             field->installEventFilter(filter);

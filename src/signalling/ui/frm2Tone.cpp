@@ -21,6 +21,7 @@
 
 #include "AppState.h"
 #include "ButtonRow.h"
+#include "CellEditor.h"
 #include "CharacterFilter.h"
 #include "EnterMovesFocus.h"
 #include "FillList.h"
@@ -154,9 +155,12 @@ frm2Tone::frm2Tone(AppState& state, QWidget* parent)
       m_sideTone(new QCheckBox(this)),
       m_model(new TwoToneCodeModel(m_settings, state.locale(), this)),
       m_grid(new GridView(gridHooks(), this)),
-      m_editor(m_grid->newCellEditor(QStringLiteral("TxtEdit"))),
-      m_toneFilter(new CharacterFilter(toneRule(state.locale()), kToneLength, m_editor)),
-      m_nameFilter(new CharacterFilter(nameCharacter, static_cast<int>(TwoToneSettings::kNameLength), m_editor)),
+      m_editor(new CellEditor(
+          m_grid, QStringLiteral("TxtEdit"),
+          {.commit = [this](const QModelIndex& cell, const QString& text) { m_model->commit(cell, text); },
+           .afterEnter = [this](const QModelIndex&) { moveAfterEnter(); }})),
+      m_toneFilter(new CharacterFilter(toneRule(state.locale()), kToneLength, this)),
+      m_nameFilter(new CharacterFilter(nameCharacter, static_cast<int>(TwoToneSettings::kNameLength), this)),
       m_ok(new QPushButton(this)),
       m_cancel(new QPushButton(this)) {
     setObjectName(QStringLiteral("frm2Tone"));
@@ -228,8 +232,6 @@ frm2Tone::frm2Tone(AppState& state, QWidget* parent)
 
     Refresh2Tone();
     EnterMovesFocus(this);
-    // After EnterMovesFocus: the editor's own Enter (commit and move on) must come first.
-    m_editor->installEventFilter(this);
     m_tabs->setCurrentIndex(0);
     list(kFirstDuration)->setFocus();
 }
@@ -282,7 +284,7 @@ QWidget* frm2Tone::buildDecodePage() {
 }
 
 void frm2Tone::Refresh2Tone() {
-    closeEditor(false);
+    m_editor->close(false);
     fillFace();
     loadFields();
 }
@@ -382,52 +384,15 @@ void frm2Tone::settleFrequency(int letter) {
 // Keys and mouse on the code table
 
 GridHooks frm2Tone::gridHooks() {
-    // An editor is laid over one cell: scrolling the cells away from it ends the edit, keeping
-    // what was typed, as moving the focus away does.
-    return {.keyPressed = [this](QKeyEvent* event) { return gridKey(event); },
-            .mouseReleased = [this](QMouseEvent* event) { gridMouseReleased(event); },
-            .aboutToScroll = [this] { closeEditor(true); },
-            .resized = [this] { placeEditor(); }};
-}
-
-bool frm2Tone::gridKey(QKeyEvent* event) {
-    if (isEnter(event)) {
-        openEditor();
-        return true;
-    }
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
-        return false;
-    }
-    const char typed = typedCharacter(event, OtherText::Passed);
-    if (typed >= ' ' && typed <= '~') {
-        openEditor(typed);
-        return true;  // opened with it, or refused by the column: never a search by typing
-    }
-    return false;  // movement keys: the grid's own navigation; Escape closes the dialog
-}
-
-void frm2Tone::gridMouseReleased(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        return;
-    }
-    const QModelIndex hit = m_grid->indexAt(event->position().toPoint());
-    if (hit.isValid() && hit == m_grid->currentIndex()) {
-        openEditor();
-    }
+    return cellEditingHooks([this](std::optional<char> first) { openEditor(first); }, [this] { return m_editor; });
 }
 
 // ---------------------------------------------------------------------------------------------
 // The in-place editor
 
-void frm2Tone::placeEditor() {
-    if (m_editing) {
-        m_editor->setGeometry(m_grid->visualRect(m_editedCell));
-    }
-}
-
 void frm2Tone::openEditor(std::optional<char> first) {
     const QModelIndex current = m_grid->currentIndex();
-    if (m_editing || !current.isValid()) {
+    if (m_editor->isOpen() || !current.isValid()) {
         return;
     }
     const int code = current.row();
@@ -436,47 +401,8 @@ void frm2Tone::openEditor(std::optional<char> first) {
         return;  // the code number
     }
     const bool name = *column == TwoToneSettings::kNameColumn;
-    CharacterFilter* filter = name ? m_nameFilter : m_toneFilter;
-    QString start;
-    if (first) {
-        int position = 1;
-        start = QString(QLatin1Char(*first));
-        if (filter->validate(start, position) != QValidator::Acceptable || start.isEmpty()) {
-            return;  // a key the column refuses
-        }
-    }
-    const QModelIndex cell = m_model->index(code, *column);
-    m_grid->setCurrentIndex(cell);
-    m_grid->scrollTo(cell);  // before editing starts: a scroll later ends the edit
-    m_editedCell = cell;
-    m_editing = true;
-    m_editor->setValidator(filter);
-    m_editor->setAlignment(TwoToneCodeModel::alignment(*column));
-    m_editor->setText(first ? start : cell.data().toString());
-    placeEditor();
-    m_editor->show();
-    m_editor->raise();
-    m_editor->setFocus();
-    if (first) {
-        m_editor->end(false);
-    } else {
-        m_editor->selectAll();
-    }
-}
-
-void frm2Tone::closeEditor(bool commit) {
-    if (!m_editing) {
-        return;
-    }
-    m_editing = false;  // first: moving the focus below must not commit a second time
-    // The cell itself changes only here, so leaving without a commit shows its old text again.
-    if (commit && m_editedCell.isValid()) {
-        m_model->commit(m_editedCell, m_editor->text());
-    }
-    if (m_editor->hasFocus()) {
-        m_grid->setFocus();
-    }
-    m_editor->hide();
+    m_editor->lineEdit()->setAlignment(TwoToneCodeModel::alignment(*column));
+    m_editor->open(m_model->index(code, *column), name ? m_nameFilter : m_toneFilter, first);
 }
 
 void frm2Tone::moveAfterEnter() {
@@ -490,32 +416,7 @@ void frm2Tone::moveAfterEnter() {
     m_grid->setCurrentIndex(m_model->index(row, column));
 }
 
-bool frm2Tone::editorKey(QKeyEvent* event) {
-    if (isEnter(event)) {
-        closeEditor(true);
-        moveAfterEnter();
-        return true;
-    }
-    switch (event->key()) {
-        case Qt::Key_Escape: closeEditor(false); return true;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown: return true;  // the line edit ignores them, and the grid would move away
-        default: return false;               // characters pass the column's filter
-    }
-}
-
 bool frm2Tone::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_editor) {
-        if (event->type() == QEvent::KeyPress) {
-            return editorKey(static_cast<QKeyEvent*>(event));
-        }
-        if (event->type() == QEvent::FocusOut && !ignoredFocusChange(event)) {
-            closeEditor(true);  // another control, not another application
-        }
-        return QDialog::eventFilter(watched, event);
-    }
     const bool focus = event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
     const auto found = std::find(m_frequencies.begin(), m_frequencies.end(), watched);
     if (focus && found != m_frequencies.end() && !ignoredFocusChange(event)) {
@@ -532,7 +433,7 @@ bool frm2Tone::eventFilter(QObject* watched, QEvent* event) {
 // Saving
 
 void frm2Tone::SaveData() {
-    closeEditor(true);
+    m_editor->close(true);
     const auto chosen = [this](int index) { return std::max(0, list(index)->currentIndex()); };
     m_settings.firstDuration = chosen(kFirstDuration);
     m_settings.secondDuration = chosen(kSecondDuration);

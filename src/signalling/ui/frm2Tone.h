@@ -20,6 +20,7 @@ class QTableView;
 namespace vm {
 
 class AppState;
+class CellEditor;
 class CharacterFilter;
 class TwoToneCodeModel;
 class GridView;
@@ -62,14 +63,8 @@ private:
     void settleFrequency(int letter);
 
     GridHooks gridHooks();
-    bool gridKey(QKeyEvent* event);
-    void gridMouseReleased(QMouseEvent* event);
     /** Opens the editor over the current cell (or column 1 of an empty code), empty but `first`. */
     void openEditor(std::optional<char> first = std::nullopt);
-    void placeEditor();
-    bool editorKey(QKeyEvent* event);
-    /** Closes an open editor, committing its text to the code or leaving the cell as it was. */
-    void closeEditor(bool commit);
     void moveAfterEnter();
 
     AppState& m_state;
@@ -82,13 +77,11 @@ private:
     std::array<QLineEdit*, kFrequencies> m_frequencies{};
     TwoToneCodeModel* m_model;
     GridView* m_grid;
-    QLineEdit* m_editor;
+    CellEditor* m_editor;
     CharacterFilter* m_toneFilter;
     CharacterFilter* m_nameFilter;
     QPushButton* m_ok;
     QPushButton* m_cancel;
-    QPersistentModelIndex m_editedCell;
-    bool m_editing = false;
 };
 
 }  // namespace vm

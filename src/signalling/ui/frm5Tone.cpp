@@ -25,6 +25,7 @@
 #include "AppState.h"
 #include "Bands.h"
 #include "ButtonRow.h"
+#include "CellEditor.h"
 #include "CharacterFilter.h"
 #include "EnterMovesFocus.h"
 #include "FillList.h"
@@ -152,7 +153,17 @@ frm5Tone::frm5Tone(AppState& state, Prompter& prompter, QWidget* parent)
       m_eotSpecial(new QPushButton(this)),
       m_model(new FiveToneCodeModel(m_table, state.language(), this)),
       m_grid(new GridView(gridHooks(), this)),
-      m_textEditor(m_grid->newCellEditor(QStringLiteral("TxtEdit"))),
+      m_textEditor(new CellEditor(m_grid, QStringLiteral("TxtEdit"),
+                                  {.commit =
+                                       [this](const QModelIndex& cell, const QString& text) {
+                                           if (cell.column() == FiveToneCodeTable::kNameColumn) {
+                                               m_table.commitName(cell.row(), text.toStdString());
+                                           } else {
+                                               m_table.commitEncodeId(cell.row(), text.toStdString(), selfId());
+                                           }
+                                           m_model->rowChanged(cell.row());
+                                       },
+                                   .afterEnter = [this](const QModelIndex&) { moveToNextCell(); }})),
       m_dropDown(new QComboBox(m_grid->viewport())),
       m_codeSpecial(new QPushButton(this)),
       m_ok(new QPushButton(this)),
@@ -219,7 +230,7 @@ frm5Tone::frm5Tone(AppState& state, Prompter& prompter, QWidget* parent)
     m_editorFilters = {
         new CharacterFilter(
             [](char c) { return FiveToneCodeTable::acceptEditorKey(FiveToneCodeTable::kEncodeIdColumn, c); },
-            static_cast<int>(FiveToneCodeTable::editorMaxLength(FiveToneCodeTable::kEncodeIdColumn)), m_textEditor),
+            static_cast<int>(FiveToneCodeTable::editorMaxLength(FiveToneCodeTable::kEncodeIdColumn)), this),
         new CharacterFilter(
             [](char c) { return FiveToneCodeTable::acceptEditorKey(FiveToneCodeTable::kNameColumn, c); },
             static_cast<int>(FiveToneCodeTable::editorMaxLength(FiveToneCodeTable::kNameColumn)), m_textEditor)};
@@ -260,8 +271,6 @@ frm5Tone::frm5Tone(AppState& state, Prompter& prompter, QWidget* parent)
 
     Refresh5Tone();
     EnterMovesFocus(this);
-    // After EnterMovesFocus: the editors' own Enter (commit and move on) comes first.
-    m_textEditor->installEventFilter(this);
     m_dropDown->installEventFilter(this);
     m_selfId->setFocus();
 }
@@ -649,31 +658,20 @@ void frm5Tone::gridMouseReleased(QMouseEvent* event) {
 
 void frm5Tone::beginCellEdit(std::optional<char> first) {
     const QModelIndex cell = m_grid->currentIndex();
-    if (m_textEditing || m_dropDownEditing || !cell.isValid()) {
+    if (m_textEditor->isOpen() || m_dropDownEditing || !cell.isValid()) {
         return;
     }
     const auto editor = FiveToneCodeTable::editorOf(cell.column());
     if (editor == FiveToneCodeTable::Editor::kNone) {
         return;
     }
-    m_grid->scrollTo(cell);  // before editing starts: a scroll later ends the edit
-    m_editedCell = cell;
     if (editor == FiveToneCodeTable::Editor::kText) {
-        m_textEditing = true;
         const bool name = cell.column() == FiveToneCodeTable::kNameColumn;
-        m_textEditor->setValidator(m_editorFilters[name ? 1 : 0]);
-        m_textEditor->setText(first ? QString(QLatin1Char(*first)) : cell.data().toString());
-        placeEditors();
-        m_textEditor->show();
-        m_textEditor->raise();
-        m_textEditor->setFocus();
-        if (first) {
-            m_textEditor->end(false);
-        } else {
-            m_textEditor->selectAll();
-        }
+        m_textEditor->open(cell, m_editorFilters[name ? 1 : 0], first);
         return;
     }
+    m_grid->scrollTo(cell);  // before editing starts: a scroll later ends the edit
+    m_editedCell = cell;
     m_dropDownEditing = true;
     fillList(m_dropDown, FiveToneCodeTable::dropDownList(cell.column()));
     m_dropDown->setCurrentIndex(m_table.dropDownEntry(cell.row(), cell.column()));
@@ -687,32 +685,10 @@ void frm5Tone::beginCellEdit(std::optional<char> first) {
 }
 
 void frm5Tone::placeEditors() {
-    if (m_textEditing) {
-        m_textEditor->setGeometry(m_grid->visualRect(m_editedCell).adjusted(1, 1, -1, -1));
-    }
+    m_textEditor->place();
     if (m_dropDownEditing) {
         m_dropDown->setGeometry(m_grid->visualRect(m_editedCell));
     }
-}
-
-void frm5Tone::closeTextEditor(bool commit) {
-    if (!m_textEditing) {
-        return;
-    }
-    m_textEditing = false;  // first: moving the focus below must not commit a second time
-    if (commit && m_editedCell.isValid()) {
-        const int code = m_editedCell.row();
-        if (m_editedCell.column() == FiveToneCodeTable::kNameColumn) {
-            m_table.commitName(code, m_textEditor->text().toStdString());
-        } else {
-            m_table.commitEncodeId(code, m_textEditor->text().toStdString(), selfId());
-        }
-        m_model->rowChanged(code);
-    }
-    if (m_textEditor->hasFocus()) {
-        m_grid->setFocus();
-    }
-    m_textEditor->hide();
 }
 
 void frm5Tone::closeDropDown(bool commit) {
@@ -737,31 +713,11 @@ void frm5Tone::moveToNextCell() {
 }
 
 void frm5Tone::TransferFocus5Tone() {
-    const bool open = m_textEditing || m_dropDownEditing;
-    closeTextEditor(true);
+    const bool open = m_textEditor->isOpen() || m_dropDownEditing;
+    m_textEditor->close(true);
     closeDropDown(true);
     if (open && isVisible()) {
         m_grid->setFocus();
-    }
-}
-
-bool frm5Tone::textEditorKey(QKeyEvent* event) {
-    if (isEnter(event)) {
-        closeTextEditor(true);
-        m_grid->setFocus();
-        moveToNextCell();
-        return true;
-    }
-    switch (event->key()) {
-        case Qt::Key_Escape:
-            closeTextEditor(false);
-            m_grid->setFocus();
-            return true;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown: return true;  // the line edit ignores them, and the grid would move away
-        default: return false;               // characters pass the column's filter
     }
 }
 
@@ -794,15 +750,6 @@ void frm5Tone::openCodeSpecial() {
 
 bool frm5Tone::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (watched == m_textEditor) {
-        if (type == QEvent::KeyPress) {
-            return textEditorKey(static_cast<QKeyEvent*>(event));
-        }
-        if (type == QEvent::FocusOut && !ignoredFocusChange(event)) {
-            closeTextEditor(true);
-        }
-        return QDialog::eventFilter(watched, event);
-    }
     if (watched == m_dropDown) {
         if (type == QEvent::KeyPress) {
             return dropDownKey(static_cast<QKeyEvent*>(event));

@@ -23,6 +23,7 @@ class QTextEdit;
 namespace vm {
 
 class AppState;
+class CellEditor;
 class CharacterFilter;
 class FiveToneCodeModel;
 class GridView;
@@ -86,9 +87,7 @@ private:
     bool resetAllowed(int code, int column);
     void beginCellEdit(std::optional<char> first = std::nullopt);
     void placeEditors();
-    void closeTextEditor(bool commit);
     void closeDropDown(bool commit);
-    bool textEditorKey(QKeyEvent* event);
     bool dropDownKey(QKeyEvent* event);
     void moveToNextCell();
     void openCodeSpecial();
@@ -122,11 +121,10 @@ private:
     QPushButton* m_eotSpecial;
     FiveToneCodeModel* m_model;
     GridView* m_grid;
-    QLineEdit* m_textEditor;
+    CellEditor* m_textEditor;
     QComboBox* m_dropDown;
     std::array<CharacterFilter*, 2> m_editorFilters{};  // Encode ID, name
     QPersistentModelIndex m_editedCell;
-    bool m_textEditing = false;
     bool m_dropDownEditing = false;
     QPushButton* m_codeSpecial;
     QPushButton* m_ok;

@@ -15,6 +15,7 @@
 #include "AppState.h"
 #include "Bands.h"
 #include "ButtonRow.h"
+#include "CellEditor.h"
 #include "CharacterFilter.h"
 #include "FileIo.h"
 #include "GridView.h"
@@ -70,9 +71,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
     }
-    void entryChanged(int entry) {
-        emit dataChanged(index(entry, 0), index(entry, CommunicationNote::kColumns - 1));
-    }
+    void entryChanged(int entry) { emit dataChanged(index(entry, 0), index(entry, CommunicationNote::kColumns - 1)); }
     void reload() {
         beginResetModel();
         endResetModel();
@@ -89,11 +88,22 @@ frmNote::frmNote(AppState& state, Prompter& prompter, QWidget* parent)
       m_prompter(prompter),
       m_model(new NoteModel(m_note, state.language(), this)),
       m_grid(new GridView(gridHooks(), this)),
-      m_editor(m_grid->newCellEditor(QStringLiteral("TxtEdit"))),
+      m_editor(new CellEditor(m_grid, QStringLiteral("TxtEdit"),
+                              {.commit =
+                                   [this](const QModelIndex& cell, const QString& text) {
+                                       m_note.commitCell(cell.row(), cell.column(), text.toLatin1().toStdString());
+                                       m_model->entryChanged(cell.row());
+                                   },
+                               .afterEnter =
+                                   [this](const QModelIndex& cell) {
+                                       const auto [entry, column] =
+                                           CommunicationNote::nextCell(cell.row(), cell.column());
+                                       m_grid->setCurrentIndex(m_model->index(entry, column));
+                                   }})),
       m_callIdFilter(new CharacterFilter(CommunicationNote::acceptCallIdKey,
-                                         static_cast<int>(CommunicationNote::kCallIdLength), m_editor)),
+                                         static_cast<int>(CommunicationNote::kCallIdLength), this)),
       m_nameFilter(new CharacterFilter(CommunicationNote::acceptNameKey,
-                                       static_cast<int>(CommunicationNote::kNameLength), m_editor)),
+                                       static_cast<int>(CommunicationNote::kNameLength), this)),
       m_import(new QPushButton(this)),
       m_export(new QPushButton(this)),
       m_ok(new QPushButton(this)),
@@ -114,7 +124,6 @@ frmNote::frmNote(AppState& state, Prompter& prompter, QWidget* parent)
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    m_editor->installEventFilter(this);
 
     m_import->setObjectName(QStringLiteral("CmdIn"));
     m_export->setObjectName(QStringLiteral("CmdOut"));
@@ -172,8 +181,8 @@ void frmNote::RefreshNote() {
 void frmNote::SaveData() { m_note.encode(m_state.image()); }
 
 void frmNote::TransferFocus() {
-    const bool open = m_editing;
-    closeEditor(true);
+    const bool open = m_editor->isOpen();
+    m_editor->close(true);
     if (open && isVisible()) {
         m_grid->setFocus();
     }
@@ -218,8 +227,9 @@ void frmNote::exportNote() {
     const posix::Status written =
         posix::WriteFileAtomically(QFile::encodeName(*path).toStdString(), EncodeNoteFile(m_state.image()));
     if (!written) {
-        m_prompter.ask(this, Message{QString::fromLocal8Bit(written.error().message), QString::fromLatin1(kProductTitle),
-                                     MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
+        m_prompter.ask(this,
+                       Message{QString::fromLocal8Bit(written.error().message), QString::fromLatin1(kProductTitle),
+                               MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
     }
 }
 
@@ -253,117 +263,15 @@ void frmNote::importNote() {
 // The in-place editor
 
 GridHooks frmNote::gridHooks() {
-    return {.keyPressed = [this](QKeyEvent* event) { return gridKey(event); },
-            .mouseReleased = [this](QMouseEvent* event) { gridMouseReleased(event); },
-            .aboutToScroll = [this] { closeEditor(true); },
-            .resized = [this] { placeEditor(); }};
-}
-
-bool frmNote::gridKey(QKeyEvent* event) {
-    if (isEnter(event)) {
-        openEditor();
-        return true;
-    }
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
-        return false;
-    }
-    const char typed = typedCharacter(event, OtherText::Passed);
-    if (typed >= ' ' && typed <= '~') {
-        openEditor(typed);
-        return true;  // opened with it, or refused by the column: never a search by typing
-    }
-    return false;  // movement keys: the grid's own navigation; Escape closes the dialog
-}
-
-void frmNote::gridMouseReleased(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        return;
-    }
-    const QModelIndex hit = m_grid->indexAt(event->position().toPoint());
-    if (hit.isValid() && hit == m_grid->currentIndex()) {
-        openEditor();
-    }
-}
-
-void frmNote::placeEditor() {
-    if (m_editing) {
-        m_editor->setGeometry(m_grid->visualRect(m_editedCell));
-    }
+    return cellEditingHooks([this](std::optional<char> first) { openEditor(first); }, [this] { return m_editor; });
 }
 
 void frmNote::openEditor(std::optional<char> first) {
     const QModelIndex cell = m_grid->currentIndex();
-    if (m_editing || !cell.isValid() || CommunicationNote::maxLength(cell.column()) == 0) {
-        return;
+    if (!cell.isValid() || CommunicationNote::maxLength(cell.column()) == 0) {
+        return;  // the entry number
     }
-    CharacterFilter* filter = cell.column() == CommunicationNote::kNameColumn ? m_nameFilter : m_callIdFilter;
-    QString start;
-    if (first) {
-        int position = 1;
-        start = QString(QLatin1Char(*first));
-        if (filter->validate(start, position) != QValidator::Acceptable || start.isEmpty()) {
-            return;  // a key the column refuses
-        }
-    }
-    m_grid->scrollTo(cell);  // before editing starts: a scroll later ends the edit
-    m_editedCell = cell;
-    m_editing = true;
-    m_editor->setValidator(filter);
-    m_editor->setText(first ? start : cell.data().toString());
-    placeEditor();
-    m_editor->show();
-    m_editor->raise();
-    m_editor->setFocus();
-    if (first) {
-        m_editor->end(false);
-    } else {
-        m_editor->selectAll();
-    }
-}
-
-void frmNote::closeEditor(bool commit) {
-    if (!m_editing) {
-        return;
-    }
-    m_editing = false;  // first: moving the focus below must not commit a second time
-    if (commit && m_editedCell.isValid()) {
-        m_note.commitCell(m_editedCell.row(), m_editedCell.column(), m_editor->text().toLatin1().toStdString());
-        m_model->entryChanged(m_editedCell.row());
-    }
-    if (m_editor->hasFocus()) {
-        m_grid->setFocus();
-    }
-    m_editor->hide();
-}
-
-bool frmNote::editorKey(QKeyEvent* event) {
-    if (isEnter(event)) {
-        const QModelIndex cell = m_editedCell;
-        closeEditor(true);
-        const auto [entry, column] = CommunicationNote::nextCell(cell.row(), cell.column());
-        m_grid->setCurrentIndex(m_model->index(entry, column));
-        return true;
-    }
-    switch (event->key()) {
-        case Qt::Key_Escape: closeEditor(false); return true;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown: return true;  // the line edit ignores them, and the grid would move away
-        default: return false;               // characters pass the column's filter
-    }
-}
-
-bool frmNote::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_editor) {
-        if (event->type() == QEvent::KeyPress) {
-            return editorKey(static_cast<QKeyEvent*>(event));
-        }
-        if (event->type() == QEvent::FocusOut && !ignoredFocusChange(event)) {
-            closeEditor(true);  // another control, not another application
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    m_editor->open(cell, cell.column() == CommunicationNote::kNameColumn ? m_nameFilter : m_callIdFilter, first);
 }
 
 }  // namespace vm

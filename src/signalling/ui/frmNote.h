@@ -1,19 +1,18 @@
 #pragma once
 
 #include <QDialog>
-#include <QPersistentModelIndex>
 #include <optional>
 
 #include "CommunicationNote.h"
 
 class QKeyEvent;
-class QLineEdit;
 class QMouseEvent;
 class QPushButton;
 
 namespace vm {
 
 class AppState;
+class CellEditor;
 class CharacterFilter;
 class GridView;
 class NoteModel;
@@ -40,32 +39,22 @@ public:
 
     void done(int result) override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void exportNote();
     void importNote();
     void fitGrid();
 
     GridHooks gridHooks();
-    bool gridKey(QKeyEvent* event);
-    void gridMouseReleased(QMouseEvent* event);
     void openEditor(std::optional<char> first = std::nullopt);
-    void placeEditor();
-    void closeEditor(bool commit);
-    bool editorKey(QKeyEvent* event);
 
     AppState& m_state;
     Prompter& m_prompter;
     CommunicationNote m_note;
     NoteModel* m_model;
     GridView* m_grid;
-    QLineEdit* m_editor;
+    CellEditor* m_editor;
     CharacterFilter* m_callIdFilter;
     CharacterFilter* m_nameFilter;
-    QPersistentModelIndex m_editedCell;
-    bool m_editing = false;
     QPushButton* m_import;
     QPushButton* m_export;
     QPushButton* m_ok;

@@ -56,9 +56,7 @@ protected:
 
     QTableView* grid() const { return dialog->findChild<QTableView*>("Grid1"); }
     QString cell(int entry, int column) const { return grid()->model()->index(entry, column).data().toString(); }
-    void click(const char* button) const {
-        QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
-    }
+    void click(const char* button) const { QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton); }
     void onCell(int entry, int column) const {
         grid()->setFocus(Qt::MouseFocusReason);
         grid()->setCurrentIndex(grid()->model()->index(entry, column));
