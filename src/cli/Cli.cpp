@@ -36,33 +36,39 @@ struct Verb {
 // The order is the order of the usage text.
 // clang-format off
 constexpr Verb kVerbs[] = {
-    {"new",      "[--model CODE] -o OUT.tw", "write the default image file for a model code",
+    {"new",         "[--model CODE] -o OUT.tw",  "write the default image file for a model code",
      {.output = true, .model = true},                runNew},
-    {"demo",     "[--model CODE] -o OUT.tw", "write the default image with the demo channels",
+    {"demo",        "[--model CODE] -o OUT.tw",  "write the default image with the demo channels",
      {.output = true, .model = true},                runDemo},
-    {"info",     "FILE.tw",                  "print the model code, caption and channel count",
+    {"info",        "FILE.tw",                   "print the model code, caption and channel count",
      {.inputs = 1},                                  runInfo},
-    {"channels", "FILE.tw",                  "print the 203 channel rows, tab-separated",
+    {"channels",    "FILE.tw",                   "print the 203 channel rows, tab-separated",
      {.inputs = 1},                                  runChannels},
-    {"unpack",   "FILE.tw -o IMAGE.bin",     "write the raw 16384-byte radio image",
+    {"unpack",      "FILE.tw -o IMAGE.bin",      "write the raw 16384-byte radio image",
      {.inputs = 1, .output = true},                  runUnpack},
-    {"pack",     "IMAGE.bin -o FILE.tw",     "make an image file from a raw radio image",
+    {"pack",        "IMAGE.bin -o FILE.tw",      "make an image file from a raw radio image",
      {.inputs = 1, .output = true},                  runPack},
-    {"encode",   "IN -o OUT",                "compress any file with the image-file codec",
+    {"encode",      "IN -o OUT",                 "compress any file with the image-file codec",
      {.inputs = 1, .output = true},                  runEncode},
-    {"decode",   "IN -o OUT",                "expand a file compressed with that codec",
+    {"decode",      "IN -o OUT",                 "expand a file compressed with that codec",
      {.inputs = 1, .output = true},                  runDecode},
-    {"read",     "--port DEVICE -o OUT.tw",  "read the radio into an image file",
+    {"note",        "FILE.tw",                   "print the call list entries in use, tab-separated",
+     {.inputs = 1},                                  runNote},
+    {"note-export", "FILE.tw -o OUT.note",       "write the call list as a .note file",
+     {.inputs = 1, .output = true},                  runNoteExport},
+    {"note-import", "FILE.tw IN.note -o OUT.tw", "take the call list of a .note file into an image",
+     {.inputs = 2, .output = true},                  runNoteImport},
+    {"read",        "--port DEVICE -o OUT.tw",   "read the radio into an image file",
      {.output = true, .port = true},                 runRead},
-    {"write",    "--port DEVICE FILE.tw",    "write an image file into the radio",
+    {"write",       "--port DEVICE FILE.tw",     "write an image file into the radio",
      {.inputs = 1, .port = true},                    runWrite},
-    {"ident",    "--port DEVICE",            "print the radio's identification",
+    {"ident",       "--port DEVICE",             "print the radio's identification",
      {.port = true},                                 runIdent},
 };
 // clang-format on
 
 // Where the verbs' summaries start in the usage text.
-constexpr std::size_t kSummaryColumn = 35;
+constexpr std::size_t kSummaryColumn = 41;
 
 std::string makeUsage() {
     std::string text =
@@ -82,10 +88,10 @@ std::string makeUsage() {
         "\n"
         "DEVICE is the serial device of the clone cable, e.g. /dev/ttyUSB0.\n"
         "\n"
-        "Exit status: 0 success, 1 failure, 2 usage error, 3 not a valid image file,\n"
-        "4 the port cannot be opened, the radio does not answer or the port stopped working,\n"
-        "5 the radio is of another band, 130/143 interrupted by SIGINT/SIGTERM (the radio is told\n"
-        "to leave programming mode first).\n";
+        "Exit status: 0 success, 1 failure, 2 usage error, 3 not a valid image file (or .note\n"
+        "file), 4 the port cannot be opened, the radio does not answer or the port stopped\n"
+        "working, 5 the radio is of another band, 130/143 interrupted by SIGINT/SIGTERM (the radio\n"
+        "is told to leave programming mode first).\n";
     return text;
 }
 
@@ -144,8 +150,10 @@ Result<CommandLine> parse(const std::vector<std::string>& args) {
 // Checks the shape of a command line: how many inputs, whether -o, --model and --port belong.
 std::optional<int> expect(VerbContext& context, const CommandLine& line, const Shape& shape) {
     if (line.inputs.size() != shape.inputs) {
-        return context.usage(line.command +
-                             (shape.inputs == 0 ? " takes no file argument" : " takes exactly one input file"));
+        const char* expected = shape.inputs == 0   ? " takes no file argument"
+                               : shape.inputs == 1 ? " takes exactly one input file"
+                                                   : " takes exactly two input files";
+        return context.usage(line.command + expected);
     }
     if (shape.output && !line.output) {
         return context.usage(line.command + " needs an output file: -o FILE");

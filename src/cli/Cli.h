@@ -11,7 +11,7 @@ enum ExitCode : int {
     kExitOk = 0,
     kExitFailure = 1,       ///< any failure other than the two below, with a message
     kExitUsage = 2,         ///< bad command line, with the usage text
-    kExitBadImageFile = 3,  ///< the input is not a valid image file
+    kExitBadImageFile = 3,  ///< the input is not a valid image file (or, for note-import, .note file)
     kExitNoRadio = 4,       ///< the port cannot be opened, the radio does not answer, or the port stopped working
     kExitWrongBand = 5,     ///< the radio is of another band than the image file
 };

@@ -7,24 +7,6 @@ namespace vm::cli {
 
 namespace {
 
-// A name may hold any byte; the ones that would break the tab-separated lines are written as
-// escapes, and the backslash too so that the escapes stay unambiguous.
-std::string escapeField(const std::string& text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '\t': escaped += "\\t"; break;
-            case '\n': escaped += "\\n"; break;
-            case '\r': escaped += "\\r"; break;
-            case '\0': escaped += "\\0"; break;
-            case '\\': escaped += "\\\\"; break;
-            default: escaped += c; break;
-        }
-    }
-    return escaped;
-}
-
 std::string hexByte(std::uint8_t value) {
     const char* digits = "0123456789ABCDEF";
     return std::string("0x") + digits[value >> 4] + digits[value & 0x0F];

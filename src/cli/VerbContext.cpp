@@ -2,14 +2,15 @@
 
 #include "Cli.h"
 #include "ImageFile.h"
+#include "Strings.h"
 
 namespace vm::cli {
 
 namespace {
 
-// A ".tw" file of any plausible content is a few kilobytes; anything far larger is refused
-// before it is read whole.
-constexpr std::size_t kMaxImageFileSize = std::size_t{16} << 20;
+// A ".tw" or ".note" file of any plausible content is a few kilobytes; anything far larger is
+// refused before it is read whole.
+constexpr std::size_t kMaxInputFileSize = std::size_t{16} << 20;
 
 }  // namespace
 
@@ -38,21 +39,45 @@ int VerbContext::commit(posix::AtomicFile& file, std::span<const std::uint8_t> d
     return status ? kExitOk : failure(status.error().message);
 }
 
-std::variant<RadioImage, int> VerbContext::readImageFile(const std::string& path) {
-    Result<Bytes> bytes = posix::ReadWholeFile(path, kMaxImageFileSize);
+int VerbContext::badFileType() {
+    m_err << Text(TextId::IncorrectFileType, English) << '\n';
+    return kExitBadImageFile;
+}
+
+std::variant<Bytes, int> VerbContext::readInputFile(const std::string& path) {
+    Result<Bytes> bytes = posix::ReadWholeFile(path, kMaxInputFileSize);
     if (!bytes) {
-        if (bytes.error().kind != posix::kFileTooLarge) {
-            return failure(bytes.error().message);
-        }
-        m_err << "Incorrect File Type.\n";
-        return kExitBadImageFile;
+        return bytes.error().kind == posix::kFileTooLarge ? badFileType() : failure(bytes.error().message);
     }
-    Result<RadioImage> image = DecodeImageFile(bytes.value());
+    return std::move(bytes).value();
+}
+
+std::variant<RadioImage, int> VerbContext::readImageFile(const std::string& path) {
+    auto bytes = readInputFile(path);
+    if (auto* status = std::get_if<int>(&bytes)) {
+        return *status;
+    }
+    Result<RadioImage> image = DecodeImageFile(std::get<Bytes>(bytes));
     if (!image) {
-        m_err << "Incorrect File Type.\n";
-        return kExitBadImageFile;
+        return badFileType();
     }
     return image.value();
+}
+
+std::string escapeField(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '\t': escaped += "\\t"; break;
+            case '\n': escaped += "\\n"; break;
+            case '\r': escaped += "\\r"; break;
+            case '\0': escaped += "\\0"; break;
+            case '\\': escaped += "\\\\"; break;
+            default: escaped += c; break;
+        }
+    }
+    return escaped;
 }
 
 }  // namespace vm::cli

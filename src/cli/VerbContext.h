@@ -43,6 +43,13 @@ public:
     int write(const std::string& path, std::span<const std::uint8_t> data);
     /** Puts data in place of a file made earlier; gives the exit status. */
     int commit(posix::AtomicFile& file, std::span<const std::uint8_t> data);
+    /** Reports an input of the wrong kind with "Incorrect File Type."; gives kExitBadImageFile. */
+    int badFileType();
+    /**
+     * Reads an input file whole; on failure the exit status is returned instead. A file far
+     * larger than any the program makes counts as one of the wrong kind.
+     */
+    std::variant<Bytes, int> readInputFile(const std::string& path);
     /** Reads and checks an image file; on failure the exit status is returned instead. */
     std::variant<RadioImage, int> readImageFile(const std::string& path);
 
@@ -50,5 +57,11 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
 };
+
+/**
+ * A text field for a tab-separated line. Names may hold any byte, so tab, line feed, carriage
+ * return and NUL are written as the escapes `\t`, `\n`, `\r`, `\0`, and a backslash as `\\`.
+ */
+std::string escapeField(const std::string& text);
 
 }  // namespace vm::cli

@@ -18,6 +18,11 @@ int runDecode(VerbContext& context, const CommandLine& line);
 int runInfo(VerbContext& context, const CommandLine& line);
 int runChannels(VerbContext& context, const CommandLine& line);
 
+// NoteVerbs.cpp: the call list of an image file, as ".note" files and as text.
+int runNoteExport(VerbContext& context, const CommandLine& line);
+int runNoteImport(VerbContext& context, const CommandLine& line);
+int runNote(VerbContext& context, const CommandLine& line);
+
 // RadioVerbs.cpp: transfers with the radio through the clone cable.
 int runRead(VerbContext& context, const CommandLine& line);
 int runWrite(VerbContext& context, const CommandLine& line);

@@ -212,6 +212,14 @@ TEST_F(CliTest, UsageErrorsNameTheMistake) {
         {{"write", "--port", "p"}, "write takes exactly one input file"},
         {{"ident", "--port", "p", "x"}, "ident takes no file argument"},
         {{"ident", "--port", "p", "--model", "3"}, "ident takes no --model"},
+        {{"note"}, "note takes exactly one input file"},
+        {{"note", "a.tw", "-o", "x"}, "note writes no file; -o is not allowed"},
+        {{"note-export", "a.tw"}, "note-export needs an output file: -o FILE"},
+        {{"note-export", "-o", "x.note"}, "note-export takes exactly one input file"},
+        {{"note-import", "a.tw", "b.note"}, "note-import needs an output file: -o FILE"},
+        {{"note-import", "a.tw", "-o", "x.tw"}, "note-import takes exactly two input files"},
+        {{"note-import", "a.tw", "b.note", "c.note", "-o", "x.tw"}, "note-import takes exactly two input files"},
+        {{"note-import", "--model", "3", "a.tw", "b.note", "-o", "x.tw"}, "note-import takes no --model"},
     };
     for (const auto& [args, message] : cases) {
         EXPECT_EQ(run(args), kExitUsage) << message;
@@ -386,10 +394,12 @@ TEST_F(CliTest, OutputsFollowLinksAndWriteDevicesInPlace) {
 TEST_F(CliTest, EveryOutputCanGoToStandardOutput) {
     ASSERT_EQ(run({"demo", "-o", path("d.tw")}), kExitOk);
     ASSERT_EQ(run({"unpack", path("d.tw"), "-o", path("d.bin")}), kExitOk);
+    ASSERT_EQ(run({"note-export", path("d.tw"), "-o", path("d.note")}), kExitOk);
     const std::vector<std::vector<std::string>> commands = {
-        {"new", "--model", "3"},   {"demo"},
-        {"unpack", path("d.tw")},  {"pack", path("d.bin")},
-        {"encode", path("d.bin")}, {"decode", path("d.tw")},
+        {"new", "--model", "3"},       {"demo"},
+        {"unpack", path("d.tw")},      {"pack", path("d.bin")},
+        {"encode", path("d.bin")},     {"decode", path("d.tw")},
+        {"note-export", path("d.tw")}, {"note-import", path("d.tw"), path("d.note")},
     };
     for (std::vector<std::string> args : commands) {
         SCOPED_TRACE(args[0]);
@@ -463,6 +473,7 @@ TEST_F(CliTest, ProcessExitStatuses) {
     writeBytes(path("bad.tw"), Bytes{1, 2, 3});
     EXPECT_EQ(status("info '" + path("bad.tw") + "'"), 3);
     EXPECT_EQ(status("info '" + path("absent.tw") + "'"), 1);
+    EXPECT_EQ(status("note-import " + out + " '" + path("bad.tw") + "' -o " + out), 3);
 }
 
 }  // namespace
