@@ -73,4 +73,42 @@ const CommandSpec* FindCommand(const char* key) {
     return nullptr;
 }
 
+std::string CommandToolTip(std::string_view caption) {
+    std::string tip;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        const char c = caption[i];
+        if (c == '(' && i + 3 < caption.size() && caption[i + 1] == '&' && caption[i + 3] == ')') {
+            i += 3;  // "(&X)": the mnemonic of a caption in Chinese
+            continue;
+        }
+        if (c == '&') {
+            if (i + 1 < caption.size() && caption[i + 1] == '&') {
+                tip += '&';
+                ++i;
+            }
+            continue;
+        }
+        tip += c;
+    }
+    if (tip.size() >= 3 && tip.compare(tip.size() - 3, 3, "...") == 0) {
+        tip.resize(tip.size() - 3);
+    }
+    return tip;
+}
+
+char CommandMnemonic(std::string_view caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') {
+            continue;
+        }
+        if (caption[i + 1] == '&') {
+            ++i;  // an escaped ampersand
+            continue;
+        }
+        const char c = caption[i + 1];
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return 0;
+}
+
 }  // namespace vm

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "TextId.h"
@@ -35,5 +37,14 @@ const std::vector<CommandSpec>& Commands();
 
 /** The command with this key, or nullptr. */
 const CommandSpec* FindCommand(const char* key);
+
+/**
+ * A caption as a tool tip shows it: without its mnemonic ("&Open..." and "打开(&O)..." give "Open"
+ * and "打开"), an escaped "&&" kept as "&", and without the trailing "...".
+ */
+std::string CommandToolTip(std::string_view caption);
+
+/** The mnemonic letter of a caption in upper case ("Save &As..." gives 'A'), 0 when it has none. */
+char CommandMnemonic(std::string_view caption);
 
 }  // namespace vm

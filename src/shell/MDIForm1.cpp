@@ -273,7 +273,9 @@ void MDIForm1::registerShellCommands() {
     registerCommand(QStringLiteral("miRead"), false, [this] { transferWithRadio(CloneDirection::Read); });
     registerCommand(QStringLiteral("miWrite"), true, [this] { transferWithRadio(CloneDirection::Write); });
     registerCommand(QStringLiteral("miEmb"), false, [this] { readEmbeddedInformation(); });
-    registerCommand(QStringLiteral("miRadio Information"), false, [this] { showRadioInformation(); });
+    // The same window as after Embedded Message, but showing the configuration, not the radio.
+    registerCommand(QStringLiteral("miRadio Information"), false,
+                    [this] { showRadioInformation(uiText(TextId::RadioInformationTitle, m_state.language())); });
     registerCommand(QStringLiteral("miCommunication Port"), false, [this] { choosePort(); });
     registerCommand(QStringLiteral("miChinese"), false, [this] { switchLanguage(Chinese); });
     registerCommand(QStringLiteral("miEnglish"), false, [this] { switchLanguage(English); });
@@ -407,7 +409,7 @@ void MDIForm1::applyLanguageToCommandBar() {
     for (const CommandSpec& entry : Commands()) {
         QAction* a = action(QString::fromLatin1(entry.key));
         a->setText(uiText(entry.caption, m_state.language()));
-        a->setToolTip(a->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")));
+        a->setToolTip(QString::fromStdString(CommandToolTip(a->text().toStdString())));
     }
     m_toolBar->setWindowTitle(uiText(TextId::ToolBarTitle, m_state.language()));
     m_treeDock->setWindowTitle(uiText(TextId::NavigationTitle, m_state.language()));
@@ -595,14 +597,15 @@ void MDIForm1::readEmbeddedInformation() {
     connect(transfer, &frmcloneemb::finished, this, [this, transfer](bool success) {
         transfer->deleteLater();
         if (success) {
-            showRadioInformation();
+            showRadioInformation(uiText(TextId::EmbeddedMessage, m_state.language()));
         }
     });
     transfer->TransferDatas();
 }
 
-void MDIForm1::showRadioInformation() {
+void MDIForm1::showRadioInformation(const QString& title) {
     frmEmb window(m_state.image(), m_state.language(), this);
+    window.setWindowTitle(title);
     m_prompter.runDialog(window);
 }
 

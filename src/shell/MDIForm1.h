@@ -114,7 +114,8 @@ private:
     void showHelp();
     void transferWithRadio(CloneDirection direction);
     void readEmbeddedInformation();
-    void showRadioInformation();
+    /** The identification rows of the image; `title` says whether they came from the radio just now. */
+    void showRadioInformation(const QString& title);
     void choosePort();
 
     /** Stores the channel grid into the image (the first half of CommitPendingEdits). */

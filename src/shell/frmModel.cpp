@@ -9,6 +9,7 @@
 #include "AppState.h"
 #include "ButtonRow.h"
 #include "Document.h"
+#include "EnterMovesFocus.h"
 #include "Prompter.h"
 #include "UiText.h"
 
@@ -55,6 +56,9 @@ frmModel::frmModel(Document& document, Prompter& prompter, QWidget* parent)
     RefreshModelFace();
     RefreshModelData();
     setMinimumWidth(420);
+    // Enter in the list moves on to the next field, as in every other dialog; OK is pressed by
+    // Enter on the button itself, or by a click.
+    EnterMovesFocus(this);
 }
 
 void frmModel::RefreshModelFace() {

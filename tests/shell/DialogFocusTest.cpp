@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QtTest/QTest>
 #include <functional>
 #include <memory>
@@ -91,6 +92,24 @@ TEST(DialogFocus, ScanDialogTakesEnterDownEnterInItsFields) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 0);
     EXPECT_EQ(mode->currentIndex(), before + 1);
+}
+
+// Enter in the model list used to press OK at once and start a fresh image.
+TEST(DialogFocus, ModelDialogTakesEnterInItsListAsMovingOn) {
+    AppState state(kModelVM40);
+    ScriptedPrompter prompter;
+    Document document(state);
+    frmModel dialog(document, prompter);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* model = dialog.findChild<QComboBox*>("Combo1(0)");
+    ASSERT_EQ(QApplication::focusWidget(), model);
+    QTest::keyClick(model, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.findChild<QPushButton*>("Command1"));  // the band list is greyed
+    EXPECT_TRUE(prompter.messages.empty());
 }
 
 }  // namespace

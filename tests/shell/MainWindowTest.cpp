@@ -3,16 +3,19 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest/QTest>
+#include <set>
 
 #include "ChannelTableModel.h"
 #include "CommandTable.h"
 #include "ShellFixture.h"
+#include "Strings.h"
 #include "frmTreeView.h"
 
 namespace vm::test {
@@ -182,6 +185,55 @@ TEST_F(ShellTest, TreeClicksOpenTheirEditors) {
     // every editor has its node, enabled
     for (const char* key : {"Item2", "Item3", "Item4", "Item5", "Item6", "Item8"}) {
         EXPECT_FALSE(w.treeView()->node(key)->isDisabled()) << key;
+    }
+}
+
+// Alt and a letter must reach one item: every item of a menu has its own mnemonic, in both languages.
+TEST(CommandTable, EveryMenuItemHasAMnemonicOfItsOwn) {
+    for (const int language : {English, Chinese}) {
+        std::set<char> titles;
+        for (const MenuSpec& menu : Menus()) {
+            const char title = CommandMnemonic(Text(menu.caption, language));
+            EXPECT_NE(title, 0) << menu.objectName;
+            EXPECT_TRUE(titles.insert(title).second) << menu.objectName << " in language " << language;
+            std::set<char> items;
+            for (const CommandSpec& command : Commands()) {
+                if (command.menu != menu.id) {
+                    continue;
+                }
+                const char mnemonic = CommandMnemonic(Text(command.caption, language));
+                EXPECT_NE(mnemonic, 0) << command.key;
+                EXPECT_TRUE(items.insert(mnemonic).second)
+                    << command.key << " repeats '" << mnemonic << "' in language " << language;
+            }
+        }
+    }
+}
+
+TEST(CommandTable, ToolTipsCarryNoMnemonic) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"&Open...", "Open"},
+        {"打开(&O)...", "打开"},
+        {"D&TMF...", "DTMF"},
+        {"&Chinese (中文)", "Chinese (中文)"},
+        {"Tom && Jerry", "Tom & Jerry"},
+        {"Plain", "Plain"},
+    };
+    for (auto [caption, tip] : cases) {
+        EXPECT_EQ(CommandToolTip(caption), tip) << caption;
+    }
+    EXPECT_EQ(CommandMnemonic("Save &As..."), 'A');
+    EXPECT_EQ(CommandMnemonic("Tom && Jerry"), 0);
+}
+
+TEST_F(ShellTest, ToolTipsFollowTheLanguageWithoutMnemonics) {
+    MDIForm1& w = start();
+    w.dispatch("miChinese");
+    EXPECT_EQ(w.action("miOpen")->toolTip(), QStringLiteral("打开"));
+    for (const CommandSpec& command : Commands()) {
+        const QString tip = w.action(command.key)->toolTip();
+        EXPECT_FALSE(tip.contains(QLatin1Char('&')) || tip.contains(QRegularExpression(QStringLiteral("\\(.\\)$"))))
+            << command.key << ": " << tip.toStdString();
     }
 }
 

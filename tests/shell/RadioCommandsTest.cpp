@@ -84,9 +84,11 @@ TEST_F(ShellTest, RadioInformationAndEmbeddedTransfer) {
     w.setPortOverride(QString::fromStdString(sim.device()));
 
     QString shownDate;
+    QStringList titles;
     prompter.dialogScript = [&](QDialog& dialog) {
         EXPECT_EQ(dialog.objectName(), "frmEmb");
         shownDate = dialog.findChild<QLineEdit*>("Text1(6)")->text();
+        titles << dialog.windowTitle();
         dialog.reject();
     };
     w.dispatch("miRadio Information");  // the identification rows of the current image: undated
@@ -97,6 +99,7 @@ TEST_F(ShellTest, RadioInformationAndEmbeddedTransfer) {
     EXPECT_TRUE(w.isEnabled());
     EXPECT_EQ(shownDate, "2026-10-09");
     EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmEmb", "frmEmb"}));
+    EXPECT_EQ(titles, (QStringList{"Radio Information", "Embedded Message"}));  // each says what it shows
     EXPECT_EQ(state.image().byte(0x0030), '2');
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 using ::testing::StartsWith;
 
-constexpr std::size_t kEntryCount = 288;
+constexpr std::size_t kEntryCount = 289;
 
 // The numbered texts, then the program's own texts.
 bool IsEnglishNumber(int n) {
@@ -109,8 +109,8 @@ TEST(Strings, TextsAreExactInBothLanguages) {
         {TextId::IdLengthShouldBe5, 12006, "ID Length shonld be 5", "ID码的长度应该是5位"},
         {TextId::InformationColon, 12015, "Information\uFF1A", "信息\uFF1A"},
         {TextId::BacklightLampAndKeys, 12027, "Backlight Lamp And Keys", "背光灯和按键盘灯"},
-        {TextId::MenuFile, 20001, "&File", "文件(&F)"},  // first of the program's own texts
-        {TextId::CommandDtmf, 20026, "&DTMF...", "&DTMF..."},
+        {TextId::MenuFile, 20001, "&File", "文件(&F)"},        // first of the program's own texts
+        {TextId::CommandDtmf, 20026, "D&TMF...", "D&TMF..."},  // D is Demo Data's
         {TextId::CommandChinese, 20034, "&Chinese (中文)", "中文(&C)"},
         {TextId::Copyright, 20108, "© 2026 the vmprog developers", "© 2026 vmprog 开发者"},
         {TextId::SquelchAnd, 20201, "AND", "与"},
