@@ -106,6 +106,8 @@ private:
     void switchLanguage(int language);
     void showChannelWindow();
     void closeChannelWindow();
+    void widenForTreeAndGrid();
+    void cascadeChildren();
     void tileChildren(Qt::Orientation orientation);
     void onTreeClicked(int position);
     void setModelName();

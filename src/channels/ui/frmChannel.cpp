@@ -89,6 +89,7 @@ frmChannel::frmChannel(Document& document, Prompter& prompter, QWidget* parent)
 
     m_state.values().openWindowFlags |= 1;
     fitColumns();
+    m_grid->freezeFirstColumn();  // the channel numbers stay in view when the grid scrolls sideways
     m_state.editing().currentColumn = 1;
     m_state.editing().currentRow = 1;
     m_grid->setCurrentIndex(m_model->index(0, 1));
@@ -118,6 +119,14 @@ void frmChannel::fitColumns() {
         const QString heading = m_model->headerData(column, Qt::Horizontal).toString();
         m_grid->setColumnWidth(column, std::max(pixels(kWidthsTwips[column]), metrics.horizontalAdvance(heading) + 14));
     }
+}
+
+int frmChannel::widthBeyondLayout() const {
+    int extra = 0;
+    for (int column = 0; column < ChannelTableModel::kColumns; ++column) {
+        extra += m_grid->columnWidth(column) - pixels(kWidthsTwips[column]);
+    }
+    return extra;
 }
 
 void frmChannel::RefreshChannel() {

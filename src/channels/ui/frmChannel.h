@@ -48,6 +48,11 @@ public:
     void CboChannel_Validate(int index);
     /** Stores the grid, then edits the current row in the channel edit dialog (modal). */
     void openEditDialog();
+    /**
+     * Pixels by which the columns are wider than their laid-out widths, where a heading of the
+     * current language needs more room than the layout gave it.
+     */
+    int widthBeyondLayout() const;
     /** Repaints one grid row (1-203) after its texts changed. */
     void refreshRow(int row);
 
