@@ -18,11 +18,13 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
 #include <QTranslator>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "AppSettings.h"
 #include "AppState.h"
@@ -62,6 +64,11 @@ constexpr int kExtraWidthTwips = 700;
 constexpr std::uint8_t kViewTree = 1;
 constexpr std::uint8_t kViewToolBar = 2;
 constexpr std::uint8_t kViewStatusBar = 4;
+// The channel window fills the area without a frame; cascaded it is an ordinary child window
+// with a title bar that can be moved and sized.
+constexpr Qt::WindowFlags kFramelessChild = Qt::SubWindow | Qt::FramelessWindowHint;
+constexpr Qt::WindowFlags kFramedChild =
+    Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint;
 const QString kUntitled = QStringLiteral("Untitled");
 const QString kImageFilter = QStringLiteral("tw Files (*.tw)");
 
@@ -173,7 +180,8 @@ void MDIForm1::buildTree() {
     m_tree = new frmTreeView(m_document, dock);
     dock->setWidget(m_tree);
     addDockWidget(Qt::LeftDockWidgetArea, dock);
-    resizeDocks({dock}, {kTreeWidthTwips / kTwipsPerPixel}, Qt::Horizontal);
+    // Wide enough for the longest node text of either language, so no label is cut short.
+    resizeDocks({dock}, {std::max(kTreeWidthTwips / kTwipsPerPixel, m_tree->widthForLabels())}, Qt::Horizontal);
     m_treeDock = dock;
     connect(m_tree, &frmTreeView::nodeClicked, this, &MDIForm1::onTreeClicked);
 }
@@ -237,7 +245,7 @@ void MDIForm1::registerShellCommands() {
     registerCommand(QStringLiteral("miTreeView"), false, [this] { toggleViewFlag(kViewTree); });
     registerCommand(QStringLiteral("miToolBar"), false, [this] { toggleViewFlag(kViewToolBar); });
     registerCommand(QStringLiteral("miStatusBar"), false, [this] { toggleViewFlag(kViewStatusBar); });
-    registerCommand(QStringLiteral("miCascade"), false, [this] { m_mdi->cascadeSubWindows(); });
+    registerCommand(QStringLiteral("miCascade"), false, [this] { cascadeChildren(); });
     registerCommand(QStringLiteral("miTileH"), false, [this] { tileChildren(Qt::Horizontal); });
     registerCommand(QStringLiteral("miTileV"), false, [this] { tileChildren(Qt::Vertical); });
     registerCommand(QStringLiteral("miArrange"), false, [this] {
@@ -498,11 +506,14 @@ void MDIForm1::showChannelWindow() {
             map->setAttribute(Qt::WA_DeleteOnClose);
             map->show();
         });
-        QMdiSubWindow* sub = m_mdi->addSubWindow(channel, Qt::SubWindow | Qt::FramelessWindowHint);
+        QMdiSubWindow* sub = m_mdi->addSubWindow(channel, kFramelessChild);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         m_channel = channel;
     }
     QMdiSubWindow* sub = channelSubWindow();
+    if (sub->windowFlags() != kFramelessChild) {
+        sub->setWindowFlags(kFramelessChild);  // back from a cascade: filling the area again
+    }
     sub->showMaximized();
     m_mdi->setActiveSubWindow(sub);
     sub->raise();
@@ -515,6 +526,27 @@ void MDIForm1::closeChannelWindow() {
         delete m_channel;  // unloaded now, not at the next event loop pass
     }
     m_state.values().openWindowFlags = 0;
+}
+
+void MDIForm1::cascadeChildren() {
+    // The area's own cascade sizes a frameless child from its size hint, which leaves a box that
+    // can be neither moved nor sized. Each child gets its frame and three quarters of the area.
+    const QList<QMdiSubWindow*> windows = m_mdi->subWindowList();
+    const QRect area = m_mdi->viewport()->rect();
+    const int step = m_mdi->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_mdi);
+    const QSize size(std::min(area.width(), std::max(area.width() * 3 / 4, 480)),
+                     std::min(area.height(), std::max(area.height() * 3 / 4, 320)));
+    int offset = 0;
+    for (QMdiSubWindow* sub : windows) {
+        sub->setWindowFlags(kFramedChild);
+        sub->showNormal();
+        sub->setGeometry(QRect(QPoint(offset, offset), size));
+        sub->show();
+        offset += step;
+    }
+    if (!windows.isEmpty()) {
+        m_mdi->setActiveSubWindow(windows.last());
+    }
 }
 
 void MDIForm1::tileChildren(Qt::Orientation orientation) {

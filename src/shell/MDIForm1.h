@@ -106,6 +106,7 @@ private:
     void switchLanguage(int language);
     void showChannelWindow();
     void closeChannelWindow();
+    void cascadeChildren();
     void tileChildren(Qt::Orientation orientation);
     void onTreeClicked(int position);
     void setModelName();

@@ -1,13 +1,18 @@
 #include "frmTreeView.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 #include "Bands.h"
 #include "Document.h"
+#include "Strings.h"
 #include "UiText.h"
 
 namespace vm {
@@ -69,6 +74,7 @@ frmTreeView::frmTreeView(Document& document, QWidget* parent) : QWidget(parent),
 
     connect(m_tree, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { emit nodeClicked(item->data(0, kPositionRole).toInt()); });
+    m_tree->installEventFilter(this);  // Enter and Space open a node as a click does
     const auto refreshFace = [this, &document] {
         RefreshFace(document.state().modelCode(), document.state().language());
     };
@@ -82,6 +88,40 @@ void frmTreeView::RefreshFace(std::uint8_t modelCode, int language) {
         const QString text = entry.text ? uiText(*entry.text, language) : QString::fromLatin1(entry.literal);
         node(QString::fromLatin1(entry.key))->setText(0, text);
     }
+}
+
+int frmTreeView::widthForLabels() const {
+    // Every text a node can show: the model names and the node texts of both languages.
+    QStringList labels;
+    for (const std::uint8_t model : {kModelVM40, kModelVM50}) {
+        labels << QString::fromStdString(ModelName(model));
+    }
+    for (const int language : {English, Chinese}) {
+        for (const NodeSpec& entry : kNodes) {
+            labels << (entry.text ? uiText(*entry.text, language) : QString::fromLatin1(entry.literal));
+        }
+    }
+    const QFontMetrics metrics(m_tree->font());
+    int widest = 0;
+    for (const QString& label : labels) {
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    }
+    // A child node sits one indentation step in, behind its branch mark and its icon.
+    const int iconGap = 2 * m_tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_tree) + 8;
+    const int frame = 2 * m_tree->frameWidth() + 8;
+    return 2 * m_tree->indentation() + m_tree->iconSize().width() + iconGap + widest + frame;
+}
+
+bool frmTreeView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QTreeWidgetItem* item = m_tree->currentItem();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && item != nullptr) {
+            emit nodeClicked(item->data(0, kPositionRole).toInt());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmTreeView::setRootText(const QString& text) { node(QStringLiteral("Root"))->setText(0, text); }

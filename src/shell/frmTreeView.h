@@ -12,7 +12,8 @@ class Document;
 
 /**
  * The navigation tree: the model name as root and one node per editor. A click on a node
- * (also on the one already selected) reports the node's position, 1-8 in creation order. The
+ * (also on the one already selected), or Enter or Space on the current node, reports the node's
+ * position, 1-8 in creation order. The
  * texts follow the document's language and model.
  */
 class frmTreeView : public QWidget {
@@ -31,11 +32,17 @@ public:
     QTreeWidgetItem* node(const QString& key) const;
     QTreeWidget* tree() const { return m_tree; }
 
+    /** The pane width that shows every node text of either language and either model in full. */
+    int widthForLabels() const;
+
     /** The command each node position opens (empty for the root). */
     static QString commandForPosition(int position);
 
 signals:
     void nodeClicked(int position);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QTreeWidget* m_tree;

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <utility>
 
 namespace vm {
@@ -29,6 +30,60 @@ QLineEdit* GridView::newCellEditor(const QString& objectName, bool outlined) {
     return editor;
 }
 
+void GridView::freezeFirstColumn() {
+    if (m_frozen != nullptr || model() == nullptr) {
+        return;
+    }
+    // A click on a label acts as a click on the grid's cell; keys never reach the overlay, since
+    // it hands the focus to the grid.
+    m_frozen = new GridView({.mouseReleased = m_hooks.mouseReleased}, this);
+    m_frozen->setObjectName(objectName() + QStringLiteral("Labels"));
+    m_frozen->setModel(model());
+    m_frozen->setSelectionModel(selectionModel());
+    m_frozen->setUpForCellEditors();
+    m_frozen->setFocusPolicy(Qt::ClickFocus);
+    m_frozen->setFocusProxy(this);
+    m_frozen->verticalHeader()->hide();
+    m_frozen->setFrameShape(QFrame::NoFrame);
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollMode(verticalScrollMode());
+    for (int column = 1; column < model()->columnCount(); ++column) {
+        m_frozen->setColumnHidden(column, true);
+    }
+    // Pixel steps, so that a column can scroll out under the overlay instead of the first
+    // visible column being drawn beneath it.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
+    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { updateFrozenGeometry(); });
+    connect(horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { updateFrozenGeometry(); });
+    updateFrozenGeometry();
+    m_frozen->show();
+}
+
+void GridView::updateFrozenGeometry() {
+    if (m_frozen == nullptr) {
+        return;
+    }
+    m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    m_frozen->setColumnWidth(0, columnWidth(0));
+    const int left = frameWidth() + (verticalHeader()->isHidden() ? 0 : verticalHeader()->width());
+    m_frozen->setGeometry(left, frameWidth(), columnWidth(0), viewport()->height() + horizontalHeader()->height());
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void GridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QTableView::scrollTo(index, hint);
+    if (m_frozen != nullptr && index.isValid() && index.column() > 0) {
+        const int covered = columnWidth(0) - visualRect(index).left();
+        if (covered > 0) {
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() - covered);
+        }
+    }
+}
+
 void GridView::keyPressEvent(QKeyEvent* event) {
     if (!m_hooks.keyPressed || !m_hooks.keyPressed(event)) {
         QTableView::keyPressEvent(event);
@@ -51,6 +106,7 @@ void GridView::scrollContentsBy(int dx, int dy) {
 
 void GridView::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
+    updateFrozenGeometry();
     if (m_hooks.resized) {
         m_hooks.resized();
     }

@@ -42,6 +42,19 @@ public:
      */
     QLineEdit* newCellEditor(const QString& objectName, bool outlined = true);
 
+    /**
+     * Keeps column 0 (the row labels) in view while the other columns scroll sideways: a view of
+     * that column alone lies over the grid's left edge, shares its model, selection and vertical
+     * scrolling, and passes clicks and the focus on as the grid's own cells would. Call once the
+     * model is set.
+     */
+    void freezeFirstColumn();
+    /** The view over column 0 that freezeFirstColumn lays over the grid, or nullptr. */
+    QTableView* frozenColumn() const { return m_frozen; }
+
+    /** Scrolls as the table does, then clear of the frozen column if there is one. */
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -49,7 +62,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void updateFrozenGeometry();
+
     GridHooks m_hooks;
+    GridView* m_frozen = nullptr;
 };
 
 }  // namespace vm

@@ -1,10 +1,15 @@
+#include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -235,6 +240,93 @@ TEST_F(ShellTest, ToolTipsFollowTheLanguageWithoutMnemonics) {
         EXPECT_FALSE(tip.contains(QLatin1Char('&')) || tip.contains(QRegularExpression(QStringLiteral("\\(.\\)$"))))
             << command.key << ": " << tip.toStdString();
     }
+}
+
+TEST_F(ShellTest, EnterAndSpaceOnATreeNodeOpenItAsAClickDoes) {
+    MDIForm1& w = start();
+    QTreeWidget* tree = w.treeView()->tree();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        prompter.dialogsRun.clear();
+        w.dispatch("miCloseAll");
+        tree->setFocus();
+        w.treeView()->selectKey("Root");
+        QTest::keyClick(tree, key);
+        EXPECT_EQ(w.channelWindow(), nullptr);  // the root opens nothing
+        EXPECT_TRUE(prompter.dialogsRun.empty());
+
+        w.treeView()->selectKey("Item1");
+        QTest::keyClick(tree, key);
+        EXPECT_NE(w.channelWindow(), nullptr);
+
+        tree->setFocus();
+        w.treeView()->selectKey("Item3");
+        QTest::keyClick(tree, key);
+        EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmDTMF"}));
+    }
+}
+
+TEST_F(ShellTest, TreePaneShowsEveryNodeTextInBothLanguages) {
+    for (const char* model : {"3", "49"}) {
+        MDIForm1& w = start({{"Model", model}});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QTreeWidget* tree = w.treeView()->tree();
+        for (const char* language : {"miChinese", "miEnglish"}) {
+            w.dispatch(language);
+            QApplication::processEvents();
+            // Each node: where it starts (after its indentation), its icon, the gaps beside the
+            // icon and the text, all within the room the pane gives the tree.
+            for (const char* key : {"Root", "Item1", "Item2", "Item3", "Item4", "Item5", "Item6", "Item8"}) {
+                QTreeWidgetItem* node = w.treeView()->node(key);
+                const int needed = tree->visualItemRect(node).left() + tree->iconSize().width() + 8 +
+                                   tree->fontMetrics().horizontalAdvance(node->text(0));
+                EXPECT_LE(needed, tree->viewport()->width()) << model << " " << language << " " << key;
+            }
+        }
+        window.reset();
+    }
+}
+
+TEST_F(ShellTest, CascadeLeavesAFramedMovableResizableChannelWindow) {
+    MDIForm1& w = start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* area = w.findChild<QMdiArea*>("MDIArea");
+    w.dispatch("miCascade");
+    QApplication::processEvents();
+    QMdiSubWindow* sub = w.channelSubWindow();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_FALSE(sub->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(sub->windowFlags().testFlag(Qt::WindowTitleHint));
+    EXPECT_GE(sub->width(), std::min(480, area->viewport()->width()));
+    EXPECT_GE(sub->height(), std::min(320, area->viewport()->height()));
+
+    // Dragging the title bar moves it; dragging the lower right corner makes it larger.
+    auto drag = [&](QPoint from, QPoint by) {
+        QWidget* target = sub;
+        auto move = [&](QPoint to, Qt::MouseButtons held) {
+            QMouseEvent event(QEvent::MouseMove, QPointF(to), target->mapToGlobal(QPointF(to)), Qt::NoButton, held,
+                              Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        };
+        move(from, Qt::NoButton);  // the pointer arrives first: the window picks move or resize
+        QTest::mousePress(target, Qt::LeftButton, {}, from);
+        move(from + by, Qt::LeftButton);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, from + by);
+    };
+    sub->resize(sub->width() - 60, sub->height() - 60);
+    const QRect before = sub->geometry();
+    const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    drag(QPoint(before.width() / 3, title / 2), QPoint(30, 20));
+    EXPECT_EQ(sub->pos(), before.topLeft() + QPoint(30, 20));
+    const QSize moved = sub->size();
+    drag(QPoint(sub->width() - 2, sub->height() - 2), QPoint(25, 15));
+    EXPECT_EQ(sub->size(), moved + QSize(25, 15));
+
+    // The channel command fills the area with it again, without a frame.
+    w.dispatch("miChannel Information");
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_TRUE(sub->windowFlags().testFlag(Qt::FramelessWindowHint));
 }
 
 TEST_F(ShellTest, CommandTableCarriesEveryKey) {

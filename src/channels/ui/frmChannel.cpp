@@ -89,6 +89,7 @@ frmChannel::frmChannel(Document& document, Prompter& prompter, QWidget* parent)
 
     m_state.values().openWindowFlags |= 1;
     fitColumns();
+    m_grid->freezeFirstColumn();  // the channel numbers stay in view when the grid scrolls sideways
     m_state.editing().currentColumn = 1;
     m_state.editing().currentRow = 1;
     m_grid->setCurrentIndex(m_model->index(0, 1));

@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTableView>
 #include <QtTest/QTest>
 #include <memory>
@@ -14,6 +17,7 @@
 #include "AppState.h"
 #include "ChannelTableModel.h"
 #include "Document.h"
+#include "GridView.h"
 #include "ScriptedPrompter.h"
 #include "Strings.h"
 #include "ToneCombo.h"
@@ -341,6 +345,73 @@ TEST_F(ChannelGridTest, KeysAndClicksMoveToTheUsableColumn) {
     EXPECT_EQ(map.count(), 1);
     click(4, 2, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(map.count(), 1);
+}
+
+TEST_F(ChannelGridTest, ScrollingSidewaysShowsLaterColumnsAndKeepsTheRowLabels) {
+    window->resize(520, 400);
+    QApplication::processEvents();
+    QScrollBar* bar = grid()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    auto thumb = [bar] {  // where the style draws the thumb, as the bar itself lays it out
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.subControls = QStyle::SC_All;
+        option.orientation = Qt::Horizontal;
+        option.state |= QStyle::State_Horizontal;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.upsideDown = bar->invertedAppearance();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    };
+    auto lastShownColumn = [this] { return grid()->columnAt(grid()->viewport()->width() - 1); };
+    const QRect thumbBefore = thumb();
+    const int lastBefore = lastShownColumn();
+    ASSERT_LT(lastBefore, ChannelTableModel::kMoreColumn);
+
+    // Drag the thumb to the right end, as the user does.
+    const QPoint from = thumbBefore.center();
+    const QPoint to(bar->width() - 1, from.y());
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), bar->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_GT(thumb().left(), thumbBefore.left());
+    EXPECT_EQ(lastShownColumn(), ChannelTableModel::kMoreColumn);
+    EXPECT_LE(grid()->visualRect(window->model()->index(0, ChannelTableModel::kMoreColumn)).right(),
+              grid()->viewport()->width());
+
+    // The channel numbers still stand at the left edge, over the scrolled cells.
+    QTableView* labels = static_cast<GridView*>(grid())->frozenColumn();
+    ASSERT_NE(labels, nullptr);
+    const QPoint firstLabel = grid()->viewport()->mapTo(grid(), QPoint(5, grid()->rowViewportPosition(0) + 3));
+    QWidget* shown = grid()->childAt(firstLabel);
+    ASSERT_EQ(shown, labels->viewport());
+    EXPECT_EQ(labels->indexAt(shown->mapFrom(grid(), firstLabel)).data().toString(), "0");
+
+    // Moving left to column 1 brings it out from under the labels.
+    go(1, kColTx);
+    key(Qt::Key_Left);
+    ASSERT_EQ(grid()->currentIndex().column(), kColRx);
+    EXPECT_GE(grid()->visualRect(grid()->currentIndex()).left(), labels->columnWidth(0));
+}
+
+TEST_F(ChannelGridTest, ClickOnARowLabelActsAsAClickOnTheGrid) {
+    QTableView* labels = static_cast<GridView*>(grid())->frozenColumn();
+    ASSERT_NE(labels, nullptr);
+    ASSERT_TRUE(table().isEmptyRow(60));
+    grid()->scrollTo(window->model()->index(59, 0));
+    const QRect label = labels->visualRect(window->model()->index(59, 0));
+    QTest::mouseClick(labels->viewport(), Qt::LeftButton, {}, label.center());
+    // An empty row sends the cursor to column 1, where the editor opens, with the grid's focus.
+    EXPECT_EQ(grid()->currentIndex(), window->model()->index(59, kColRx));
+    EXPECT_TRUE(window->textEditor()->isVisible());
 }
 
 TEST_F(ChannelGridTest, ScrollingAndSavingCommitTheOpenEditor) {
