@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 #include <utility>
 
 namespace vm {
@@ -16,6 +18,36 @@ void GridView::setUpForCellEditors() {
     setTabKeyNavigation(false);
     setWordWrap(false);
     horizontalHeader()->setSectionsClickable(false);
+}
+
+void GridView::setUpAsNumberedTable() {
+    setCornerButtonEnabled(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    verticalHeader()->hide();
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+}
+
+void GridView::fitToColumns(std::span<const int> minimumWidths, int headingPadding, int visibleRows,
+                            int minimumRowHeight) {
+    // Sizes follow the font and the heading texts, so neither language clips.
+    ensurePolished();
+    QHeaderView* header = horizontalHeader();
+    int width = 0;
+    for (std::size_t column = 0; column < minimumWidths.size(); ++column) {
+        const int section = static_cast<int>(column);
+        const int size = std::max(header->sectionSizeHint(section) + headingPadding, minimumWidths[column]);
+        header->resizeSection(section, size);
+        width += size;
+    }
+    const int rowHeight = std::max(minimumRowHeight, QFontMetrics(font()).height() + 6);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int frame = 2 * frameWidth();
+    setFixedSize(width + scrollBar + frame, header->sizeHint().height() + visibleRows * rowHeight + frame);
 }
 
 QLineEdit* GridView::newCellEditor(const QString& objectName, bool outlined) {

@@ -2,6 +2,7 @@
 
 #include <QTableView>
 #include <functional>
+#include <span>
 
 class QKeyEvent;
 class QLineEdit;
@@ -35,6 +36,21 @@ public:
      * leaving the grid, no wrapped cells and column headings that ignore clicks.
      */
     void setUpForCellEditors();
+
+    /**
+     * A table that numbers its rows in its own first column, as the code tables of the signalling
+     * dialogs do: no row labels, no corner button, fixed centred headings, always a vertical scroll
+     * bar and never a horizontal one (the grid is sized to its columns).
+     */
+    void setUpAsNumberedTable();
+
+    /**
+     * Sizes each column to its heading plus `headingPadding`, or to its minimum width when that is
+     * larger, and the grid itself to show every column and `visibleRows` rows of font height (at
+     * least `minimumRowHeight`) beside its scroll bar.
+     */
+    void fitToColumns(std::span<const int> minimumWidths, int headingPadding, int visibleRows,
+                      int minimumRowHeight = 0);
 
     /**
      * A line edit for laying over a cell: frameless, hidden until a cell is edited, and (with

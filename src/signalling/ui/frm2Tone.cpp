@@ -196,13 +196,7 @@ frm2Tone::frm2Tone(AppState& state, QWidget* parent)
     m_grid->setObjectName(QStringLiteral("Grid1"));
     m_grid->setModel(m_model);
     m_grid->setUpForCellEditors();
-    m_grid->setCornerButtonEnabled(false);
-    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_grid->verticalHeader()->hide();  // column 0 numbers the codes
-    m_grid->horizontalHeader()->setHighlightSections(false);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_grid->setUpAsNumberedTable();
 
     m_ok->setObjectName(QStringLiteral("CmdOK"));
     m_cancel->setObjectName(QStringLiteral("CmdCannel"));
@@ -321,27 +315,14 @@ void frm2Tone::fillFace() {
 }
 
 void frm2Tone::fitGrid() {
-    // Column widths follow the font and the header texts, so neither language clips.
-    m_grid->ensurePolished();
+    m_grid->ensurePolished();  // the font the columns are measured in
     const QFontMetrics metrics(m_grid->font());
-    QHeaderView* header = m_grid->horizontalHeader();
     const int padding = 2 * metrics.horizontalAdvance(QLatin1Char(' ')) + 8;
-    const std::array<int, 4> contents{
-        metrics.horizontalAdvance(QStringLiteral("00")), metrics.horizontalAdvance(QStringLiteral("0000.0")),
-        metrics.horizontalAdvance(QStringLiteral("0000.0")), metrics.horizontalAdvance(QStringLiteral("MMMMMMM"))};
-    int width = 0;
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        const int size =
-            std::max(header->sectionSizeHint(column) + 8, contents[static_cast<std::size_t>(column)] + padding);
-        header->resizeSection(column, size);
-        width += size;
-    }
-    const int rowHeight = metrics.height() + 6;
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
-    const int scrollBar = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
-    const int frame = 2 * m_grid->frameWidth();
-    m_grid->setFixedSize(width + scrollBar + frame, header->sizeHint().height() + kVisibleCodes * rowHeight + frame);
+    const std::array<int, 4> contents{metrics.horizontalAdvance(QStringLiteral("00")) + padding,
+                                      metrics.horizontalAdvance(QStringLiteral("0000.0")) + padding,
+                                      metrics.horizontalAdvance(QStringLiteral("0000.0")) + padding,
+                                      metrics.horizontalAdvance(QStringLiteral("MMMMMMM")) + padding};
+    m_grid->fitToColumns(contents, 8, kVisibleCodes);
 }
 
 void frm2Tone::loadFields() {

@@ -221,12 +221,7 @@ frm5Tone::frm5Tone(AppState& state, Prompter& prompter, QWidget* parent)
     m_grid->setObjectName(QStringLiteral("Grid1"));
     m_grid->setModel(m_model);
     m_grid->setUpForCellEditors();
-    m_grid->setCornerButtonEnabled(false);
-    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_grid->verticalHeader()->hide();  // column 0 numbers the codes
-    m_grid->horizontalHeader()->setHighlightSections(false);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_grid->setUpAsNumberedTable();
     m_editorFilters = {
         new CharacterFilter(
             [](char c) { return FiveToneCodeTable::acceptEditorKey(FiveToneCodeTable::kEncodeIdColumn, c); },
@@ -586,22 +581,11 @@ GridHooks frm5Tone::gridHooks() {
 }
 
 void frm5Tone::fitGrid() {
-    m_grid->ensurePolished();
-    const QFontMetrics metrics(m_grid->font());
-    QHeaderView* header = m_grid->horizontalHeader();
-    int width = 0;
-    for (int column = 0; column < FiveToneCodeTable::kColumns; ++column) {
-        const int twips = FiveToneCodeTable::kColumnWidths[static_cast<std::size_t>(column)];
-        const int size = std::max(twips / kTwipsPerPixel, header->sectionSizeHint(column) + 8);
-        header->resizeSection(column, size);
-        width += size;
+    std::array<int, FiveToneCodeTable::kColumns> widths{};
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+        widths[column] = FiveToneCodeTable::kColumnWidths[column] / kTwipsPerPixel;
     }
-    const int rowHeight = std::max(FiveToneCodeTable::kRowHeight / kTwipsPerPixel, metrics.height() + 6);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
-    const int scrollBar = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
-    const int frame = 2 * m_grid->frameWidth();
-    m_grid->setFixedSize(width + scrollBar + frame, header->sizeHint().height() + kVisibleCodes * rowHeight + frame);
+    m_grid->fitToColumns(widths, 8, kVisibleCodes, FiveToneCodeTable::kRowHeight / kTwipsPerPixel);
 }
 
 bool frm5Tone::resetAllowed(int code, int column) {

@@ -117,13 +117,7 @@ frmNote::frmNote(AppState& state, Prompter& prompter, QWidget* parent)
     m_grid->setObjectName(QStringLiteral("Grid1"));
     m_grid->setModel(m_model);
     m_grid->setUpForCellEditors();
-    m_grid->setCornerButtonEnabled(false);
-    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_grid->verticalHeader()->hide();  // column 0 numbers the entries
-    m_grid->horizontalHeader()->setHighlightSections(false);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_grid->setUpAsNumberedTable();
 
     m_import->setObjectName(QStringLiteral("CmdIn"));
     m_export->setObjectName(QStringLiteral("CmdOut"));
@@ -189,24 +183,13 @@ void frmNote::TransferFocus() {
 }
 
 void frmNote::fitGrid() {
-    m_grid->ensurePolished();
+    m_grid->ensurePolished();  // the font the columns are measured in
     const QFontMetrics metrics(m_grid->font());
-    QHeaderView* header = m_grid->horizontalHeader();
-    const std::array<QString, CommunicationNote::kColumns> contents{QStringLiteral("0000"), QStringLiteral("000000"),
-                                                                    QStringLiteral("MMMMMMM")};
-    int width = 0;
-    for (int column = 0; column < CommunicationNote::kColumns; ++column) {
-        const int size = std::max(header->sectionSizeHint(column) + 12,
-                                  metrics.horizontalAdvance(contents[static_cast<std::size_t>(column)]) + 16);
-        header->resizeSection(column, size);
-        width += size;
-    }
-    const int rowHeight = metrics.height() + 6;
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
-    const int scrollBar = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
-    const int frame = 2 * m_grid->frameWidth();
-    m_grid->setFixedSize(width + scrollBar + frame, header->sizeHint().height() + kVisibleEntries * rowHeight + frame);
+    const std::array<int, CommunicationNote::kColumns> contents{
+        metrics.horizontalAdvance(QStringLiteral("0000")) + 16,
+        metrics.horizontalAdvance(QStringLiteral("000000")) + 16,
+        metrics.horizontalAdvance(QStringLiteral("MMMMMMM")) + 16};
+    m_grid->fitToColumns(contents, 12, kVisibleEntries);
 }
 
 // ---------------------------------------------------------------------------------------------
