@@ -88,15 +88,20 @@ TEST(PseudoTerminal, TheLineStaysUpBetweenConnectionsAndGoesWithTheOwner) {
     EXPECT_EQ(::read(pty.master(), &byte, 1), -1);
     EXPECT_EQ(errno, EAGAIN);
 
-    // a moved pair has one owner, and the device is gone with it
+    // a moved pair has one owner, and the line goes with it: a program still holding the device
+    // sees it hung up (asked by its open descriptor, as the path may already serve a new terminal
+    // of another test)
     const std::string path = pty.path();
+    FileDescriptor device(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
+    ASSERT_GE(device.get(), 0) << std::strerror(errno);
     {
         PseudoTerminal owner = std::move(pty);
-        FileDescriptor device(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
-        EXPECT_GE(device.get(), 0) << std::strerror(errno);
+        pollfd up{device.get(), POLLIN, 0};
+        EXPECT_EQ(::poll(&up, 1, 0), 0);  // the owner keeps the line up
     }
-    FileDescriptor gone(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
-    EXPECT_LT(gone.get(), 0);
+    pollfd gone{device.get(), POLLIN, 0};
+    ASSERT_EQ(::poll(&gone, 1, 1000), 1);
+    EXPECT_NE(gone.revents & POLLHUP, 0);
 }
 
 TEST(PseudoTerminal, KeepRawUndoesWhatAProgramTurnedOnButKeepsItsSpeed) {
