@@ -195,7 +195,9 @@ int RunVmprog(int argc, char** argv) {
         window.setPortOverride(parser.value(portOption));
     }
     window.show();
-    if (!files.isEmpty()) {
+    // Work left unsaved by an earlier run comes first; taken, it is not replaced by the file.
+    const bool restored = window.offerRecovery();
+    if (!files.isEmpty() && !restored) {
         window.openFile(files.front());
     }
     if (parser.isSet(quitOption)) {

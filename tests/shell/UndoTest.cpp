@@ -84,9 +84,9 @@ TEST_F(UndoTest, EveryKindOfStepComesBackByteForByte) {
     window->dispatch("miModel Information");
     prompter.dialogScript = nullptr;
     stepDone();
-    EXPECT_EQ(captions, (std::vector<QString>{"&Undo Demo Data", "&Undo channel 2 name", "&Undo channel 4 RX frequency",
-                                              "&Undo Key Lock settings", "&Undo Function settings",
-                                              "&Undo Model change"}));
+    EXPECT_EQ(captions,
+              (std::vector<QString>{"&Undo Demo Data", "&Undo channel 2 name", "&Undo channel 4 RX frequency",
+                                    "&Undo Key Lock settings", "&Undo Function settings", "&Undo Model change"}));
     for (std::size_t i = 1; i < states.size(); ++i) {
         ASSERT_NE(states[i], states[i - 1]) << "step " << i << " changed nothing";
     }
