@@ -655,6 +655,7 @@ void MDIForm1::tileChildren(Qt::Orientation orientation) {
     const int count = static_cast<int>(windows.size());
     for (int i = 0; i < count; ++i) {
         QMdiSubWindow* sub = windows[i];
+        sub->setWindowFlags(kFramedChild);  // tiled, a child can be moved and sized, as cascaded
         sub->showNormal();
         if (orientation == Qt::Horizontal) {
             const int h = area.height() / count;
