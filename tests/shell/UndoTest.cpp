@@ -21,10 +21,7 @@ class UndoTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        start({{"Model", "3"}});
-        window->resize(1200, 800);
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        startActive({{"Model", "3"}});
     }
 
     QAction* command(const char* key) const { return window->findChild<QAction*>(key); }
