@@ -33,7 +33,7 @@ RecoveryStore::RecoveryStore(QString folder) : m_folder(std::move(folder)) {
     QDir().mkpath(m_folder);
     m_lock = std::make_unique<QLockFile>(lockPathOf(m_ownPath));
     m_lock->setStaleLockTime(0);  // only a lock whose program is gone is stale, however old
-    m_lock->tryLock(0);  // without it (a read-only folder) the file cannot be written either
+    m_lock->tryLock(0);           // without it (a read-only folder) the file cannot be written either
 }
 
 RecoveryStore::~RecoveryStore() = default;
@@ -69,7 +69,7 @@ void RecoveryStore::discardOwn() { QFile::remove(m_ownPath); }
 QStringList RecoveryStore::leftOver() const {
     QStringList found;
     const QFileInfoList files = QDir(m_folder).entryInfoList({kPrefix + QLatin1Char('*') + kSuffix}, QDir::Files,
-                                                              QDir::Time);  // newest first
+                                                             QDir::Time);  // newest first
     for (const QFileInfo& file : files) {
         const QString path = file.absoluteFilePath();
         if (path == QFileInfo(m_ownPath).absoluteFilePath()) {

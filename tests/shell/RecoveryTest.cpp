@@ -94,8 +94,9 @@ TEST_F(RecoveryTest, TheWorkOfARunningProgramIsNotOffered) {
 
 TEST_F(RecoveryTest, ADamagedRecoveryFileIsReportedAndRemoved) {
     ASSERT_TRUE(recoveryFolder().mkpath("."));
-    for (const QByteArray& content : {QByteArray("not a recovery file"),
-                                      QByteArray("vmprog recovery 1\ntime 2026-12-15T10:00:00.000Z\nfile x\n\nshort")}) {
+    for (const QByteArray& content :
+         {QByteArray("not a recovery file"),
+          QByteArray("vmprog recovery 1\ntime 2026-12-15T10:00:00.000Z\nfile x\n\nshort")}) {
         QFile file(recoveryFolder().filePath("recovery-1-0.vmrecover"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
