@@ -71,7 +71,10 @@ std::optional<int> parseInteger(std::string_view text) {
     return value;
 }
 
-long long toUnits(double mhz) { return RoundHalfAway(mhz * static_cast<double>(kUnitsPerMHz)); }
+// Far beyond any band, so an absurd value is clamped like any other and still fits the units.
+constexpr double kLargestMHz = 1.0e6;
+
+long long toUnits(double mhz) { return RoundHalfAway(std::min(mhz, kLargestMHz) * static_cast<double>(kUnitsPerMHz)); }
 
 // MHz with six decimals, as other tools write frequencies.
 std::string csvMHz(long long units) { return FormatScaled(units, 5, kCsvNumbers) + "0"; }
