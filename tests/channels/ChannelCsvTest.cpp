@@ -192,6 +192,38 @@ TEST(ChannelCsvRead, DuplicatesAndLineNumbersCountPhysicalLines) {
     EXPECT_EQ(result.rejected[1].reason, (CsvMessage{TextId::CsvUnclosedQuote, {}}));
 }
 
+TEST(ChannelCsvRead, ShortRowsQuotedHeadingsAndStrayLineEnds) {
+    const AppState state(kModelVM50);
+    struct Case {
+        const char* text;
+        int acceptedLine;  // 0: none
+        int rejectedLine;  // 0: none
+        CsvMessage reason;
+    };
+    const Case cases[] = {
+        {"\"Location\",\"Frequency\"\n\"5\",\"440\"", 2, 0, {}},
+        {"Location,Frequency\r\r\n1,440", 3, 0, {}},
+        {"Location,Frequency\n5", 0, 2, {TextId::CsvMissingValue, {"Frequency"}}},
+        {"Location,Frequency\n\"", 0, 2, {TextId::CsvUnclosedQuote, {}}},
+        {"Location,Frequency\n1,\"440\"\"", 0, 2, {TextId::CsvUnclosedQuote, {}}},
+        {"Location,Frequency\n1,\"44\"0", 2, 0, {}},  // text after a closing quote belongs to the field
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CsvImport result = ReadChannelCsv(c.text, state);
+        ASSERT_FALSE(result.fileError);
+        ASSERT_EQ(result.accepted.size(), c.acceptedLine == 0 ? 0u : 1u);
+        ASSERT_EQ(result.rejected.size(), c.rejectedLine == 0 ? 0u : 1u);
+        if (c.acceptedLine != 0) {
+            EXPECT_EQ(result.accepted[0].line, c.acceptedLine);
+            EXPECT_EQ(result.accepted[0].texts[kColRx - 1], "440.00000");
+        } else {
+            EXPECT_EQ(result.rejected[0].line, c.rejectedLine);
+            EXPECT_EQ(result.rejected[0].reason, c.reason);
+        }
+    }
+}
+
 TEST(ChannelCsvRead, SemicolonsByteOrderMarkAndColumnsInAnyOrder) {
     const AppState state(kModelVM50);
     const std::string expected = "440.50000|445.50000|A;B|5K|12.5K|Low|D023N|D023N skip";
