@@ -61,7 +61,7 @@ public:
 
     /** Encodes every row into its record and the empty-channel bitmap. */
     void SaveData(AppState& state) const;
-    /** Encodes one row (1-203) into its record and the empty-channel bitmap, as SaveData does for every row. */
+    /** Encodes one row (1-203), as SaveData does for every row. */
     void SaveRow(AppState& state, int row) const { encodeRow(state, row); }
 
     /**

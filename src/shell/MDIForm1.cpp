@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDateTime>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
@@ -36,6 +38,7 @@
 #include "KeysAndFocus.h"
 #include "LinkSession.h"
 #include "Prompter.h"
+#include "RecoveryStore.h"
 #include "UiText.h"
 #include "frm2Tone.h"
 #include "frm5Tone.h"
@@ -72,6 +75,8 @@ constexpr Qt::WindowFlags kFramedChild =
     Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint;
 const QString kUntitled = QStringLiteral("Untitled");
 const QString kImageFilter = QStringLiteral("tw Files (*.tw)");
+// How often unsaved work is written to the recovery file while it is pending.
+constexpr int kRecoveryIntervalMs = 2 * 60 * 1000;
 
 // The dock of the navigation tree; its own close box is reported so the view flags follow.
 class BandDock : public QDockWidget {
@@ -111,6 +116,7 @@ MDIForm1::MDIForm1(AppState& state, Prompter& prompter, AppSettings& settings, Q
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MDIArea"));
     setCentralWidget(m_mdi);
+    m_recovery = std::make_unique<RecoveryStore>(QDir(settings.dataFolder()).filePath(QStringLiteral("recovery")));
     buildCommandBar();
     buildTree();
     buildStatusBar();
@@ -118,7 +124,14 @@ MDIForm1::MDIForm1(AppState& state, Prompter& prompter, AppSettings& settings, Q
     connect(&m_document, &Document::languageChanged, this, &MDIForm1::applyLanguageToCommandBar);
     connect(&m_document, &Document::modelChanged, this, &MDIForm1::setModelName);
     connect(&m_document, &Document::imageReplaced, this, &MDIForm1::refreshOwnFace);
+    connect(&m_document, &Document::historyChanged, this, [this] {
+        updateHistoryCommands();
+        updateCaption();
+    });
     startUp();
+    auto* recoveryTimer = new QTimer(this);
+    connect(recoveryTimer, &QTimer::timeout, this, &MDIForm1::writeRecovery);
+    recoveryTimer->start(kRecoveryIntervalMs);
 }
 
 MDIForm1::~MDIForm1() {
@@ -242,7 +255,14 @@ void MDIForm1::registerShellCommands() {
     registerCommand(QStringLiteral("miIni"), false, [this] {
         m_document.LoadDemoChannels();
         RefreshAll();
+        m_document.recordStep({EditKind::DemoData});
     });
+    // Undo and redo take no checkpoint: the grid's open editor is committed (a step of its own)
+    // and every grid change already reached the image.
+    registerCommand(QStringLiteral("miUndo"), false, [this] { m_document.undo(); });
+    registerCommand(QStringLiteral("miRedo"), false, [this] { m_document.redo(); });
+    action(QStringLiteral("miRedo"))
+        ->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     registerCommand(QStringLiteral("miChannel Information"), false, [this] { showChannelWindow(); });
     registerCommand(QStringLiteral("miChannel Edit"), false, [this] {
         if (!m_channel) {
@@ -263,29 +283,35 @@ void MDIForm1::registerShellCommands() {
     registerCommand(QStringLiteral("miAbout"), false, [this] { showAbout(); });
     // The function dialogs edit the image after the checkpoint (on OK, through the state they
     // were given, as an edit of the document) and give the tree back its channel node.
-    auto functionDialog = [this](auto make) {
-        return [this, make] {
+    // A dialog that changed the image on OK leaves one undo step.
+    auto functionDialog = [this](EditKind kind, auto make) {
+        return [this, kind, make] {
             auto dialog = make();
             m_document.editImage([&](RadioImage&) { m_prompter.runDialog(*dialog); });
+            m_document.recordStep({kind});
             m_tree->selectKey(QStringLiteral("Item1"));
         };
     };
-    registerCommand(QStringLiteral("miFunction Setting"), true,
-                    functionDialog([this] { return std::make_unique<frmOption>(m_state, this); }));
+    registerCommand(QStringLiteral("miFunction Setting"), true, functionDialog(EditKind::FunctionSetup, [this] {
+                        return std::make_unique<frmOption>(m_state, this);
+                    }));
     registerCommand(QStringLiteral("miKey Setting"), true,
-                    functionDialog([this] { return std::make_unique<frmkey>(m_state, this); }));
+                    functionDialog(EditKind::KeyLock, [this] { return std::make_unique<frmkey>(m_state, this); }));
     registerCommand(QStringLiteral("miCH Scan"), true,
-                    functionDialog([this] { return std::make_unique<frmSC>(m_state, this); }));
+                    functionDialog(EditKind::Scan, [this] { return std::make_unique<frmSC>(m_state, this); }));
     registerCommand(QStringLiteral("miEmergency Information"), true,
-                    functionDialog([this] { return std::make_unique<frmEmg>(m_state, this); }));
-    registerCommand(QStringLiteral("miDTMF"), true,
-                    functionDialog([this] { return std::make_unique<frmDTMF>(m_state, m_prompter, this); }));
+                    functionDialog(EditKind::Emergency, [this] { return std::make_unique<frmEmg>(m_state, this); }));
+    registerCommand(QStringLiteral("miDTMF"), true, functionDialog(EditKind::Dtmf, [this] {
+                        return std::make_unique<frmDTMF>(m_state, m_prompter, this);
+                    }));
     registerCommand(QStringLiteral("mi2Tone"), true,
-                    functionDialog([this] { return std::make_unique<frm2Tone>(m_state, this); }));
-    registerCommand(QStringLiteral("mi5Tone"), true,
-                    functionDialog([this] { return std::make_unique<frm5Tone>(m_state, m_prompter, this); }));
-    registerCommand(QStringLiteral("miNote"), true,
-                    functionDialog([this] { return std::make_unique<frmNote>(m_state, m_prompter, this); }));
+                    functionDialog(EditKind::TwoTone, [this] { return std::make_unique<frm2Tone>(m_state, this); }));
+    registerCommand(QStringLiteral("mi5Tone"), true, functionDialog(EditKind::FiveTone, [this] {
+                        return std::make_unique<frm5Tone>(m_state, m_prompter, this);
+                    }));
+    registerCommand(QStringLiteral("miNote"), true, functionDialog(EditKind::Note, [this] {
+                        return std::make_unique<frmNote>(m_state, m_prompter, this);
+                    }));
     registerCommand(QStringLiteral("miRead"), false, [this] { transferWithRadio(CloneDirection::Read); });
     registerCommand(QStringLiteral("miWrite"), true, [this] { transferWithRadio(CloneDirection::Write); });
     registerCommand(QStringLiteral("miEmb"), false, [this] { readEmbeddedInformation(); });
@@ -333,15 +359,69 @@ void MDIForm1::startUp() {
     m_document.ApplyModelCode();
     RefreshAll();         // also sets the caption
     showChannelWindow();  // loads it: RefreshChannel
+    m_document.resetHistory();
 }
 
 void MDIForm1::closeEvent(QCloseEvent* event) {
     m_settings.write(QStringLiteral("Model"), QString::number(m_state.modelCode()));
     m_settings.write(QStringLiteral("language"), QString::number(m_state.language()));
+    // Exit asks nothing; unsaved work goes to the recovery file for the next start to offer.
+    EndGridEdit();
+    storeGrid();
+    if (m_document.isModified()) {
+        writeRecovery();
+    } else {
+        m_recovery->discardOwn();
+    }
     if (m_help) {
         m_help->close();
     }
     event->accept();
+}
+
+void MDIForm1::writeRecovery() {
+    const QString fileName = QString::fromStdString(m_state.values().currentFileName);
+    if (!m_document.isModified() ||
+        (m_recoveryWritten && m_recoveryWritten->first == m_state.image() && m_recoveryWritten->second == fileName)) {
+        return;
+    }
+    if (m_recovery->write(m_state.image(), fileName, QDateTime::currentDateTime())) {
+        m_recoveryWritten = std::make_pair(m_state.image(), fileName);
+    }  // a failed write keeps the older copy; the next interval tries again
+}
+
+bool MDIForm1::offerRecovery() {
+    const int language = m_state.language();
+    for (const QString& path : m_recovery->leftOver()) {
+        const std::optional<RecoveryStore::Work> work = RecoveryStore::read(path);
+        const QString time = work ? QLocale().toString(work->time.toLocalTime(), QLocale::ShortFormat)
+                                  : QLocale().toString(QFileInfo(path).lastModified(), QLocale::ShortFormat);
+        if (!work) {
+            RecoveryStore::discard(path);
+            m_prompter.ask(this, Message{uiText(TextId::RecoveryDamaged, language).arg(time),
+                                         uiText(TextId::UnsavedWorkTitle, language), MessageIcon::Warning,
+                                         MessageButtons::Ok, Answer::Ok});
+            continue;
+        }
+        const Message question{uiText(TextId::RestoreUnsavedWork, language).arg(time),
+                               uiText(TextId::UnsavedWorkTitle, language), MessageIcon::Question, MessageButtons::YesNo,
+                               Answer::Yes};
+        if (m_prompter.ask(this, question) != Answer::Yes) {
+            RecoveryStore::discard(path);
+            continue;
+        }
+        EndGridEdit();
+        m_document.AdoptImage(work->image);
+        m_state.values().currentFileName =
+            work->fileName.isEmpty() ? kUntitled.toStdString() : work->fileName.toStdString();
+        RefreshAll();
+        m_document.resetHistory();
+        m_document.markUnsaved();
+        writeRecovery();  // the work is this program's now: kept in its own file before the old one goes
+        RecoveryStore::discard(path);
+        return true;  // any older work stays for the next start
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -409,6 +489,7 @@ void MDIForm1::refreshOwnFace() {
     action(QStringLiteral("miEnglish"))->setChecked(language == English);
     action(QStringLiteral("miChinese"))->setChecked(language == Chinese);
     applyViewFlags();
+    updateHistoryCommands();
     for (const char* key : {"Item1", "Item2", "Item3", "Item4", "Item5", "Item6", "Item8"}) {
         QTreeWidgetItem* node = m_tree->node(QString::fromLatin1(key));
         const int position = m_tree->tree()->topLevelItem(0)->indexOfChild(node) + 2;
@@ -458,7 +539,23 @@ void MDIForm1::updateCaption() {
     }
     m_caption = QString::fromStdString(MainCaption(m_state.modelCode(), m_state.limits(), m_state.locale()));
     const QString name = QString::fromStdString(fileName);
-    setWindowTitle((name == kUntitled ? name : QFileInfo(name).fileName()) + QStringLiteral(" - ") + m_caption);
+    // Unsaved changes show as "*" after the file name.
+    const QString modified = m_document.isModified() ? QStringLiteral("*") : QString();
+    setWindowTitle((name == kUntitled ? name : QFileInfo(name).fileName()) + modified + QStringLiteral(" - ") +
+                   m_caption);
+}
+
+void MDIForm1::updateHistoryCommands() {
+    const int language = m_state.language();
+    const EditHistory& history = m_document.history();
+    for (const bool redo : {false, true}) {
+        QAction* command = action(redo ? QStringLiteral("miRedo") : QStringLiteral("miUndo"));
+        const bool can = redo ? history.canRedo() : history.canUndo();
+        const EditStep* step = can ? &(redo ? history.redoStep() : history.undoStep()) : nullptr;
+        command->setText(QString::fromStdString(HistoryCaption(redo, step, language)));
+        command->setToolTip(QString::fromStdString(CommandToolTip(command->text().toStdString())));
+        command->setEnabled(can);
+    }
 }
 
 void MDIForm1::updateClock() {
@@ -566,6 +663,7 @@ void MDIForm1::tileChildren(Qt::Orientation orientation) {
     const int count = static_cast<int>(windows.size());
     for (int i = 0; i < count; ++i) {
         QMdiSubWindow* sub = windows[i];
+        sub->setWindowFlags(kFramedChild);  // tiled, a child can be moved and sized, as cascaded
         sub->showNormal();
         if (orientation == Qt::Horizontal) {
             const int h = area.height() / count;
@@ -583,6 +681,7 @@ void MDIForm1::tileChildren(Qt::Orientation orientation) {
 void MDIForm1::showModelDialog() {
     frmModel dialog(m_document, m_prompter, this);  // a new model is announced by the document
     m_prompter.runDialog(dialog);
+    m_document.recordStep({EditKind::ModelChange});
     m_tree->selectKey(QStringLiteral("Item1"));
 }
 
@@ -622,7 +721,10 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
         m_progress->setMaximum(maximum);
         m_progress->setValue(value);
     });
-    connect(&window, &frmclone::readCompleted, this, &MDIForm1::RefreshAll);  // names, grid and caption
+    connect(&window, &frmclone::readCompleted, this, [this] {
+        RefreshAll();  // names, grid and caption
+        m_document.resetHistory();
+    });
     m_prompter.runDialog(window);
     m_progress->setValue(0);
     if (window.portFailed()) {
@@ -670,6 +772,7 @@ void MDIForm1::New() {
     m_document.BuildDefaultImage();
     m_state.values().currentFileName = kUntitled.toStdString();
     RefreshAll();
+    m_document.resetHistory();
 }
 
 void MDIForm1::Open() {
@@ -717,6 +820,7 @@ bool MDIForm1::readImageFile(const QString& path) {
     m_document.AdoptImage(image.value());
     m_state.values().currentFileName = QFileInfo(path).absoluteFilePath().toStdString();
     RefreshAll();  // tree root, status panel, every window and the caption
+    m_document.resetHistory();
     return true;
 }
 
@@ -767,6 +871,7 @@ bool MDIForm1::WriteImageFile() {
         return false;
     }
     m_document.CommitImage();  // only an image that reached its file counts as saved
+    m_document.markSaved();
     return true;
 }
 
