@@ -7,6 +7,7 @@
 
 #include "ChannelCsv.h"
 #include "ChannelTable.h"
+#include "EditHistory.h"
 #include "ShellFixture.h"
 #include "frmChannel.h"
 
@@ -117,7 +118,32 @@ TEST_F(ChannelCsvTest, ImportTakesTheGoodRowsAfterTheGridHasStoredItsTexts) {
             EXPECT_TRUE(std::ranges::equal(ChannelRecord(state.image(), row), ChannelRecord(before, row))) << row;
         }
     }
-    EXPECT_TRUE(state.IsImageModified());
+    EXPECT_TRUE(w.document().isModified());
+}
+
+TEST_F(ChannelCsvTest, TheImportIsOneUndoStep) {
+    MDIForm1& w = start({{"Model", "49"}});
+    w.dispatch("miIni");
+    writeText("list.csv", kList);
+    const RadioImage beforeImport = state.image();
+
+    prompter.files = {path("list.csv")};
+    answerPreview("CmdImport");
+    w.dispatch("miImportChannels");
+    const RadioImage imported = state.image();
+    ASSERT_FALSE(w.channelWindow()->table().isEmptyRow(41));
+    ASSERT_TRUE(w.document().history().canUndo());
+    EXPECT_EQ(w.document().history().undoStep().kind, EditKind::CsvImport);
+    EXPECT_TRUE(w.document().isModified());
+
+    w.dispatch("miUndo");
+    EXPECT_EQ(state.image(), beforeImport);
+    EXPECT_TRUE(w.channelWindow()->table().isEmptyRow(41));
+    EXPECT_EQ(w.document().history().undoStep().kind, EditKind::DemoData);  // nothing else was recorded
+
+    w.dispatch("miRedo");
+    EXPECT_EQ(state.image(), imported);
+    EXPECT_EQ(w.channelWindow()->table().text(41, kColName), "GOOD   ");
 }
 
 TEST_F(ChannelCsvTest, AFileThatIsNoChannelListIsReported) {

@@ -7,6 +7,7 @@
 
 #include "ChannelCsv.h"
 #include "Document.h"
+#include "EditHistory.h"
 #include "FileIo.h"
 #include "Prompter.h"
 #include "UiText.h"
@@ -80,7 +81,7 @@ void ImportChannels(QWidget* parent, Document& document, Prompter& prompter, con
     }
     storeGrid();
     document.editImage([&](RadioImage&) { ApplyChannelCsv(import.accepted, document.state()); });
-    // UNDO-STEP: one undo step for the whole import goes here once the edit history has landed.
+    document.recordStep({EditKind::CsvImport});  // the whole import is one undo step
 }
 
 }  // namespace vm

@@ -19,7 +19,7 @@ void ExportChannels(QWidget* parent, Document& document, Prompter& prompter);
 /**
  * File > Import Channels...: asks for a CSV channel list, shows what it would import and,
  * only when the user chooses Import, has the grid store its texts (storeGrid) and writes the
- * accepted rows into the image as one edit. Cancel, or a file that cannot be read, changes nothing.
+ * accepted rows into the image as one undo step. Cancel, or a file that cannot be read, changes nothing.
  */
 void ImportChannels(QWidget* parent, Document& document, Prompter& prompter, const std::function<void()>& storeGrid);
 
