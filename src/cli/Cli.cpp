@@ -22,6 +22,7 @@ struct Shape {
     bool output = false;     ///< -o is required (and refused otherwise)
     bool model = false;      ///< --model is allowed
     bool port = false;       ///< --port is required (and refused otherwise)
+    bool skipBad = false;    ///< --skip-bad is allowed
 };
 
 /** One verb: its name and arguments as the usage text shows them, and what runs it. */
@@ -58,6 +59,11 @@ constexpr Verb kVerbs[] = {
      {.inputs = 1, .output = true},                  runNoteExport},
     {"note-import", "FILE.tw IN.note -o OUT.tw", "take the call list of a .note file into an image",
      {.inputs = 2, .output = true},                  runNoteImport},
+    {"export-csv",  "FILE.tw -o OUT.csv",        "write the channels in use as a CSV channel list",
+     {.inputs = 1, .output = true},                  runExportCsv},
+    {"import-csv",  "FILE.tw IN.csv -o OUT.tw [--skip-bad]",
+                                                 "take a CSV channel list into an image",
+     {.inputs = 2, .output = true, .skipBad = true}, runImportCsv},
     {"read",        "--port DEVICE -o OUT.tw",   "read the radio into an image file",
      {.output = true, .port = true},                 runRead},
     {"write",       "--port DEVICE FILE.tw",     "write an image file into the radio",
@@ -87,6 +93,10 @@ std::string makeUsage() {
         "kept, devices and FIFOs are written directly, and -o - writes to standard output.\n"
         "\n"
         "DEVICE is the serial device of the clone cable, e.g. /dev/ttyUSB0.\n"
+        "\n"
+        "import-csv prints what it did with each row of the list (line numbers count from 1, the\n"
+        "heading included). When a row is rejected it writes nothing and fails, unless --skip-bad\n"
+        "is given: then the other rows are imported. See docs/csv.md for the columns.\n"
         "\n"
         "Exit status: 0 success, 1 failure, 2 usage error, 3 not a valid image file (or .note\n"
         "file), 4 the port cannot be opened, the radio does not answer or the port stopped\n"
@@ -125,6 +135,7 @@ Result<CommandLine> parse(const std::vector<std::string>& args) {
                     }
                     return std::nullopt;
                 })
+        .flag({"--skip-bad"}, [&] { line.skipBad = true; })
         .option({"--port"},
                 [&](const std::string& value) -> Check {
                     line.port = value;
@@ -163,6 +174,9 @@ std::optional<int> expect(VerbContext& context, const CommandLine& line, const S
     }
     if (!shape.model && line.model) {
         return context.usage(line.command + " takes no --model");
+    }
+    if (!shape.skipBad && line.skipBad) {
+        return context.usage(line.command + " takes no --skip-bad");
     }
     if (shape.port && !line.port) {
         return context.usage(line.command + " needs the radio's port: --port DEVICE");

@@ -23,6 +23,10 @@ int runNoteExport(VerbContext& context, const CommandLine& line);
 int runNoteImport(VerbContext& context, const CommandLine& line);
 int runNote(VerbContext& context, const CommandLine& line);
 
+// CsvVerbs.cpp: the memory channels of an image file as a CSV channel list.
+int runExportCsv(VerbContext& context, const CommandLine& line);
+int runImportCsv(VerbContext& context, const CommandLine& line);
+
 // RadioVerbs.cpp: transfers with the radio through the clone cable.
 int runRead(VerbContext& context, const CommandLine& line);
 int runWrite(VerbContext& context, const CommandLine& line);

@@ -14,6 +14,7 @@
 
 #include "AppSettings.h"
 #include "AppState.h"
+#include "ChannelCsv.h"
 #include "ChannelTable.h"
 #include "CommunicationNote.h"
 #include "MDIForm1.h"
@@ -24,6 +25,7 @@
 #include "frm5Tone.h"
 #include "frmAbout.h"
 #include "frmComPort.h"
+#include "frmCsvImport.h"
 #include "frmDTMF.h"
 #include "frmEdit.h"
 #include "frmEmb.h"
@@ -133,6 +135,20 @@ int TakeScreenshots(const QString& dir) {
         FiveToneCodeTable table;
         frmSpecial1 codeCall(table, 1, state.language(), prompter, &window);
         ok = saveGrab(codeCall, QDir(dir).filePath(QStringLiteral("five-tone-special-code") + suffix)) && ok;
+        {
+            // A list as another program writes it: a few changes and a row that cannot be taken.
+            const CsvImport import = ReadChannelCsv(
+                "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,Mode,Power,"
+                "URCALL\n"
+                "40,REPEATER,145.290000,-,0.600000,Tone,100.0,88.5,023,NN,FM,High,\n"
+                "41,SIMPLEX,146.520000,,0.000000,TSQL,88.5,123.0,023,NN,NFM,5.0W,\n"
+                "42,DCS,146.553000,,0.000000,DTCS,88.5,88.5,754,NR,FM,Mid,\n"
+                "43,AIR,121.500000,,0.000000,,88.5,88.5,023,NN,AM,High,\n"
+                "44,WX,162.550000,off,0.000000,Tone,69.4,88.5,023,NN,FM,Low,\n",
+                state);
+            frmCsvImport preview(import, state.language(), &window);
+            ok = saveGrab(preview, QDir(dir).filePath(QStringLiteral("csv-import") + suffix)) && ok;
+        }
         state.editing().currentRow = 3;  // a demo channel with a tone
         frmEdit edit(window.document(), prompter, &window);
         ok = saveGrab(edit, QDir(dir).filePath(QStringLiteral("edit") + suffix)) && ok;

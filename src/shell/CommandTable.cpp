@@ -28,6 +28,8 @@ const std::vector<CommandSpec>& Commands() {
         {"miOpen", M::File, TextId::CommandOpen, "open.svg", "Ctrl+O", false, false, 1},
         {"miSave", M::File, TextId::CommandSave, "save.svg", "Ctrl+S", false, false, 1},
         {"miSave As", M::File, TextId::CommandSaveAs, "save-as.svg", "Ctrl+Shift+S"},
+        {"miImportChannels", M::File, TextId::CommandImportChannels, nullptr, nullptr, false, true},
+        {"miExportChannels", M::File, TextId::CommandExportChannels, nullptr, nullptr},
         {"miExit", M::File, TextId::CommandExit, "exit.svg", "Ctrl+Q", false, true},
 
         {"miRead", M::Radio, TextId::CommandRead, "read.svg", "Ctrl+R", false, false, 2},

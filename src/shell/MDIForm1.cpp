@@ -30,6 +30,7 @@
 
 #include "AppSettings.h"
 #include "AppState.h"
+#include "ChannelCsvCommands.h"
 #include "CommandTable.h"
 #include "FileIo.h"
 #include "HelpWindow.h"
@@ -241,6 +242,13 @@ void MDIForm1::registerShellCommands() {
     // Save and Save As run their own checkpoint: it commits only what reached the file.
     registerCommand(QStringLiteral("miSave"), false, [this] { keepingFocus([this] { Save(); }); });
     registerCommand(QStringLiteral("miSave As"), false, [this] { SaveAs(); });
+    // The import changes nothing before its preview is accepted; only then does the grid store its texts.
+    registerCommand(QStringLiteral("miImportChannels"), false,
+                    [this] { ImportChannels(this, m_document, m_prompter, [this] { storeGrid(); }); });
+    registerCommand(QStringLiteral("miExportChannels"), false, [this] {
+        storeGrid();  // the list holds what the grid shows
+        ExportChannels(this, m_document, m_prompter);
+    });
     registerCommand(QStringLiteral("miExit"), true, [this] { close(); });
     registerCommand(QStringLiteral("miModel Information"), true, [this] { showModelDialog(); });
     registerCommand(QStringLiteral("mihelptop"), false, [this] { showHelp(); });

@@ -1,0 +1,196 @@
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <algorithm>
+
+#include "ChannelCsv.h"
+#include "ChannelTable.h"
+#include "EditHistory.h"
+#include "ShellFixture.h"
+#include "frmChannel.h"
+
+namespace vm::test {
+namespace {
+
+const QString kTitle = QStringLiteral("Velmar VM40&VM50 ");
+
+const char* const kList =
+    "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,Mode,Power\r\n"
+    "40,GOOD,440.503000,+,5.000000,TSQL,,100.0,NFM,Low\r\n"
+    "41,BAD,441.000000,,,Foo,,,FM,High\r\n";
+
+QString cellText(QTableWidget* table, int row, int column) {
+    const QTableWidgetItem* item = table->item(row, column);
+    return item == nullptr ? QString() : item->text();
+}
+
+class ChannelCsvTest : public ShellTest {
+protected:
+    void writeText(const QString& name, const char* text) {
+        const std::string bytes(text);
+        writeFile(name, Bytes(bytes.begin(), bytes.end()));
+    }
+
+    // Answers the preview by clicking one of its buttons, after noting what it showed.
+    void answerPreview(const char* button) {
+        prompter.dialogScript = [this, button](QDialog& dialog) {
+            auto* accepted = dialog.findChild<QTableWidget*>(QStringLiteral("GridAccepted"));
+            auto* rejected = dialog.findChild<QTableWidget*>(QStringLiteral("GridRejected"));
+            ASSERT_NE(accepted, nullptr);
+            ASSERT_NE(rejected, nullptr);
+            shown.clear();
+            shown << dialog.windowTitle() << dialog.findChild<QLabel*>(QStringLiteral("LblAccepted"))->text()
+                  << dialog.findChild<QLabel*>(QStringLiteral("LblRejected"))->text();
+            for (int row = 0; row < accepted->rowCount(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < accepted->columnCount(); ++column) {
+                    cells << cellText(accepted, row, column);
+                }
+                shown << cells.join(QLatin1Char('|'));
+            }
+            for (int row = 0; row < rejected->rowCount(); ++row) {
+                shown << cellText(rejected, row, 0) + QLatin1Char('|') + cellText(rejected, row, 1);
+            }
+            auto* click = dialog.findChild<QPushButton*>(QString::fromLatin1(button));
+            ASSERT_NE(click, nullptr);
+            QTest::mouseClick(click, Qt::LeftButton);
+        };
+    }
+
+    QStringList shown;
+};
+
+TEST_F(ChannelCsvTest, ThePreviewShowsBothListsAndCancelChangesNothing) {
+    MDIForm1& w = start({{"Model", "49"}});
+    w.dispatch("miIni");
+    writeText("list.csv", kList);
+    w.channelWindow()->SaveData();
+    w.channelWindow()->table().setText(1, kColName, "TYPED");  // a grid edit the image has not received
+    const RadioImage before = state.image();
+
+    prompter.files = {path("list.csv")};
+    answerPreview("CmdCancel");
+    w.dispatch("miImportChannels");
+    ASSERT_EQ(prompter.openRequests.size(), 1u);
+    EXPECT_EQ(prompter.openRequests[0].filter, "CSV Files (*.csv)");
+    EXPECT_EQ(prompter.dialogsRun, std::vector<QString>{"frmCsvImport"});
+    EXPECT_EQ(shown,
+              (QStringList{"Import Channels", "Channels to import: 1", "Rejected rows: 1",
+                           "40|GOOD|440.50000|RX frequency 440.503000 MHz moved onto the channel raster: 440.50000",
+                           "3|Unknown Tone: Foo"}));
+    EXPECT_EQ(state.image(), before);
+    EXPECT_TRUE(w.channelWindow()->table().isEmptyRow(41));
+    EXPECT_EQ(w.channelWindow()->table().text(1, kColName), "TYPED");
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(ChannelCsvTest, ImportTakesTheGoodRowsAfterTheGridHasStoredItsTexts) {
+    MDIForm1& w = start({{"Model", "49"}});
+    w.dispatch("miIni");
+    writeText("list.csv", kList);
+    w.channelWindow()->SaveData();
+    w.channelWindow()->table().setText(1, kColName, "TYPED");
+    const RadioImage before = state.image();
+
+    prompter.files = {path("list.csv")};
+    answerPreview("CmdImport");
+    w.dispatch("miImportChannels");
+
+    const ChannelTable& table = w.channelWindow()->table();
+    EXPECT_EQ(table.text(41, kColRx), "440.50000");
+    EXPECT_EQ(table.text(41, kColTx), "445.50000");
+    EXPECT_EQ(table.text(41, kColName), "GOOD   ");
+    EXPECT_EQ(table.text(41, kColSpacing), "12.5K");
+    EXPECT_EQ(table.text(41, kColPower), "Low");
+    EXPECT_EQ(table.text(41, kColRxTone), "100.0");
+    EXPECT_TRUE(table.isEmptyRow(42));
+    // The stored bytes, not only the texts: the new channel and the grid edit stored before it.
+    const ChannelView channel = ChannelAt(state.image(), 41);
+    EXPECT_EQ(channel.rx100Hz(), 4405000);
+    EXPECT_EQ(channel.spacing(), 2);
+    EXPECT_EQ(channel.toneType(Kind::Rx), mem::rec::kToneCtcss);
+    EXPECT_FALSE(BitmapBit(state.image(), mem::kEmptyChannelBitmap, 40));
+    EXPECT_EQ(DecodeChannelName(ChannelRecord(state.image(), 1)), "TYPED  ");
+    for (int row = 2; row <= kChannelRows; ++row) {
+        if (row != 41) {
+            EXPECT_TRUE(std::ranges::equal(ChannelRecord(state.image(), row), ChannelRecord(before, row))) << row;
+        }
+    }
+    EXPECT_TRUE(w.document().isModified());
+}
+
+TEST_F(ChannelCsvTest, TheImportIsOneUndoStep) {
+    MDIForm1& w = start({{"Model", "49"}});
+    w.dispatch("miIni");
+    writeText("list.csv", kList);
+    const RadioImage beforeImport = state.image();
+
+    prompter.files = {path("list.csv")};
+    answerPreview("CmdImport");
+    w.dispatch("miImportChannels");
+    const RadioImage imported = state.image();
+    ASSERT_FALSE(w.channelWindow()->table().isEmptyRow(41));
+    ASSERT_TRUE(w.document().history().canUndo());
+    EXPECT_EQ(w.document().history().undoStep().kind, EditKind::CsvImport);
+    EXPECT_TRUE(w.document().isModified());
+
+    w.dispatch("miUndo");
+    EXPECT_EQ(state.image(), beforeImport);
+    EXPECT_TRUE(w.channelWindow()->table().isEmptyRow(41));
+    EXPECT_EQ(w.document().history().undoStep().kind, EditKind::DemoData);  // nothing else was recorded
+
+    w.dispatch("miRedo");
+    EXPECT_EQ(state.image(), imported);
+    EXPECT_EQ(w.channelWindow()->table().text(41, kColName), "GOOD   ");
+}
+
+TEST_F(ChannelCsvTest, AFileThatIsNoChannelListIsReported) {
+    MDIForm1& w = start({{"Model", "49"}});
+    w.dispatch("miIni");
+    writeText("names.csv", "Name,Frequency\r\nA,440\r\n");
+    const RadioImage before = state.image();
+    prompter.files = {path("names.csv"), path("missing.csv")};
+    prompter.answers = {Answer::Ok, Answer::Ok};
+    w.dispatch("miImportChannels");
+    w.dispatch("miImportChannels");
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[0].text,
+              "The file names.csv could not be read: The heading line has no Location column");
+    EXPECT_EQ(prompter.messages[0].title, kTitle);
+    EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(prompter.messages[1].text.startsWith("The file missing.csv could not be read: "));
+    EXPECT_TRUE(prompter.dialogsRun.empty());
+    EXPECT_EQ(state.image(), before);
+}
+
+TEST_F(ChannelCsvTest, ExportWritesTheGridsChannelsAndReportsAFailure) {
+    MDIForm1& w = start({{"Model", "3"}});
+    w.dispatch("miIni");
+    w.channelWindow()->table().setText(1, kColName, "TYPED");
+
+    prompter.files = {path("out.csv")};
+    w.dispatch("miExportChannels");
+    ASSERT_EQ(prompter.saveRequests.size(), 1u);
+    EXPECT_EQ(prompter.saveRequests[0].proposedName, "channels.csv");
+    EXPECT_EQ(prompter.saveRequests[0].defaultSuffix, "csv");
+    const Bytes written = readFile("out.csv");
+    EXPECT_EQ(std::string(written.begin(), written.end()), WriteChannelCsv(state));
+    const std::string text(written.begin(), written.end());
+    EXPECT_NE(text.find("\r\n0,TYPED,145.100000,"), std::string::npos) << text;
+    EXPECT_TRUE(prompter.messages.empty());
+
+    // A folder in the way: the failure is reported.
+    QDir().mkpath(path("folder.csv"));
+    prompter.files = {path("folder.csv")};
+    prompter.answers = {Answer::Ok};
+    w.dispatch("miExportChannels");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_TRUE(prompter.messages[0].text.startsWith("The channels could not be written to folder.csv: "))
+        << prompter.messages[0].text.toStdString();
+    EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning);
+}
+
+}  // namespace
+}  // namespace vm::test
