@@ -40,6 +40,9 @@ std::string DecodeChannelName(RecordView record);
 /** Writes a name: seven 0x00 for "", else up to seven characters padded with blanks. */
 void EncodeChannelName(RecordSpan record, std::string_view name);
 
+/** What an empty row stores: an all-zero record, marked empty and skipped in the bitmaps (the VFO has none). */
+void StoreEmptyRow(RadioImage& image, int row);
+
 /**
  * The channel table as the grid shows it: 203 rows of nine texts. It is the working copy of
  * the channels while a channel window is open; RefreshData fills it from the image and
@@ -61,6 +64,8 @@ public:
 
     /** Encodes every row into its record and the empty-channel bitmap. */
     void SaveData(AppState& state) const;
+    /** Encodes the row 1-203 into its record, as SaveData does for every row. */
+    void SaveRow(AppState& state, int row) const;
 
     /**
      * Applies an RX frequency entry: normalises it, creates a channel with defaults in an empty
