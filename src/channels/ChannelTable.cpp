@@ -213,8 +213,6 @@ void ChannelTable::SaveData(AppState& state) const {
     }
 }
 
-void ChannelTable::SaveRow(AppState& state, int row) const { encodeRow(state, row); }
-
 void ChannelTable::encodeRow(AppState& state, int row) const {
     RadioImage& image = state.image();
     const RecordSpan record = ChannelRecord(image, row);

@@ -64,8 +64,8 @@ public:
 
     /** Encodes every row into its record and the empty-channel bitmap. */
     void SaveData(AppState& state) const;
-    /** Encodes the row 1-203 into its record, as SaveData does for every row. */
-    void SaveRow(AppState& state, int row) const;
+    /** Encodes one row (1-203), as SaveData does for every row. */
+    void SaveRow(AppState& state, int row) const { encodeRow(state, row); }
 
     /**
      * Applies an RX frequency entry: normalises it, creates a channel with defaults in an empty

@@ -41,8 +41,10 @@ void AppState::AdoptImage(const RadioImage& image) {
     ApplyModelCode();
 }
 
+void AppState::ApplyBandLimits() { m_limits = BandLimitsFor(m_editing.modelCode); }
+
 void AppState::ApplyModelCode() {
-    m_limits = BandLimitsFor(m_editing.modelCode);
+    ApplyBandLimits();
     mem::WriteField(m_image, mem::kModelCode, m_editing.modelCode);
 }
 

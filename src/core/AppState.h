@@ -86,6 +86,8 @@ public:
     bool IsImageModified() const { return !(m_image == m_committed); }
     /** Sets the band limits for the current model code and writes the code to image byte 0x0017. */
     void ApplyModelCode();
+    /** Sets the band limits for the current model code, leaving the image alone. */
+    void ApplyBandLimits();
     /**
      * Makes a loaded image (a file or a radio read) the current one: replaces the image, commits
      * it, takes the model code from it and applies that code's band limits.

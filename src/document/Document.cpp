@@ -42,14 +42,32 @@ void Document::RefreshAll() {
 void Document::editImage(const std::function<void(RadioImage&)>& edit) {
     const RadioImage before = m_state.image();
     edit(m_state.image());
+    announceChangedRows(before);
+}
 
-    // Runs of adjacent grid rows whose records changed. Only those rows are reloaded: the others
-    // may hold grid edits that the image has not received yet.
+namespace {
+
+// A row's channel as the grid sees it: its record and its bits in both channel bitmaps.
+bool sameChannel(const RadioImage& a, const RadioImage& b, int row) {
+    const RecordView was = ChannelRecord(a, row);
+    const RecordView now = ChannelRecord(b, row);
+    if (!std::equal(was.begin(), was.end(), now.begin())) {
+        return false;
+    }
+    const int index = row - 1;
+    return !HasBitmapBits(index) ||
+           (BitmapBit(a, mem::kEmptyChannelBitmap, index) == BitmapBit(b, mem::kEmptyChannelBitmap, index) &&
+            BitmapBit(a, mem::kScanSkipBitmap, index) == BitmapBit(b, mem::kScanSkipBitmap, index));
+}
+
+}  // namespace
+
+void Document::announceChangedRows(const RadioImage& before) {
+    // Runs of adjacent grid rows whose channels changed. Only those rows are reloaded: the others
+    // keep their texts.
     std::vector<std::pair<int, int>> runs;
     for (int row = 1; row <= kChannelRows; ++row) {
-        const RecordView was = ChannelRecord(before, row);
-        const RecordView now = ChannelRecord(std::as_const(m_state.image()), row);
-        if (std::equal(was.begin(), was.end(), now.begin())) {
+        if (sameChannel(before, m_state.image(), row)) {
             continue;
         }
         if (!runs.empty() && runs.back().second == row - 1) {
@@ -78,5 +96,45 @@ void Document::editRows(int first, int last, const std::function<void(ChannelTab
 void Document::loadChannels() { m_channels.RefreshData(m_state); }
 
 void Document::storeChannels() { m_channels.SaveData(m_state); }
+
+void Document::storeRow(int row) { m_channels.SaveRow(m_state, row); }
+
+void Document::recordStep(const EditStep& step) {
+    if (m_history.record(step, m_state.image(), m_state.modelCode())) {
+        emit historyChanged();
+    }
+}
+
+void Document::resetHistory() {
+    m_history.reset(m_state.image(), m_state.modelCode());
+    emit historyChanged();
+}
+
+void Document::markSaved() {
+    m_history.markSaved();
+    emit historyChanged();
+}
+
+void Document::undo() { moveInHistory(&EditHistory::undo); }
+
+void Document::redo() { moveInHistory(&EditHistory::redo); }
+
+void Document::moveInHistory(bool (EditHistory::*move)(RadioImage&, std::uint8_t&)) {
+    RadioImage image = m_state.image();
+    std::uint8_t model = m_state.modelCode();
+    if (!(m_history.*move)(image, model)) {
+        return;
+    }
+    const RadioImage before = std::exchange(m_state.image(), image);
+    if (model != m_state.modelCode()) {
+        // Another band: every row reads differently, so the whole image is announced.
+        m_state.setModelCode(model);
+        m_state.ApplyBandLimits();
+        RefreshAll();
+    } else {
+        announceChangedRows(before);
+    }
+    emit historyChanged();
+}
 
 }  // namespace vm

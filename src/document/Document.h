@@ -6,6 +6,7 @@
 
 #include "AppState.h"
 #include "ChannelTable.h"
+#include "EditHistory.h"
 
 namespace vm {
 
@@ -22,6 +23,10 @@ namespace vm {
  *   once at its end, so each window refreshes once (a radio read is announced the same way);
  * - changes to parts of the image run inside editImage or editRows, which announce the channel
  *   rows they touched at once.
+ *
+ * Each finished user change is then recorded as one undo step (recordStep); undo and redo put
+ * the image back exactly and announce it the same way. New, Open and a radio read start a fresh
+ * history (resetHistory); whether the image holds unsaved work is the history's saved mark.
  */
 class Document : public QObject {
     Q_OBJECT
@@ -90,6 +95,30 @@ public:
 
     /** Writes the channel table into the image (the grid's SaveData); the grid already shows it. */
     void storeChannels();
+    /** Writes one row (1-203) of the channel table into the image, as storeChannels does for all. */
+    void storeRow(int row);
+
+    // Undo and redo.
+
+    /**
+     * Records what changed in the image (and the model code) since the last step as one step
+     * named `step`; nothing changed, no step. Call once when a user change is complete.
+     */
+    void recordStep(const EditStep& step);
+    /** Starts a fresh history at the current image, which counts as saved: New, Open, a radio read. */
+    void resetHistory();
+    /** The current image is what the file now holds. */
+    void markSaved();
+    /** True when the image holds changes that were not saved since New, Open or a radio read. */
+    bool isModified() const { return !m_history.atSavedState(); }
+    const EditHistory& history() const { return m_history; }
+    /**
+     * Takes the last step back (redo: makes the next step again). The image and the model code
+     * become exactly those before (after) the step; the rows whose channels changed are reloaded
+     * and announced, a model change is announced by RefreshAll.
+     */
+    void undo();
+    void redo();
 
 signals:
     /**
@@ -103,9 +132,15 @@ signals:
     void modelChanged();
     /** The interface language changed. Announced by RefreshAll. */
     void languageChanged();
+    /** A step was recorded, undone or redone, or the history started afresh or was saved. */
+    void historyChanged();
 
 private:
+    void announceChangedRows(const RadioImage& before);
+    void moveInHistory(bool (EditHistory::*move)(RadioImage&, std::uint8_t&));
+
     AppState& m_state;
+    EditHistory m_history;
     ChannelTable m_channels;
     int m_announcedLanguage = -1;  // nothing announced yet: the first RefreshAll announces all
     int m_announcedModel = -1;

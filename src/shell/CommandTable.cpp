@@ -1,6 +1,10 @@
 #include "CommandTable.h"
 
 #include <cstring>
+#include <iterator>
+
+#include "ChannelTable.h"
+#include "Strings.h"
 
 namespace vm {
 
@@ -32,7 +36,9 @@ const std::vector<CommandSpec>& Commands() {
         {"miRadio Information", M::Radio, TextId::CommandRadioInformation, "radio-info.svg", nullptr},
         {"miCommunication Port", M::Radio, TextId::CommandCommunicationPort, "port.svg", nullptr, false, true},
 
-        {"miModel Information", M::Edit, TextId::CommandModelInformation, "model.svg", nullptr},
+        {"miUndo", M::Edit, TextId::CommandUndo, "undo.svg", "Ctrl+Z", false, false, 6},
+        {"miRedo", M::Edit, TextId::CommandRedo, "redo.svg", "Ctrl+Y", false, false, 6},
+        {"miModel Information", M::Edit, TextId::CommandModelInformation, "model.svg", nullptr, false, true},
         {"miIni", M::Edit, TextId::CommandDemoData, "demo.svg", nullptr},
         {"miChannel Information", M::Edit, TextId::CommandChannelInformation, "channels.svg", nullptr, false, true, 3},
         {"miChannel Edit", M::Edit, TextId::CommandChannelEdit, "channel-edit.svg", "Ctrl+E"},
@@ -62,6 +68,56 @@ const std::vector<CommandSpec>& Commands() {
         {"miAbout", M::Help, TextId::CommandAbout, "about.svg", nullptr, false, true},
     };
     return commands;
+}
+
+std::string StepName(const EditStep& step, int language) {
+    auto with = [](std::string text, const std::string& value) {
+        const std::size_t at = text.find("%1");
+        return at == std::string::npos ? text : text.replace(at, 2, value);
+    };
+    switch (step.kind) {
+        case EditKind::GridCell: {
+            static constexpr TextId kColumns[] = {
+                TextId::StepColumnRx,     TextId::StepColumnTx,      TextId::StepColumnName,
+                TextId::StepColumnStep,   TextId::StepColumnSpacing, TextId::StepColumnPower,
+                TextId::StepColumnRxTone, TextId::StepColumnTxTone,  TextId::StepColumnSignalling};
+            const bool known = step.column >= 1 && step.column <= static_cast<int>(std::size(kColumns));
+            std::string text = with(Text(TextId::StepGridCell, language), RowLabel(step.row));
+            const std::size_t at = text.find("%2");
+            return text.replace(at, 2, known ? Text(kColumns[step.column - 1], language) : std::string());
+        }
+        case EditKind::ChannelEdit: return with(Text(TextId::StepChannelEdit, language), RowLabel(step.row));
+        case EditKind::FunctionSetup: return Text(TextId::StepFunctionSetup, language);
+        case EditKind::KeyLock: return Text(TextId::StepKeyLock, language);
+        case EditKind::Scan: return Text(TextId::StepScan, language);
+        case EditKind::Emergency: return Text(TextId::StepEmergency, language);
+        case EditKind::Dtmf: return Text(TextId::StepDtmf, language);
+        case EditKind::TwoTone: return Text(TextId::StepTwoTone, language);
+        case EditKind::FiveTone: return Text(TextId::StepFiveTone, language);
+        case EditKind::Note: return Text(TextId::StepNote, language);
+        case EditKind::MemoryMap: return Text(TextId::StepMemoryMap, language);
+        case EditKind::DemoData: return Text(TextId::StepDemoData, language);
+        case EditKind::ModelChange: return Text(TextId::StepModelChange, language);
+        case EditKind::EmbeddedMessage: return Text(TextId::StepEmbeddedMessage, language);
+        case EditKind::Paste: return Text(TextId::StepPaste, language);
+        case EditKind::Cut: return Text(TextId::StepCut, language);
+        case EditKind::DeleteRows: return Text(TextId::StepDeleteRows, language);
+        case EditKind::InsertRow: return Text(TextId::StepInsertRow, language);
+        case EditKind::MoveUp: return Text(TextId::StepMoveUp, language);
+        case EditKind::MoveDown: return Text(TextId::StepMoveDown, language);
+        case EditKind::SortByFrequency: return Text(TextId::StepSortByFrequency, language);
+        case EditKind::SortByName: return Text(TextId::StepSortByName, language);
+        case EditKind::CsvImport: return Text(TextId::StepCsvImport, language);
+    }
+    return {};
+}
+
+std::string HistoryCaption(bool redo, const EditStep* step, int language) {
+    if (step == nullptr) {
+        return Text(redo ? TextId::CommandRedo : TextId::CommandUndo, language);
+    }
+    std::string text = Text(redo ? TextId::RedoWhat : TextId::UndoWhat, language);
+    return text.replace(text.find("%1"), 2, StepName(*step, language));
 }
 
 const CommandSpec* FindCommand(const char* key) {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "EditHistory.h"
 #include "TextId.h"
 
 namespace vm {
@@ -34,6 +35,12 @@ const std::vector<MenuSpec>& Menus();
 
 /** Every command, in menu order. */
 const std::vector<CommandSpec>& Commands();
+
+/** What a step did, as the Undo and Redo captions name it ("channel 12 RX frequency", "Scan settings"). */
+std::string StepName(const EditStep& step, int language);
+
+/** The caption of Undo (Redo when `redo`) for the step it would take: "&Undo channel 12 RX frequency", or "&Undo". */
+std::string HistoryCaption(bool redo, const EditStep* step, int language);
 
 /** The command with this key, or nullptr. */
 const CommandSpec* FindCommand(const char* key);

@@ -117,6 +117,10 @@ MDIForm1::MDIForm1(AppState& state, Prompter& prompter, AppSettings& settings, Q
     connect(&m_document, &Document::languageChanged, this, &MDIForm1::applyLanguageToCommandBar);
     connect(&m_document, &Document::modelChanged, this, &MDIForm1::setModelName);
     connect(&m_document, &Document::imageReplaced, this, &MDIForm1::refreshOwnFace);
+    connect(&m_document, &Document::historyChanged, this, [this] {
+        updateHistoryCommands();
+        updateCaption();
+    });
     startUp();
 }
 
@@ -234,7 +238,14 @@ void MDIForm1::registerShellCommands() {
     registerCommand(QStringLiteral("miIni"), false, [this] {
         m_document.LoadDemoChannels();
         RefreshAll();
+        m_document.recordStep({EditKind::DemoData});
     });
+    // Undo and redo take no checkpoint: the grid's open editor is committed (a step of its own)
+    // and every grid change already reached the image.
+    registerCommand(QStringLiteral("miUndo"), false, [this] { m_document.undo(); });
+    registerCommand(QStringLiteral("miRedo"), false, [this] { m_document.redo(); });
+    action(QStringLiteral("miRedo"))
+        ->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     registerCommand(QStringLiteral("miChannel Information"), false, [this] { showChannelWindow(); });
     registerCommand(QStringLiteral("miChannel Edit"), false, [this] {
         if (!m_channel) {
@@ -255,29 +266,35 @@ void MDIForm1::registerShellCommands() {
     registerCommand(QStringLiteral("miAbout"), false, [this] { showAbout(); });
     // The function dialogs edit the image after the checkpoint (on OK, through the state they
     // were given, as an edit of the document) and give the tree back its channel node.
-    auto functionDialog = [this](auto make) {
-        return [this, make] {
+    // A dialog that changed the image on OK leaves one undo step.
+    auto functionDialog = [this](EditKind kind, auto make) {
+        return [this, kind, make] {
             auto dialog = make();
             m_document.editImage([&](RadioImage&) { m_prompter.runDialog(*dialog); });
+            m_document.recordStep({kind});
             m_tree->selectKey(QStringLiteral("Item1"));
         };
     };
-    registerCommand(QStringLiteral("miFunction Setting"), true,
-                    functionDialog([this] { return std::make_unique<frmOption>(m_state, this); }));
+    registerCommand(QStringLiteral("miFunction Setting"), true, functionDialog(EditKind::FunctionSetup, [this] {
+                        return std::make_unique<frmOption>(m_state, this);
+                    }));
     registerCommand(QStringLiteral("miKey Setting"), true,
-                    functionDialog([this] { return std::make_unique<frmkey>(m_state, this); }));
+                    functionDialog(EditKind::KeyLock, [this] { return std::make_unique<frmkey>(m_state, this); }));
     registerCommand(QStringLiteral("miCH Scan"), true,
-                    functionDialog([this] { return std::make_unique<frmSC>(m_state, this); }));
+                    functionDialog(EditKind::Scan, [this] { return std::make_unique<frmSC>(m_state, this); }));
     registerCommand(QStringLiteral("miEmergency Information"), true,
-                    functionDialog([this] { return std::make_unique<frmEmg>(m_state, this); }));
-    registerCommand(QStringLiteral("miDTMF"), true,
-                    functionDialog([this] { return std::make_unique<frmDTMF>(m_state, m_prompter, this); }));
+                    functionDialog(EditKind::Emergency, [this] { return std::make_unique<frmEmg>(m_state, this); }));
+    registerCommand(QStringLiteral("miDTMF"), true, functionDialog(EditKind::Dtmf, [this] {
+                        return std::make_unique<frmDTMF>(m_state, m_prompter, this);
+                    }));
     registerCommand(QStringLiteral("mi2Tone"), true,
-                    functionDialog([this] { return std::make_unique<frm2Tone>(m_state, this); }));
-    registerCommand(QStringLiteral("mi5Tone"), true,
-                    functionDialog([this] { return std::make_unique<frm5Tone>(m_state, m_prompter, this); }));
-    registerCommand(QStringLiteral("miNote"), true,
-                    functionDialog([this] { return std::make_unique<frmNote>(m_state, m_prompter, this); }));
+                    functionDialog(EditKind::TwoTone, [this] { return std::make_unique<frm2Tone>(m_state, this); }));
+    registerCommand(QStringLiteral("mi5Tone"), true, functionDialog(EditKind::FiveTone, [this] {
+                        return std::make_unique<frm5Tone>(m_state, m_prompter, this);
+                    }));
+    registerCommand(QStringLiteral("miNote"), true, functionDialog(EditKind::Note, [this] {
+                        return std::make_unique<frmNote>(m_state, m_prompter, this);
+                    }));
     registerCommand(QStringLiteral("miRead"), false, [this] { transferWithRadio(CloneDirection::Read); });
     registerCommand(QStringLiteral("miWrite"), true, [this] { transferWithRadio(CloneDirection::Write); });
     registerCommand(QStringLiteral("miEmb"), false, [this] { readEmbeddedInformation(); });
@@ -325,6 +342,7 @@ void MDIForm1::startUp() {
     m_document.ApplyModelCode();
     RefreshAll();         // also sets the caption
     showChannelWindow();  // loads it: RefreshChannel
+    m_document.resetHistory();
 }
 
 void MDIForm1::closeEvent(QCloseEvent* event) {
@@ -401,6 +419,7 @@ void MDIForm1::refreshOwnFace() {
     action(QStringLiteral("miEnglish"))->setChecked(language == English);
     action(QStringLiteral("miChinese"))->setChecked(language == Chinese);
     applyViewFlags();
+    updateHistoryCommands();
     for (const char* key : {"Item1", "Item2", "Item3", "Item4", "Item5", "Item6", "Item8"}) {
         QTreeWidgetItem* node = m_tree->node(QString::fromLatin1(key));
         const int position = m_tree->tree()->topLevelItem(0)->indexOfChild(node) + 2;
@@ -450,7 +469,23 @@ void MDIForm1::updateCaption() {
     }
     m_caption = QString::fromStdString(MainCaption(m_state.modelCode(), m_state.limits(), m_state.locale()));
     const QString name = QString::fromStdString(fileName);
-    setWindowTitle((name == kUntitled ? name : QFileInfo(name).fileName()) + QStringLiteral(" - ") + m_caption);
+    // Unsaved changes show as "*" after the file name.
+    const QString modified = m_document.isModified() ? QStringLiteral("*") : QString();
+    setWindowTitle((name == kUntitled ? name : QFileInfo(name).fileName()) + modified + QStringLiteral(" - ") +
+                   m_caption);
+}
+
+void MDIForm1::updateHistoryCommands() {
+    const int language = m_state.language();
+    const EditHistory& history = m_document.history();
+    for (const bool redo : {false, true}) {
+        QAction* command = action(redo ? QStringLiteral("miRedo") : QStringLiteral("miUndo"));
+        const bool can = redo ? history.canRedo() : history.canUndo();
+        const EditStep* step = can ? &(redo ? history.redoStep() : history.undoStep()) : nullptr;
+        command->setText(QString::fromStdString(HistoryCaption(redo, step, language)));
+        command->setToolTip(QString::fromStdString(CommandToolTip(command->text().toStdString())));
+        command->setEnabled(can);
+    }
 }
 
 void MDIForm1::updateClock() {
@@ -575,6 +610,7 @@ void MDIForm1::tileChildren(Qt::Orientation orientation) {
 void MDIForm1::showModelDialog() {
     frmModel dialog(m_document, m_prompter, this);  // a new model is announced by the document
     m_prompter.runDialog(dialog);
+    m_document.recordStep({EditKind::ModelChange});
     m_tree->selectKey(QStringLiteral("Item1"));
 }
 
@@ -614,7 +650,10 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
         m_progress->setMaximum(maximum);
         m_progress->setValue(value);
     });
-    connect(&window, &frmclone::readCompleted, this, &MDIForm1::RefreshAll);  // names, grid and caption
+    connect(&window, &frmclone::readCompleted, this, [this] {
+        RefreshAll();  // names, grid and caption
+        m_document.resetHistory();
+    });
     m_prompter.runDialog(window);
     m_progress->setValue(0);
     if (window.portFailed()) {
@@ -662,6 +701,7 @@ void MDIForm1::New() {
     m_document.BuildDefaultImage();
     m_state.values().currentFileName = kUntitled.toStdString();
     RefreshAll();
+    m_document.resetHistory();
 }
 
 void MDIForm1::Open() {
@@ -709,6 +749,7 @@ bool MDIForm1::readImageFile(const QString& path) {
     m_document.AdoptImage(image.value());
     m_state.values().currentFileName = QFileInfo(path).absoluteFilePath().toStdString();
     RefreshAll();  // tree root, status panel, every window and the caption
+    m_document.resetHistory();
     return true;
 }
 
@@ -759,6 +800,7 @@ bool MDIForm1::WriteImageFile() {
         return false;
     }
     m_document.CommitImage();  // only an image that reached its file counts as saved
+    m_document.markSaved();
     return true;
 }
 

@@ -101,6 +101,7 @@ private:
     /** This window's part of every refresh: check marks, views, tree nodes, port and caption. */
     void refreshOwnFace();
     void updateCaption();
+    void updateHistoryCommands();
     void updateClock();
     void toggleViewFlag(int bit);
     void switchLanguage(int language);

@@ -81,7 +81,6 @@ TEST_F(DocumentTest, EditImageAnnouncesAndReloadsTheRowsWhoseRecordsChanged) {
     };
     const Case cases[] = {
         {"a setting outside the records", {0x0223}, {}},
-        {"the channel-used bitmap", {0x0100}, {}},
         {"one record", {recordAddress(3, 10)}, {{3, 3}}},
         {"two bytes of one record", {recordAddress(3, 10), recordAddress(3, 29)}, {{3, 3}}},
         {"records apart", {recordAddress(3, 10), recordAddress(5, 10)}, {{3, 3}, {5, 5}}},
@@ -120,6 +119,14 @@ TEST_F(DocumentTest, EditImageAnnouncesAndReloadsTheRowsWhoseRecordsChanged) {
     }
 }
 
+TEST_F(DocumentTest, EditImageAnnouncesTheRowsWhoseBitmapBitsChanged) {
+    document.editImage([](RadioImage& image) {
+        image.setBit(0x0100 + 20 / 8, 20 % 8, !image.bit(0x0100 + 20 / 8, 20 % 8));  // channel 20 (row 21)
+        image.setBit(0x0120 + 5 / 8, 5 % 8, !image.bit(0x0120 + 5 / 8, 5 % 8));      // channel 5, scan skip
+    });
+    EXPECT_EQ(rows, (Runs{{6, 6}, {21, 21}}));
+}
+
 TEST_F(DocumentTest, EditImageWithTheWindowClosedLeavesTheTableAlone) {
     state.values().openWindowFlags = 0;
     const std::string before = document.channels().text(3, kColPower);
@@ -152,6 +159,38 @@ TEST_F(DocumentTest, EditRowsAnnouncesTheRowsAfterTheEdit) {
     EXPECT_EQ(ChannelRecord(state.image(), 6)[19], 'H');
     EXPECT_EQ(ChannelRecord(state.image(), 6)[10] & 0x0C, 0x08);
     EXPECT_TRUE(log.empty());
+}
+
+// Undo and redo announce what they restore the way edits do: changed rows, or a whole new image
+// when the model comes back too.
+TEST_F(DocumentTest, UndoAndRedoAnnounceWhatTheyRestore) {
+    document.resetHistory();
+    document.editImage([](RadioImage& image) { ChannelRecord(image, 8)[10] ^= 0x08; });
+    document.recordStep({EditKind::MemoryMap});
+    const RadioImage edited = state.image();
+    rows.clear();
+    document.undo();
+    EXPECT_EQ(rows, (Runs{{8, 8}}));
+    EXPECT_EQ(document.channels().text(8, kColPower), "High");
+    EXPECT_TRUE(log.empty());
+    document.redo();
+    EXPECT_EQ(state.image(), edited);
+    EXPECT_EQ(document.channels().text(8, kColPower), "Low");
+
+    document.RefreshAll();
+    takeLog();
+    state.setModelCode(kModelVM50);
+    document.BuildDefaultImage();
+    document.ApplyModelCode();
+    document.RefreshAll();
+    document.recordStep({EditKind::ModelChange});
+    takeLog();
+    document.undo();
+    EXPECT_EQ(state.modelCode(), kModelVM40);
+    EXPECT_EQ(state.limits().rxLower, 136);
+    EXPECT_EQ(state.image(), edited);
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"model", "image"}));
+    EXPECT_TRUE(document.history().canUndo());
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 namespace vm::test {
 namespace {
 
-const std::string kVm40Title = "myvm40.tw - Velmar VM40&VM50   [Velmar VM40: RX(136-173.9975MHz) TX(136-173.9975MHz)]";
+// The demo data loaded after opening the file are unsaved: "*" after the file name.
+const std::string kVm40Title = "myvm40.tw* - Velmar VM40&VM50   [Velmar VM40: RX(136-173.9975MHz) TX(136-173.9975MHz)]";
 
 // The program started on the VM50, then a VM40 file opened, in an active window.
 class CaptionAndFocusTest : public ShellTest {

@@ -73,12 +73,13 @@ protected:
 };
 
 TEST_F(FollowTheImageTest, MemoryMapEditOfAChannelSurvivesTheGridsNextSave) {
-    // A grid edit the image has not received yet, in a row the memory map leaves alone.
+    // A grid edit (which reaches the image when the cell is committed), in a row the memory map
+    // leaves alone.
     clickCell(10, kColName);
     TypeKeys(window.get(), "PEND");
     PressKey(window.get(), Qt::Key_Return);
     ASSERT_EQ(channel().table().text(10, kColName), "PEND");
-    ASSERT_NE(state.image().byte(recordByteAddress(10, 19)), 'P');
+    ASSERT_EQ(state.image().byte(recordByteAddress(10, 19)), 'P');
 
     // Channel 2 (grid row 3) is set to low power in the memory map.
     const std::size_t power = recordByteAddress(3, 10);
@@ -89,6 +90,13 @@ TEST_F(FollowTheImageTest, MemoryMapEditOfAChannelSurvivesTheGridsNextSave) {
     EXPECT_EQ(state.image().byte(power), low);
     EXPECT_EQ(shown(3, kColPower), "Low");   // the grid shows the image as it now is
     EXPECT_EQ(shown(10, kColName), "PEND");  // and keeps the edit of the row the map left alone
+
+    // The map's OK is one step: undone, the byte and the grid come back, the grid edit stays.
+    window->dispatch("miUndo");
+    EXPECT_NE(state.image().byte(power), low);
+    EXPECT_EQ(shown(3, kColPower), "High");
+    EXPECT_EQ(shown(10, kColName), "PEND");
+    window->dispatch("miRedo");
 
     // The grid's next save: another cell edited, then Save As, which stores the grid first.
     clickCell(12, kColName);

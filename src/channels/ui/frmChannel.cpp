@@ -267,8 +267,12 @@ void frmChannel::gridMouseReleased(QMouseEvent* event) {
 void frmChannel::openEditDialog() {
     SaveData();
     m_state.editing().currentRow = static_cast<std::uint8_t>(currentRow());
+    const int row = currentRow();
     frmEdit dialog(m_document, m_prompter, window());
     m_prompter.runDialog(dialog);  // the rows it changes are announced by the document
+    // Its name and an emptied row reach the table even on Cancel: one step, either way.
+    m_document.storeRow(row);
+    m_document.recordStep({EditKind::ChannelEdit, row});
     m_grid->setFocus();
 }
 
@@ -363,9 +367,11 @@ void frmChannel::TxtChannel_Validate() {
     m_committing = true;
     m_text->hide();
     const int row = m_state.editing().currentRow;
+    const int column = currentColumn();
+    const RowTexts before = rowTexts(row);
     const std::string entry = m_text->text().toStdString();
     bool warn = false;
-    switch (currentColumn()) {
+    switch (column) {
         case kColRx:
             // A new or deleted channel also sets record bytes and bitmap bits.
             m_document.editRows(
@@ -376,6 +382,7 @@ void frmChannel::TxtChannel_Validate() {
         default: break;
     }
     refreshRow(row);
+    recordCellStep(row, column, before);
     m_committing = false;
     if (warn) {
         warnOutOfRange();
@@ -395,6 +402,7 @@ void frmChannel::CboChannel_Validate(int index) {
                                           : typed.toStdString();
     const int row = m_state.editing().currentRow;
     const int column = m_state.editing().currentColumn;
+    const RowTexts before = rowTexts(row);
     if (column >= 1 && column <= kRowTextCount) {
         m_table.setText(row, column, result);
     }
@@ -407,7 +415,24 @@ void frmChannel::CboChannel_Validate(int index) {
         });
     }
     refreshRow(row);
+    recordCellStep(row, column, before);
     m_committing = false;
+}
+
+frmChannel::RowTexts frmChannel::rowTexts(int row) const {
+    RowTexts texts;
+    for (int column = 1; column <= kRowTextCount; ++column) {
+        texts[static_cast<std::size_t>(column - 1)] = m_table.text(row, column);
+    }
+    return texts;
+}
+
+void frmChannel::recordCellStep(int row, int column, const RowTexts& before) {
+    // A committed cell goes into the image at once, so that it is one step of the undo history.
+    if (rowTexts(row) != before) {
+        m_document.storeRow(row);
+        m_document.recordStep({EditKind::GridCell, row, column});
+    }
 }
 
 void frmChannel::moveAfterEnter() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
+#include <string>
 
 #include "ChannelTable.h"
 
@@ -81,7 +83,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    using RowTexts = std::array<std::string, kRowTextCount>;
+
     void updateCaption();
+    RowTexts rowTexts(int row) const;
+    void recordCellStep(int row, int column, const RowTexts& before);
     void fitColumns();
     GridHooks gridHooks();
     bool gridKey(QKeyEvent* event);

@@ -70,6 +70,7 @@ void frmcloneemb::onFinished(LinkOutcome outcome) {
     m_document.editImage([&rows](RadioImage& image) {
         std::copy(rows.begin(), rows.end(), mem::FieldBytes(image, mem::kIdentificationRows).begin());
     });
+    m_document.recordStep({EditKind::EmbeddedMessage});
     emit finished(true);
 }
 

@@ -403,6 +403,7 @@ bool frmMemoryMap::eventFilter(QObject* watched, QEvent* event) {
 void frmMemoryMap::onOk() {
     closeEditor(true);  // an access key presses OK without taking the focus from the editor
     m_document.editImage([this](RadioImage& image) { m_model->store(image); });
+    m_document.recordStep({EditKind::MemoryMap});
     accept();
 }
 
