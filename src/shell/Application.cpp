@@ -4,6 +4,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@
 #include "AppSettings.h"
 #include "AppState.h"
 #include "CommunicationNote.h"
+#include "GridView.h"
 #include "MDIForm1.h"
 #include "MemoryMap.h"
 #include "Prompter.h"
@@ -21,6 +24,7 @@
 #include "frm2Tone.h"
 #include "frm5Tone.h"
 #include "frmAbout.h"
+#include "frmChannel.h"
 #include "frmComPort.h"
 #include "frmDTMF.h"
 #include "frmEdit.h"
@@ -58,6 +62,32 @@ bool saveGrab(QWidget& widget, const QString& path) {
     return ok;
 }
 
+// The main window with four channel rows selected and the grid's row menu open over them.
+bool saveRowMenu(MDIForm1& window, const QString& path) {
+    frmChannel* channels = window.channelWindow();
+    if (channels == nullptr) {
+        return true;
+    }
+    auto* grid = static_cast<GridView*>(channels->grid());
+    QAbstractItemModel* model = grid->model();
+    grid->selectRows(2, 5, model->index(5, kColName));
+    const QPoint at = grid->visualRect(model->index(4, kColName)).center();
+    channels->openRowMenu(grid->viewport()->mapToGlobal(at));
+    QMenu* menu = channels->rowMenu();
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+    }
+    QPixmap shot = window.grab();
+    QPainter painter(&shot);
+    painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+    painter.end();
+    menu->hide();
+    grid->setCurrentIndex(model->index(0, kColRx));  // the selection goes again
+    const bool ok = shot.save(path, "PNG");
+    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "cannot write", qPrintable(path));
+    return ok;
+}
+
 }  // namespace
 
 int TakeScreenshots(const QString& dir) {
@@ -82,6 +112,7 @@ int TakeScreenshots(const QString& dir) {
         }
         const QString suffix = QLatin1Char('-') + QLatin1String(language) + QStringLiteral(".png");
         ok = saveGrab(window, QDir(dir).filePath(QStringLiteral("main") + suffix)) && ok;
+        ok = saveRowMenu(window, QDir(dir).filePath(QStringLiteral("rows") + suffix)) && ok;
         frmModel model(window.document(), prompter, &window);
         ok = saveGrab(model, QDir(dir).filePath(QStringLiteral("model") + suffix)) && ok;
         frmAbout about(state.language(), &window);
