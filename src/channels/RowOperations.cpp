@@ -145,13 +145,27 @@ bool readsAsFrequency(std::string_view text, const NumberLocale& locale) {
     return std::count(text.begin(), text.end(), '.') <= 1;
 }
 
+// Texts typed into a spreadsheet: "high" and "12.5k" name the grid's "High" and "12.5K".
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The entry of a list that a text names, as the list holds it.
+std::optional<std::string> findEntry(const std::vector<std::string>& entries, std::string_view text) {
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [text](const std::string& e) { return sameIgnoringCase(e, text); });
+    return found != entries.end() ? std::optional<std::string>(*found) : std::nullopt;
+}
+
 // The entry of a fixed list in the current language that a text names in either language.
 std::optional<std::string> listEntry(int column, std::string_view text, int language) {
     for (const int inLanguage : {language, language == English ? int{Chinese} : int{English}}) {
         const std::vector<std::string> entries = FixedListEntries(column, inLanguage);
-        const auto found = std::find(entries.begin(), entries.end(), text);
-        if (found != entries.end()) {
-            return FixedListEntries(column, language)[static_cast<std::size_t>(found - entries.begin())];
+        const std::optional<std::string> found = findEntry(entries, text);
+        if (found) {
+            const auto position = std::find(entries.begin(), entries.end(), *found) - entries.begin();
+            return FixedListEntries(column, language)[static_cast<std::size_t>(position)];
         }
     }
     return std::nullopt;
@@ -239,13 +253,7 @@ std::optional<BadLine> readLine(std::string_view line, const AppState& state, Pa
         }
         std::optional<std::string> entry;
         switch (column) {
-            case kColStep: {
-                const auto& steps = StepTexts(state.modelCode());
-                if (std::find(steps.begin(), steps.end(), cell) != steps.end()) {
-                    entry = std::string(cell);
-                }
-                break;
-            }
+            case kColStep: entry = findEntry(StepTexts(state.modelCode()), cell); break;
             case kColRxTone:
             case kColTxTone: entry = toneEntry(cell, state); break;
             default: entry = listEntry(column, cell, state.language()); break;

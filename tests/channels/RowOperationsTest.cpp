@@ -264,7 +264,7 @@ TEST(RowOperations, PastedTextFollowsTheTypingRulesAndReportsBadLines) {
 
     const std::string text =
         "180\t190\r\n"                                      // 1: above the bands: their tops, with the TX warning
-        "145.1234\t\tHILLTOP9\t\t\tLow\t67\tD23\t\t\r\n"    // 2: raster, name cut to seven, typed tones
+        "145.1234\t\tHILLTOP9\t\t\tlow\t67\tD23\t\t\r\n"    // 2: raster, name cut to seven, typed tones, any case
         "14x.5\n"                                           // 3: RX not a number
         "\n"                                                // 4: an empty RX deletes channel 3 (row 4)
         "146\t146.6\t\t7K\n"                                // 5: unknown step
@@ -272,7 +272,7 @@ TEST(RowOperations, PastedTextFollowsTheTypingRulesAndReportsBadLines) {
         "146\t146.6\t\t5K\t25K\tHigh\tNone\tNone\tCW\n"     // 7: unknown signalling
         "146\t146.6\t\t5K\t25K\tMax\n"                      // 8: unknown power; row 8 keeps its channel
         "146\tabc\n"                                        // 9: TX not a number
-        "147,5\t\tZ\t5K\t12.5K\t低\tD754I\tNone\t2Tone\n";  // 10: the other language's power, a comma
+        "147,5\t\tZ\t5k\t12.5K\t低\tD754I\tNone\t2Tone\n";  // 10: the other language's power, a comma
     const Result<PasteReport> result = PasteRowsText(table, state, text, {1, 0});
     ASSERT_TRUE(result.ok());
     const PasteReport& report = result.value();
