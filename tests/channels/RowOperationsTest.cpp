@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -441,6 +442,16 @@ TEST(RowOperations, MalformedOrForeignClipsAreRefusedUntouched) {
         EXPECT_EQ(pasted.error().kind, static_cast<int>(c.error));
         EXPECT_TRUE(target.image() == before);
     }
+
+    // No clip cut short anywhere is read past its end or written.
+    AppState target = emptyState(kModelVM50);
+    const RadioImage before = target.image();
+    for (std::size_t size = 0; size < good.size(); ++size) {
+        const Result<PasteReport> pasted =
+            PasteRowsClip(target.image(), kModelVM50, std::span<const std::uint8_t>(good.data(), size), {1, 0});
+        ASSERT_FALSE(pasted.ok()) << size;
+    }
+    EXPECT_TRUE(target.image() == before);
 }
 
 }  // namespace
