@@ -43,8 +43,9 @@ std::vector<EditHistory::Run> EditHistory::diff(const RadioImage& from, const Ra
                 end = i + 1;
             }
         }
-        runs.push_back(Run{static_cast<std::uint16_t>(address), {a.begin() + static_cast<std::ptrdiff_t>(address),
-                                                                 a.begin() + static_cast<std::ptrdiff_t>(end)}});
+        runs.push_back(
+            Run{static_cast<std::uint16_t>(address),
+                {a.begin() + static_cast<std::ptrdiff_t>(address), a.begin() + static_cast<std::ptrdiff_t>(end)}});
         address = end;
     }
     return runs;

@@ -88,6 +88,8 @@ public:
 
     /** The current position is what was last saved (or opened). */
     void markSaved() { m_savedPosition = static_cast<std::ptrdiff_t>(m_position); }
+    /** No position is saved: the work exists in no file. */
+    void forgetSaved() { m_savedPosition = -1; }
     /** True while the position is the saved one; false once the saved state left the history. */
     bool atSavedState() const { return m_savedPosition == static_cast<std::ptrdiff_t>(m_position); }
 

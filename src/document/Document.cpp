@@ -115,6 +115,11 @@ void Document::markSaved() {
     emit historyChanged();
 }
 
+void Document::markUnsaved() {
+    m_history.forgetSaved();
+    emit historyChanged();
+}
+
 void Document::undo() { moveInHistory(&EditHistory::undo); }
 
 void Document::redo() { moveInHistory(&EditHistory::redo); }

@@ -109,6 +109,8 @@ public:
     void resetHistory();
     /** The current image is what the file now holds. */
     void markSaved();
+    /** The current image holds work that no file holds (restored unsaved work). */
+    void markUnsaved();
     /** True when the image holds changes that were not saved since New, Open or a radio read. */
     bool isModified() const { return !m_history.atSavedState(); }
     const EditHistory& history() const { return m_history; }

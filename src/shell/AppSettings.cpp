@@ -1,6 +1,9 @@
 #include "AppSettings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace vm {
 
@@ -18,8 +21,11 @@ AppSettings::AppSettings(const QString& overridePath) {
     if (path.isEmpty()) {
         m_settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                                  QStringLiteral("Velmar"), QStringLiteral("vmprog"));
+        m_dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     } else {
         m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        const QFileInfo ini(path);
+        m_dataFolder = ini.absoluteDir().filePath(ini.completeBaseName() + QStringLiteral("-data"));
     }
 }
 
@@ -51,5 +57,7 @@ void AppSettings::write(const QString& name, const QString& value) {
 }
 
 QString AppSettings::location() const { return m_settings->fileName(); }
+
+QString AppSettings::dataFolder() const { return m_dataFolder; }
 
 }  // namespace vm

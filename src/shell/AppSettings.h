@@ -31,9 +31,15 @@ public:
     void write(const QString& name, const QString& value);
     /** Where the values live (a file path), for messages and tests. */
     QString location() const;
+    /**
+     * The folder for the program's own files (the recovery files): the user's data folder, or,
+     * with settings in a given INI file, a folder beside that file named after it with "-data".
+     */
+    QString dataFolder() const;
 
 private:
     std::unique_ptr<QSettings> m_settings;
+    QString m_dataFolder;
 };
 
 }  // namespace vm

@@ -15,6 +15,7 @@
 
 #include "AppSettings.h"
 #include "AppState.h"
+#include "ChannelTable.h"
 #include "CommunicationNote.h"
 #include "GridView.h"
 #include "MDIForm1.h"
@@ -104,6 +105,11 @@ int TakeScreenshots(const QString& dir) {
     MDIForm1 window(state, prompter, settings);
     window.resize(1280, 800);
     window.dispatch(QStringLiteral("miIni"));
+    // One grid edit, so that the Edit menu's picture names what Undo takes back.
+    Document& document = window.document();
+    document.editRows(13, 13, [](ChannelTable& table, AppState& edited) { table.setChannelRx(edited, 13, "146.52"); });
+    document.storeRow(13);
+    document.recordStep({EditKind::GridCell, 13, kColRx});
 
     bool ok = true;
     for (const char* language : {"en", "zh"}) {
@@ -113,6 +119,11 @@ int TakeScreenshots(const QString& dir) {
         const QString suffix = QLatin1Char('-') + QLatin1String(language) + QStringLiteral(".png");
         ok = saveGrab(window, QDir(dir).filePath(QStringLiteral("main") + suffix)) && ok;
         ok = saveRowMenu(window, QDir(dir).filePath(QStringLiteral("rows") + suffix)) && ok;
+        if (auto* edit = window.findChild<QMenu*>(QStringLiteral("miEdit"))) {
+            edit->popup(window.mapToGlobal(QPoint(0, 0)));
+            ok = saveGrab(*edit, QDir(dir).filePath(QStringLiteral("edit-menu") + suffix)) && ok;
+            edit->hide();
+        }
         frmModel model(window.document(), prompter, &window);
         ok = saveGrab(model, QDir(dir).filePath(QStringLiteral("model") + suffix)) && ok;
         frmAbout about(state.language(), &window);
@@ -226,7 +237,9 @@ int RunVmprog(int argc, char** argv) {
         window.setPortOverride(parser.value(portOption));
     }
     window.show();
-    if (!files.isEmpty()) {
+    // Work left unsaved by an earlier run comes first; taken, it is not replaced by the file.
+    const bool restored = window.offerRecovery();
+    if (!files.isEmpty() && !restored) {
         window.openFile(files.front());
     }
     if (parser.isSet(quitOption)) {

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDateTime>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +37,7 @@
 #include "KeysAndFocus.h"
 #include "LinkSession.h"
 #include "Prompter.h"
+#include "RecoveryStore.h"
 #include "UiText.h"
 #include "frm2Tone.h"
 #include "frm5Tone.h"
@@ -71,6 +74,8 @@ constexpr Qt::WindowFlags kFramedChild =
     Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint;
 const QString kUntitled = QStringLiteral("Untitled");
 const QString kImageFilter = QStringLiteral("tw Files (*.tw)");
+// How often unsaved work is written to the recovery file while it is pending.
+constexpr int kRecoveryIntervalMs = 2 * 60 * 1000;
 
 // The dock of the navigation tree; its own close box is reported so the view flags follow.
 class BandDock : public QDockWidget {
@@ -110,6 +115,7 @@ MDIForm1::MDIForm1(AppState& state, Prompter& prompter, AppSettings& settings, Q
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MDIArea"));
     setCentralWidget(m_mdi);
+    m_recovery = std::make_unique<RecoveryStore>(QDir(settings.dataFolder()).filePath(QStringLiteral("recovery")));
     buildCommandBar();
     buildTree();
     buildStatusBar();
@@ -122,6 +128,9 @@ MDIForm1::MDIForm1(AppState& state, Prompter& prompter, AppSettings& settings, Q
         updateCaption();
     });
     startUp();
+    auto* recoveryTimer = new QTimer(this);
+    connect(recoveryTimer, &QTimer::timeout, this, &MDIForm1::writeRecovery);
+    recoveryTimer->start(kRecoveryIntervalMs);
 }
 
 MDIForm1::~MDIForm1() {
@@ -348,10 +357,63 @@ void MDIForm1::startUp() {
 void MDIForm1::closeEvent(QCloseEvent* event) {
     m_settings.write(QStringLiteral("Model"), QString::number(m_state.modelCode()));
     m_settings.write(QStringLiteral("language"), QString::number(m_state.language()));
+    // Exit asks nothing; unsaved work goes to the recovery file for the next start to offer.
+    EndGridEdit();
+    storeGrid();
+    if (m_document.isModified()) {
+        writeRecovery();
+    } else {
+        m_recovery->discardOwn();
+    }
     if (m_help) {
         m_help->close();
     }
     event->accept();
+}
+
+void MDIForm1::writeRecovery() {
+    const QString fileName = QString::fromStdString(m_state.values().currentFileName);
+    if (!m_document.isModified() ||
+        (m_recoveryWritten && m_recoveryWritten->first == m_state.image() && m_recoveryWritten->second == fileName)) {
+        return;
+    }
+    if (m_recovery->write(m_state.image(), fileName, QDateTime::currentDateTime())) {
+        m_recoveryWritten = std::make_pair(m_state.image(), fileName);
+    }  // a failed write keeps the older copy; the next interval tries again
+}
+
+bool MDIForm1::offerRecovery() {
+    const int language = m_state.language();
+    for (const QString& path : m_recovery->leftOver()) {
+        const std::optional<RecoveryStore::Work> work = RecoveryStore::read(path);
+        const QString time = work ? QLocale().toString(work->time.toLocalTime(), QLocale::ShortFormat)
+                                  : QLocale().toString(QFileInfo(path).lastModified(), QLocale::ShortFormat);
+        if (!work) {
+            RecoveryStore::discard(path);
+            m_prompter.ask(this, Message{uiText(TextId::RecoveryDamaged, language).arg(time),
+                                         uiText(TextId::UnsavedWorkTitle, language), MessageIcon::Warning,
+                                         MessageButtons::Ok, Answer::Ok});
+            continue;
+        }
+        const Message question{uiText(TextId::RestoreUnsavedWork, language).arg(time),
+                               uiText(TextId::UnsavedWorkTitle, language), MessageIcon::Question, MessageButtons::YesNo,
+                               Answer::Yes};
+        if (m_prompter.ask(this, question) != Answer::Yes) {
+            RecoveryStore::discard(path);
+            continue;
+        }
+        EndGridEdit();
+        m_document.AdoptImage(work->image);
+        m_state.values().currentFileName =
+            work->fileName.isEmpty() ? kUntitled.toStdString() : work->fileName.toStdString();
+        RefreshAll();
+        m_document.resetHistory();
+        m_document.markUnsaved();
+        writeRecovery();  // the work is this program's now: kept in its own file before the old one goes
+        RecoveryStore::discard(path);
+        return true;  // any older work stays for the next start
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -593,6 +655,7 @@ void MDIForm1::tileChildren(Qt::Orientation orientation) {
     const int count = static_cast<int>(windows.size());
     for (int i = 0; i < count; ++i) {
         QMdiSubWindow* sub = windows[i];
+        sub->setWindowFlags(kFramedChild);  // tiled, a child can be moved and sized, as cascaded
         sub->showNormal();
         if (orientation == Qt::Horizontal) {
             const int h = area.height() / count;

@@ -4,6 +4,9 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include "CloneMachine.h"
 #include "Document.h"
@@ -22,6 +25,8 @@ class QToolBar;
 class QTranslator;
 
 namespace vm {
+
+class RecoveryStore;
 
 class AppSettings;
 class AppState;
@@ -62,6 +67,13 @@ public:
 
     /** Opens a file at start-up exactly as Open does, without asking about changes. */
     bool openFile(const QString& path);
+    /**
+     * Offers the unsaved work that an earlier run left in a recovery file (newest first);
+     * true when the user took one, which is then the current, unsaved image.
+     */
+    bool offerRecovery();
+    /** Writes the image to this program's recovery file when it holds unsaved work. */
+    void writeRecovery();
     /** A serial device given on the command line: it becomes COM1. */
     void setPortOverride(const QString& path);
     const PortCatalog& ports() const { return m_ports; }
@@ -135,6 +147,8 @@ private:
     Prompter& m_prompter;
     AppSettings& m_settings;
     Document m_document;
+    std::unique_ptr<RecoveryStore> m_recovery;
+    std::optional<std::pair<RadioImage, QString>> m_recoveryWritten;  // what the recovery file holds
     QString m_caption;
 
     QMdiArea* m_mdi = nullptr;

@@ -15,7 +15,7 @@ namespace vm {
 enum class MessageIcon { None, Information, Warning, Critical, Question };
 
 /** The buttons a message box offers. */
-enum class MessageButtons { Ok, OkCancel, YesNoCancel, RetryCancel };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 
 /** The button the user chose (Cancel also for closing the box). */
 enum class Answer { Ok, Cancel, Yes, No, Retry };

@@ -24,10 +24,7 @@ class FollowTheImageTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        start({{"Model", "3"}});
-        window->resize(1200, 800);
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        startActive({{"Model", "3"}});
         window->dispatch("miIni");
     }
 

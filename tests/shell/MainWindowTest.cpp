@@ -287,7 +287,7 @@ TEST_F(ShellTest, TreePaneShowsEveryNodeTextInBothLanguages) {
     }
 }
 
-TEST_F(ShellTest, CascadeLeavesAFramedMovableResizableChannelWindow) {
+TEST_F(ShellTest, CascadeAndTilingLeaveAFramedMovableResizableChannelWindow) {
     MDIForm1& w = start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     auto* area = w.findChild<QMdiArea*>("MDIArea");
@@ -327,6 +327,16 @@ TEST_F(ShellTest, CascadeLeavesAFramedMovableResizableChannelWindow) {
     w.dispatch("miChannel Information");
     EXPECT_TRUE(sub->isMaximized());
     EXPECT_TRUE(sub->windowFlags().testFlag(Qt::FramelessWindowHint));
+
+    // Tiled, it has its frame as well, and fills the area.
+    for (const char* tile : {"miTileH", "miTileV"}) {
+        w.dispatch(tile);
+        QApplication::processEvents();
+        EXPECT_FALSE(sub->windowFlags().testFlag(Qt::FramelessWindowHint)) << tile;
+        EXPECT_TRUE(sub->windowFlags().testFlag(Qt::WindowTitleHint)) << tile;
+        EXPECT_EQ(sub->geometry(), area->viewport()->rect()) << tile;
+        w.dispatch("miChannel Information");
+    }
 }
 
 TEST_F(ShellTest, CommandTableCarriesEveryKey) {

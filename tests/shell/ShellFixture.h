@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 #include <map>
 #include <memory>
 
@@ -47,6 +48,14 @@ protected:
         window = std::make_unique<MDIForm1>(state, prompter, *settings);
         window->show();
         return *window;
+    }
+
+    /** Starts as start() does, in an active window of a fixed size, so that shortcuts reach it. */
+    void startActive(const std::map<QString, QString>& stored = {}) {
+        start(stored);
+        window->resize(1200, 800);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
     void writeFile(const QString& name, const Bytes& bytes) {

@@ -21,10 +21,7 @@ class UndoTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        start({{"Model", "3"}});
-        window->resize(1200, 800);
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        startActive({{"Model", "3"}});
     }
 
     QAction* command(const char* key) const { return window->findChild<QAction*>(key); }
@@ -84,9 +81,9 @@ TEST_F(UndoTest, EveryKindOfStepComesBackByteForByte) {
     window->dispatch("miModel Information");
     prompter.dialogScript = nullptr;
     stepDone();
-    EXPECT_EQ(captions, (std::vector<QString>{"&Undo Demo Data", "&Undo channel 2 name", "&Undo channel 4 RX frequency",
-                                              "&Undo Key Lock settings", "&Undo Function settings",
-                                              "&Undo Model change"}));
+    EXPECT_EQ(captions,
+              (std::vector<QString>{"&Undo Demo Data", "&Undo channel 2 name", "&Undo channel 4 RX frequency",
+                                    "&Undo Key Lock settings", "&Undo Function settings", "&Undo Model change"}));
     for (std::size_t i = 1; i < states.size(); ++i) {
         ASSERT_NE(states[i], states[i - 1]) << "step " << i << " changed nothing";
     }
