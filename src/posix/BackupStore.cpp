@@ -47,8 +47,8 @@ std::optional<Backup> ParseBackupName(std::string_view name) {
         return std::nullopt;
     }
     std::string_view stem = name.substr(0, name.size() - kExtension.size());
-    if (stem.size() < 20 || stem[4] != '-' || stem[7] != '-' || stem[10] != '_' || stem[13] != '-' ||
-        stem[16] != '-' || stem[19] != '_') {
+    if (stem.size() < 20 || stem[4] != '-' || stem[7] != '-' || stem[10] != '_' || stem[13] != '-' || stem[16] != '-' ||
+        stem[19] != '_') {
         return std::nullopt;
     }
     for (std::size_t at : {0U, 5U, 8U, 11U, 14U, 17U}) {

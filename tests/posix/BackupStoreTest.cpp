@@ -91,9 +91,10 @@ TEST_F(BackupStoreTest, NamesOfOtherFilesAreNotBackups) {
     for (const char* name : {"2026-12-15_10-42-07_VM50_read.tw", "2026-12-15_10-42-07_VM40_write-12.tw"}) {
         EXPECT_TRUE(ParseBackupName(name).has_value()) << name;
     }
-    for (const char* name : {"2026-12-15_10-42-07_VM50_read.txt", "2026-12-15_10-42-07_VM60_read.tw",
-                             "2026-12-15_10-42-07_VM50_copy.tw", "2026-12-15_10-42-07_VM50_read-x.tw", "2026-12-15_10-42-07_VM50_read-99999999999.tw",
-                             "2026-1a-15_10-42-07_VM50_read.tw", "2026-12-15 10-42-07_VM50_read.tw", ".tw", ""}) {
+    for (const char* name :
+         {"2026-12-15_10-42-07_VM50_read.txt", "2026-12-15_10-42-07_VM60_read.tw", "2026-12-15_10-42-07_VM50_copy.tw",
+          "2026-12-15_10-42-07_VM50_read-x.tw", "2026-12-15_10-42-07_VM50_read-99999999999.tw",
+          "2026-1a-15_10-42-07_VM50_read.tw", "2026-12-15 10-42-07_VM50_read.tw", ".tw", ""}) {
         EXPECT_FALSE(ParseBackupName(name).has_value()) << name;
     }
 }
