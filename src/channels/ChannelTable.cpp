@@ -154,6 +154,15 @@ void EncodeChannelName(RecordSpan record, std::string_view name) {
     }
 }
 
+void StoreEmptyRow(RadioImage& image, int row) {
+    ChannelAt(image, row).clear();
+    const int index = row - 1;
+    if (HasBitmapBits(index)) {
+        SetBitmapBit(image, mem::kEmptyChannelBitmap, index, true);
+        SetBitmapBit(image, mem::kScanSkipBitmap, index, true);
+    }
+}
+
 std::string& ChannelTable::cell(int row, int column) {
     if (row < 1 || row > kChannelRows || column < 1 || column > kRowTextCount) {
         throw std::out_of_range("channel table cell");
@@ -213,11 +222,7 @@ void ChannelTable::encodeRow(AppState& state, int row) const {
     const int language = state.language();
 
     if (texts[kColRx - 1].empty()) {
-        channel.clear();
-        if (HasBitmapBits(index)) {
-            SetBitmapBit(image, mem::kEmptyChannelBitmap, index, true);
-            SetBitmapBit(image, mem::kScanSkipBitmap, index, true);
-        }
+        StoreEmptyRow(image, row);
         return;
     }
     if (HasBitmapBits(index)) {

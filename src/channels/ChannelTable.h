@@ -40,6 +40,9 @@ std::string DecodeChannelName(RecordView record);
 /** Writes a name: seven 0x00 for "", else up to seven characters padded with blanks. */
 void EncodeChannelName(RecordSpan record, std::string_view name);
 
+/** What an empty row stores: an all-zero record, marked empty and skipped in the bitmaps (the VFO has none). */
+void StoreEmptyRow(RadioImage& image, int row);
+
 /**
  * The channel table as the grid shows it: 203 rows of nine texts. It is the working copy of
  * the channels while a channel window is open; RefreshData fills it from the image and

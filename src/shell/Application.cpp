@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include "ChannelCsv.h"
 #include "ChannelTable.h"
 #include "CommunicationNote.h"
+#include "GridView.h"
 #include "MDIForm1.h"
 #include "MemoryMap.h"
 #include "Prompter.h"
@@ -24,6 +26,7 @@
 #include "frm2Tone.h"
 #include "frm5Tone.h"
 #include "frmAbout.h"
+#include "frmChannel.h"
 #include "frmComPort.h"
 #include "frmCsvImport.h"
 #include "frmDTMF.h"
@@ -62,6 +65,32 @@ bool saveGrab(QWidget& widget, const QString& path) {
     return ok;
 }
 
+// The main window with four channel rows selected and the grid's row menu open over them.
+bool saveRowMenu(MDIForm1& window, const QString& path) {
+    frmChannel* channels = window.channelWindow();
+    if (channels == nullptr) {
+        return true;
+    }
+    auto* grid = static_cast<GridView*>(channels->grid());
+    QAbstractItemModel* model = grid->model();
+    grid->selectRows(2, 5, model->index(5, kColName));
+    const QPoint at = grid->visualRect(model->index(4, kColName)).center();
+    channels->openRowMenu(grid->viewport()->mapToGlobal(at));
+    QMenu* menu = channels->rowMenu();
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+    }
+    QPixmap shot = window.grab();
+    QPainter painter(&shot);
+    painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+    painter.end();
+    menu->hide();
+    grid->setCurrentIndex(model->index(0, kColRx));  // the selection goes again
+    const bool ok = shot.save(path, "PNG");
+    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "cannot write", qPrintable(path));
+    return ok;
+}
+
 }  // namespace
 
 int TakeScreenshots(const QString& dir) {
@@ -91,6 +120,7 @@ int TakeScreenshots(const QString& dir) {
         }
         const QString suffix = QLatin1Char('-') + QLatin1String(language) + QStringLiteral(".png");
         ok = saveGrab(window, QDir(dir).filePath(QStringLiteral("main") + suffix)) && ok;
+        ok = saveRowMenu(window, QDir(dir).filePath(QStringLiteral("rows") + suffix)) && ok;
         if (auto* edit = window.findChild<QMenu*>(QStringLiteral("miEdit"))) {
             edit->popup(window.mapToGlobal(QPoint(0, 0)));
             ok = saveGrab(*edit, QDir(dir).filePath(QStringLiteral("edit-menu") + suffix)) && ok;

@@ -1,7 +1,10 @@
 #include "GridView.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -68,11 +71,13 @@ void GridView::freezeFirstColumn() {
     }
     // A click on a label acts as a click on the grid's cell; keys never reach the overlay, since
     // it hands the focus to the grid.
-    m_frozen = new GridView({.mouseReleased = m_hooks.mouseReleased}, this);
+    m_frozen = new GridView({.mouseReleased = m_hooks.mouseReleased, .contextMenu = m_hooks.contextMenu}, this);
     m_frozen->setObjectName(objectName() + QStringLiteral("Labels"));
     m_frozen->setModel(model());
     m_frozen->setSelectionModel(selectionModel());
     m_frozen->setUpForCellEditors();
+    m_frozen->m_rowOwner = this;
+    m_frozen->m_rowSelection = m_rowSelection;
     m_frozen->setFocusPolicy(Qt::ClickFocus);
     m_frozen->setFocusProxy(this);
     m_frozen->verticalHeader()->hide();
@@ -116,9 +121,103 @@ void GridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     }
 }
 
+void GridView::enableRowSelection() {
+    m_rowSelection = true;
+    if (m_frozen != nullptr) {
+        m_frozen->m_rowSelection = true;
+    }
+}
+
+QList<int> GridView::selectedRows() const {
+    QList<int> rows;
+    if (selectionModel() == nullptr) {
+        return rows;
+    }
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        if (selectionModel()->isRowSelected(row, {})) {
+            rows << row;
+        }
+    }
+    return rows;
+}
+
+void GridView::selectRows(int first, int last, const QModelIndex& current) {
+    QItemSelectionModel* selection = selectionModel();
+    selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    const int columns = model()->columnCount();
+    selection->select(
+        QItemSelection(model()->index(std::min(first, last), 0), model()->index(std::max(first, last), columns - 1)),
+        QItemSelectionModel::ClearAndSelect);
+    m_anchorRow = first;
+}
+
+int GridView::anchorRow() const {
+    // The anchor counts while its row is still selected; otherwise the current row starts a run.
+    if (m_anchorRow >= 0 && selectionModel()->isRowSelected(m_anchorRow, {})) {
+        return m_anchorRow;
+    }
+    return currentIndex().isValid() ? currentIndex().row() : 0;
+}
+
+void GridView::labelClicked(int row, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex label = model()->index(row, 0);
+    if (modifiers & Qt::ShiftModifier) {
+        selectRows(anchorRow(), row, label);
+        return;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        selectionModel()->setCurrentIndex(label, QItemSelectionModel::NoUpdate);
+        selectionModel()->select(label, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+        m_anchorRow = row;
+        return;
+    }
+    selectRows(row, row, label);
+}
+
+bool GridView::extendRows(QKeyEvent* event) {
+    const bool up = event->key() == Qt::Key_Up;
+    if (!m_rowSelection || (!up && event->key() != Qt::Key_Down) ||
+        (event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) != Qt::KeyboardModifiers(Qt::ShiftModifier) ||
+        !currentIndex().isValid()) {
+        return false;
+    }
+    const QModelIndex current = currentIndex();
+    const int row = std::clamp(current.row() + (up ? -1 : 1), 0, model()->rowCount() - 1);
+    const int anchor = anchorRow();
+    selectRows(anchor, row, model()->index(row, current.column()));
+    scrollTo(currentIndex());
+    return true;
+}
+
 void GridView::keyPressEvent(QKeyEvent* event) {
-    if (!m_hooks.keyPressed || !m_hooks.keyPressed(event)) {
+    if (m_hooks.keyPressed && m_hooks.keyPressed(event)) {
+        return;
+    }
+    if (!extendRows(event)) {
         QTableView::keyPressEvent(event);
+    }
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (m_rowSelection && index.isValid()) {
+        if (event->button() == Qt::LeftButton && index.column() == 0) {
+            m_rowOwner->labelClicked(index.row(), event->modifiers());
+            return;
+        }
+        if (event->button() == Qt::RightButton && selectionModel()->isRowSelected(index.row(), {})) {
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            return;
+        }
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void GridView::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_hooks.contextMenu) {
+        m_hooks.contextMenu(event);
+    } else {
+        QTableView::contextMenuEvent(event);
     }
 }
 

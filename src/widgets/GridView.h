@@ -4,6 +4,7 @@
 #include <functional>
 #include <span>
 
+class QContextMenuEvent;
 class QKeyEvent;
 class QLineEdit;
 class QMouseEvent;
@@ -20,6 +21,8 @@ struct GridHooks {
     std::function<void()> aboutToScroll{};
     /** Told after the grid has taken a new size. */
     std::function<void()> resized{};
+    /** Told of a request for a context menu (the right button, the menu key). */
+    std::function<void(QContextMenuEvent*)> contextMenu{};
 };
 
 /**
@@ -71,17 +74,38 @@ public:
     /** Scrolls as the table does, then clear of the frozen column if there is one. */
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
+    /**
+     * Lets the row labels (column 0) select whole rows beside the one current cell: a click on a
+     * label selects its row, Shift+click the rows from the anchor row to it, Ctrl+click adds or
+     * removes a row, and Shift+Up / Shift+Down extend the selected rows from the anchor. Moving
+     * the current cell otherwise selects that cell alone, as before. A right click on a selected
+     * row keeps the selection (for a context menu).
+     */
+    void enableRowSelection();
+    /** The model rows that are selected whole, ascending. */
+    QList<int> selectedRows() const;
+    /** Selects model rows first-last whole, the anchor at `first`, the current cell moved to `current`. */
+    void selectRows(int first, int last, const QModelIndex& current);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void updateFrozenGeometry();
+    void labelClicked(int row, Qt::KeyboardModifiers modifiers);
+    bool extendRows(QKeyEvent* event);
+    int anchorRow() const;
 
     GridHooks m_hooks;
     GridView* m_frozen = nullptr;
+    GridView* m_rowOwner = this;  // the grid that keeps the row anchor (the frozen column's grid)
+    bool m_rowSelection = false;
+    int m_anchorRow = -1;
 };
 
 }  // namespace vm

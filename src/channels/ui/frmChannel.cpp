@@ -1,17 +1,25 @@
 #include "frmChannel.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <functional>
+#include <optional>
+#include <span>
 
 #include "AppState.h"
 #include "ChannelTableModel.h"
@@ -55,6 +63,7 @@ frmChannel::frmChannel(Document& document, Prompter& prompter, QWidget* parent)
     m_grid->setModel(m_model);
     m_grid->verticalHeader()->hide();
     m_grid->setUpForCellEditors();
+    m_grid->enableRowSelection();
     m_grid->horizontalHeader()->setMinimumHeight(pixels(kHeadingHeightTwips));
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
@@ -86,6 +95,8 @@ frmChannel::frmChannel(Document& document, Prompter& prompter, QWidget* parent)
     m_list->setObjectName(QStringLiteral("CboChannel(1)"));
     m_list->hide();
     m_list->installEventFilter(this);
+
+    buildRowActions();
 
     m_state.values().openWindowFlags |= 1;
     fitColumns();
@@ -123,6 +134,7 @@ void frmChannel::fitColumns() {
 
 void frmChannel::RefreshChannel() {
     m_model->setLanguage(m_state.language());
+    titleRowActions();
     fitColumns();
     updateCaption();
     RefreshData();
@@ -201,10 +213,14 @@ GridHooks frmChannel::gridHooks() {
                     if (anyEditorOpen()) {
                         EndGridEdit();
                     }
-                }};
+                },
+            .contextMenu = [this](QContextMenuEvent* event) { showRowMenu(event); }};
 }
 
 bool frmChannel::gridKey(QKeyEvent* event) {
+    if (rowShortcut(event)) {
+        return true;
+    }
     const char typed = typedCharacter(event, OtherText::Passed);
     if (typed == 0) {
         return false;  // arrows and other movement keys: the grid's own navigation
@@ -248,6 +264,9 @@ void frmChannel::gridMouseReleased(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton || !m_grid->indexAt(event->position().toPoint()).isValid()) {
         return;
+    }
+    if (currentColumn() == 0 && (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        return;  // a label clicked to add rows to the selection: no editor
     }
     const int row = currentRow();
     if (m_table.isEmptyRow(row)) {
@@ -501,6 +520,277 @@ bool frmChannel::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row operations and the clipboard
+
+void frmChannel::buildRowActions() {
+    struct Entry {
+        const char* name;
+        TextId text;
+        QKeySequence keys;
+        std::function<void()> run;
+    };
+    const Entry entries[] = {
+        {"RowCut", TextId::RowCut, QKeySequence(Qt::CTRL | Qt::Key_X), [this] { cutRows(); }},
+        {"RowCopy", TextId::RowCopy, QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copyRows(); }},
+        {"RowPaste", TextId::RowPaste, QKeySequence(Qt::CTRL | Qt::Key_V), [this] { pasteRows(); }},
+        {"RowDelete", TextId::RowDelete, QKeySequence(Qt::Key_Delete), [this] { deleteRows(); }},
+        {"RowInsert", TextId::RowInsert, QKeySequence(Qt::Key_Insert), [this] { insertRow(); }},
+        {"RowMoveUp", TextId::RowMoveUp, QKeySequence(Qt::ALT | Qt::Key_Up), [this] { moveRows(true); }},
+        {"RowMoveDown", TextId::RowMoveDown, QKeySequence(Qt::ALT | Qt::Key_Down), [this] { moveRows(false); }},
+        {"RowSortByFrequency", TextId::RowSortByFrequency, {}, [this] { sortRows(SortKey::RxFrequency); }},
+        {"RowSortByName", TextId::RowSortByName, {}, [this] { sortRows(SortKey::Name); }},
+    };
+    m_rowMenu = new QMenu(this);
+    m_rowMenu->setObjectName(QStringLiteral("RowMenu"));
+    // The menu greys out what does not apply where it opened; the keys stay usable everywhere.
+    connect(m_rowMenu, &QMenu::aboutToHide, this, [this] {
+        for (const auto& [action, text] : m_rowActions) {
+            action->setEnabled(true);
+        }
+    });
+    for (const Entry& entry : entries) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(entry.name));
+        // The keys are the grid's own (see rowShortcut), so an open cell editor keeps them; the
+        // menu only shows them.
+        action->setShortcut(entry.keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this, entry.run);
+        m_rowActions.emplace_back(action, entry.text);
+        if (entry.text == TextId::RowDelete || entry.text == TextId::RowMoveUp ||
+            entry.text == TextId::RowSortByFrequency) {
+            m_rowMenu->addSeparator();
+        }
+        m_rowMenu->addAction(action);
+    }
+}
+
+void frmChannel::titleRowActions() {
+    for (const auto& [action, text] : m_rowActions) {
+        action->setText(uiText(text, m_state.language()));
+    }
+}
+
+bool frmChannel::rowShortcut(QKeyEvent* event) {
+    const QKeySequence pressed(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
+    for (const auto& [action, text] : m_rowActions) {
+        if (!action->shortcut().isEmpty() && action->shortcut() == pressed) {
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+void frmChannel::showRowMenu(QContextMenuEvent* event) {
+    const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    if ((event->modifiers() & all) == all) {
+        return;  // the memory map's gesture, which the button's release completes
+    }
+    openRowMenu(event->globalPos());
+    event->accept();
+}
+
+void frmChannel::openRowMenu(const QPoint& globalPos) {
+    EndGridEdit();
+    const bool memoryRows = !selectedMemoryRows().empty();
+    const QMimeData* clip = QApplication::clipboard()->mimeData();
+    const bool pastable =
+        clip != nullptr && (clip->hasFormat(QString::fromLatin1(kChannelClipMimeType)) || clip->hasText());
+    for (const auto& [action, text] : m_rowActions) {
+        action->setEnabled(text == TextId::RowPaste ? pastable : memoryRows);
+    }
+    m_rowMenu->popup(globalPos);
+}
+
+QList<int> frmChannel::selectedRows() const {
+    QList<int> rows;
+    for (const int row : m_grid->selectedRows()) {
+        rows << row + 1;
+    }
+    if (rows.isEmpty()) {
+        rows << currentRow();
+    }
+    return rows;
+}
+
+std::vector<int> frmChannel::selectedMemoryRows() const {
+    std::vector<int> rows;
+    for (const int row : selectedRows()) {
+        if (row <= kMemoryChannels) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+void frmChannel::recordRowStep(EditKind kind, int first, int count) {
+    m_document.recordStep(EditStep{.kind = kind, .row = first, .column = 0, .count = count});
+}
+
+void frmChannel::tellCaution(const QString& text) {
+    const int language = m_state.language();
+    m_prompter.ask(
+        this, Message{text, uiText(TextId::Caution, language), MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
+}
+
+void frmChannel::copyRows() {
+    const std::vector<int> rows = selectedMemoryRows();
+    if (rows.empty()) {
+        return;
+    }
+    SaveData();  // what the grid shows, with the records behind it
+    auto* mime = new QMimeData;
+    mime->setText(QString::fromStdString(CopyRowsText(m_table, rows)));
+    const Bytes clip = CopyRowsClip(m_state.image(), m_state.modelCode(), rows);
+    mime->setData(QString::fromLatin1(kChannelClipMimeType),
+                  QByteArray(reinterpret_cast<const char*>(clip.data()), static_cast<qsizetype>(clip.size())));
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void frmChannel::cutRows() {
+    if (selectedMemoryRows().empty()) {
+        return;
+    }
+    copyRows();
+    removeRows(EditKind::Cut);
+}
+
+void frmChannel::deleteRows() { removeRows(EditKind::DeleteRows); }
+
+void frmChannel::removeRows(EditKind kind) {
+    const std::vector<int> rows = selectedMemoryRows();
+    if (rows.empty()) {
+        return;
+    }
+    SaveData();
+    m_document.editImage([&rows](RadioImage& image) { DeleteRows(image, rows); });
+    recordRowStep(kind, rows.front(), static_cast<int>(rows.size()));
+}
+
+void frmChannel::insertRow() {
+    const std::vector<int> rows = selectedMemoryRows();
+    if (rows.empty()) {
+        return;
+    }
+    SaveData();
+    std::optional<Error> refused;
+    m_document.editImage([&](RadioImage& image) {
+        const Result<bool> inserted = InsertEmptyRow(image, rows.front());
+        if (!inserted) {
+            refused = inserted.error();
+        }
+    });
+    if (refused) {
+        tellCaution(uiText(TextId::InsertRowRefused, m_state.language()));
+        return;
+    }
+    recordRowStep(EditKind::InsertRow, rows.front(), 1);
+}
+
+void frmChannel::moveRows(bool up) {
+    const std::vector<int> rows = selectedMemoryRows();
+    if (rows.empty() || rows.back() - rows.front() + 1 != static_cast<int>(rows.size())) {
+        return;  // one block of rows only
+    }
+    const int first = rows.front();
+    const int count = static_cast<int>(rows.size());
+    SaveData();
+    bool moved = false;
+    m_document.editImage([&](RadioImage& image) { moved = MoveRows(image, first, count, up); });
+    if (!moved) {
+        return;
+    }
+    // The selection and the current cell go with the rows.
+    const int step = up ? -1 : 1;
+    const int column = currentColumn();
+    const int current = currentRow() + step;
+    if (m_grid->selectedRows().isEmpty()) {
+        setCurrentCell(current, column);
+    } else {
+        m_grid->selectRows(first - 1 + step, first - 1 + step + count - 1, m_model->index(current - 1, column));
+        m_grid->scrollTo(m_grid->currentIndex());
+    }
+    recordRowStep(up ? EditKind::MoveUp : EditKind::MoveDown, first, count);
+}
+
+void frmChannel::sortRows(SortKey key) {
+    const std::vector<int> rows = selectedMemoryRows();
+    if (rows.size() < 2) {
+        return;
+    }
+    SaveData();
+    bool moved = false;
+    m_document.editImage([&](RadioImage& image) { moved = SortRows(image, rows, key); });
+    if (moved) {
+        recordRowStep(key == SortKey::Name ? EditKind::SortByName : EditKind::SortByFrequency, rows.front(),
+                      static_cast<int>(rows.size()));
+    }
+}
+
+void frmChannel::pasteRows() {
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    const QString clipType = QString::fromLatin1(kChannelClipMimeType);
+    if (mime == nullptr || !(mime->hasFormat(clipType) || mime->hasText())) {
+        return;
+    }
+    const QList<int> rows = selectedRows();
+    const PasteTarget target{rows.front(), rows.size() > 1 ? static_cast<int>(rows.size()) : 0};
+    SaveData();
+    std::optional<Result<PasteReport>> result;
+    if (mime->hasFormat(clipType)) {
+        const QByteArray bytes = mime->data(clipType);
+        const std::span<const std::uint8_t> clip(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                 static_cast<std::size_t>(bytes.size()));
+        m_document.editImage(
+            [&](RadioImage& image) { result.emplace(PasteRowsClip(image, m_state.modelCode(), clip, target)); });
+    } else {
+        const std::string text = mime->text().toStdString();
+        m_document.editImage([&](RadioImage&) { result.emplace(PasteRowsText(m_table, m_state, text, target)); });
+    }
+    if (!result->ok()) {
+        const int language = m_state.language();
+        switch (static_cast<RowError>(result->error().kind)) {
+            case RowError::OtherBand: tellCaution(uiText(TextId::ClipOtherBand, language)); break;
+            case RowError::SingleRowOnly: tellCaution(uiText(TextId::PasteSingleRowOnly, language)); break;
+            default: tellCaution(uiText(TextId::ClipMalformed, language)); break;
+        }
+        return;
+    }
+    const PasteReport& report = result->value();
+    if (report.rows > 0) {
+        // Rows whose texts changed but not their records are shown again too.
+        m_model->reloadRows(report.first, report.first + report.rows - 1);
+        recordRowStep(EditKind::Paste, report.first, report.rows);
+    }
+    tellPasteProblems(report);
+}
+
+void frmChannel::tellPasteProblems(const PasteReport& report) {
+    const int language = m_state.language();
+    QStringList lines;
+    if (!report.badLines.empty()) {
+        lines << uiText(TextId::PasteBadLines, language);
+        for (const BadLine& bad : report.badLines) {
+            const TextId reason =
+                bad.fault == BadLine::Fault::NotANumber ? TextId::PasteNotANumber : TextId::PasteUnknownText;
+            lines << uiText(TextId::PasteBadLine, language)
+                         .arg(bad.line)
+                         .arg(ChannelTableModel::heading(bad.column, language), uiText(reason, language));
+        }
+    }
+    if (report.dropped > 0) {
+        lines << uiText(TextId::PasteRowsDropped, language).arg(report.dropped);
+    }
+    if (!lines.isEmpty()) {
+        tellCaution(lines.join(QLatin1Char('\n')));
+    }
+    if (report.outOfRange) {
+        warnOutOfRange();
+    }
 }
 
 }  // namespace vm

@@ -1,14 +1,23 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ChannelTable.h"
+#include "EditHistory.h"
+#include "RowOperations.h"
+#include "Strings.h"
 
+class QAction;
 class QComboBox;
+class QContextMenuEvent;
 class QKeyEvent;
 class QLineEdit;
+class QMenu;
 class QMouseEvent;
 class QTableView;
 
@@ -73,6 +82,30 @@ public:
     int currentColumn() const;
     void setCurrentCell(int row, int column);
 
+    // Row operations. Each stores the grid first, changes the image through the document and
+    // records one undo step. Only memory rows take part, except as the target of a paste.
+
+    /** The grid rows (1-203) selected whole, else the current row. */
+    QList<int> selectedRows() const;
+    /** Puts the selected memory rows on the clipboard: their texts and their raw records. */
+    void copyRows();
+    /** Copies the selected memory rows, then deletes their channels. */
+    void cutRows();
+    /** Pastes the clipboard's rows over the selected rows or from the current row on. */
+    void pasteRows();
+    /** Deletes the channels of the selected memory rows, as clearing their RX cell does. */
+    void deleteRows();
+    /** Inserts an empty row at the first selected memory row; refused while channel 199 is in use. */
+    void insertRow();
+    /** Moves the selected block of memory rows one row up or down. */
+    void moveRows(bool up);
+    /** Sorts the selected memory rows. */
+    void sortRows(SortKey key);
+    /** Opens the context menu of row operations at a screen position, offering what applies. */
+    void openRowMenu(const QPoint& globalPos);
+    /** The grid's context menu of row operations. */
+    QMenu* rowMenu() const { return m_rowMenu; }
+
 signals:
     /** Right button released over the grid with Shift, Ctrl and Alt held. */
     void memoryMapRequested();
@@ -98,6 +131,15 @@ private:
     void warnOutOfRange();
     void placeOver(QWidget* editor);
     bool anyEditorOpen() const;
+    void buildRowActions();
+    void titleRowActions();
+    bool rowShortcut(QKeyEvent* event);
+    void showRowMenu(QContextMenuEvent* event);
+    std::vector<int> selectedMemoryRows() const;
+    void removeRows(EditKind kind);
+    void recordRowStep(EditKind kind, int first, int count);
+    void tellPasteProblems(const PasteReport& report);
+    void tellCaution(const QString& text);
 
     Document& m_document;
     AppState& m_state;
@@ -108,6 +150,8 @@ private:
     QLineEdit* m_text;
     ToneCombo* m_tone;
     QComboBox* m_list;
+    QMenu* m_rowMenu;
+    std::vector<std::pair<QAction*, TextId>> m_rowActions;
     QString m_caption;
     QString m_textBeforeEdit;
     QString m_listTextAtFocus;
