@@ -23,6 +23,7 @@ struct Shape {
     bool model = false;      ///< --model is allowed
     bool port = false;       ///< --port is required (and refused otherwise)
     bool skipBad = false;    ///< --skip-bad is allowed
+    bool backup = false;     ///< --no-backup is allowed
 };
 
 /** One verb: its name and arguments as the usage text shows them, and what runs it. */
@@ -64,12 +65,14 @@ constexpr Verb kVerbs[] = {
     {"import-csv",  "FILE.tw IN.csv -o OUT.tw [--skip-bad]",
                                                  "take a CSV channel list into an image",
      {.inputs = 2, .output = true, .skipBad = true}, runImportCsv},
-    {"read",        "--port DEVICE -o OUT.tw",   "read the radio into an image file",
-     {.output = true, .port = true},                 runRead},
-    {"write",       "--port DEVICE FILE.tw",     "write an image file into the radio",
-     {.inputs = 1, .port = true},                    runWrite},
+    {"read",        "--port DEVICE -o OUT.tw",   "read the radio into an image file (and a backup)",
+     {.output = true, .port = true, .backup = true}, runRead},
+    {"write",       "--port DEVICE FILE.tw",     "write an image file into the radio (and a backup)",
+     {.inputs = 1, .port = true, .backup = true},    runWrite},
     {"ident",       "--port DEVICE",             "print the radio's identification",
      {.port = true},                                 runIdent},
+    {"backups",     "",                          "list the backups: time, model, operation, channels, file",
+     {},                                             runBackups},
 };
 // clang-format on
 
@@ -93,6 +96,11 @@ std::string makeUsage() {
         "kept, devices and FIFOs are written directly, and -o - writes to standard output.\n"
         "\n"
         "DEVICE is the serial device of the clone cable, e.g. /dev/ttyUSB0.\n"
+        "\n"
+        "read keeps a backup of every image it reads, and write one of the image it writes, in\n"
+        "$XDG_DATA_HOME/Velmar/vmprog/backups (~/.local/share/... without it), named by time, model\n"
+        "and operation; --no-backup skips it. Backups older than 90 days or beyond the newest 500\n"
+        "are removed as new ones are taken.\n"
         "\n"
         "import-csv prints what it did with each row of the list (line numbers count from 1, the\n"
         "heading included). When a row is rejected it writes nothing and fails, unless --skip-bad\n"
@@ -136,6 +144,7 @@ Result<CommandLine> parse(const std::vector<std::string>& args) {
                     return std::nullopt;
                 })
         .flag({"--skip-bad"}, [&] { line.skipBad = true; })
+        .flag({"--no-backup"}, [&] { line.noBackup = true; })
         .option({"--port"},
                 [&](const std::string& value) -> Check {
                     line.port = value;
@@ -177,6 +186,9 @@ std::optional<int> expect(VerbContext& context, const CommandLine& line, const S
     }
     if (!shape.skipBad && line.skipBad) {
         return context.usage(line.command + " takes no --skip-bad");
+    }
+    if (!shape.backup && line.noBackup) {
+        return context.usage(line.command + " takes no --no-backup");
     }
     if (shape.port && !line.port) {
         return context.usage(line.command + " needs the radio's port: --port DEVICE");

@@ -62,6 +62,11 @@ int radio(VerbContext& context, const CommandLine& line, Transfer transfer) {
     if (result.partlyWritten) {
         err << "vmprog-cli: " << Text(TextId::WriteIncomplete, English) << '\n';
     }
+    // What the radio was given, kept once any of it reached the radio.
+    if (transfer == Transfer::Write && !line.noBackup &&
+        (result.partlyWritten || result.outcome == LinkOutcome::WriteCompleted)) {
+        TakeBackup(context, image, posix::BackupKind::Write);
+    }
     if (result.signal != 0) {
         return 128 + result.signal;  // as a shell reports a program ended by the signal
     }
@@ -88,6 +93,9 @@ int radio(VerbContext& context, const CommandLine& line, Transfer transfer) {
     }
     AppState adopted;
     AdoptRead(adopted, result.staged, result.identity);  // as the program adopts it
+    if (!line.noBackup) {
+        TakeBackup(context, adopted.image(), posix::BackupKind::Read);
+    }
     const Bytes file = EncodeImageFile(adopted.image());
     const int status = output ? context.commit(*output, file) : context.write(*line.output, file);
     if (status == kExitOk) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "BackupStore.h"
 #include "VerbContext.h"
 
 // The verbs of vmprog-cli, one group per file. Each runs a command line whose shape (inputs,
@@ -26,6 +29,13 @@ int runNote(VerbContext& context, const CommandLine& line);
 // CsvVerbs.cpp: the memory channels of an image file as a CSV channel list.
 int runExportCsv(VerbContext& context, const CommandLine& line);
 int runImportCsv(VerbContext& context, const CommandLine& line);
+
+// BackupVerbs.cpp: the backups taken of every image read from or written to a radio.
+int runBackups(VerbContext& context, const CommandLine& line);
+/** The backups folder, in the user's data folder; "" when no folder can be named. */
+std::string BackupsFolder();
+/** Saves a backup of the image (and prunes the old ones); a failure is reported, not fatal. */
+void TakeBackup(VerbContext& context, const RadioImage& image, posix::BackupKind kind);
 
 // RadioVerbs.cpp: transfers with the radio through the clone cable.
 int runRead(VerbContext& context, const CommandLine& line);

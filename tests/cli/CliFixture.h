@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -33,7 +34,11 @@ protected:
         std::string pattern = (fs::path(::testing::TempDir()) / "vmprog-cli-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
+        // Backups of the radio verbs go into the test's own folder, never the user's.
+        ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
     }
+
+    fs::path backupsFolder() const { return m_dir / "data" / "Velmar" / "vmprog" / "backups"; }
     void TearDown() override { fs::remove_all(m_dir); }
 
     std::string path(const std::string& name) const { return (m_dir / name).string(); }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "AppState.h"
 #include "CliFixture.h"
 #include "ImageFile.h"
+#include "ImageQueries.h"
 #include "SimProcess.h"
 
 namespace vm::cli {
@@ -77,6 +79,46 @@ TEST_F(LinkEndToEnd, RadioToFileToRadioIsByteExact) {
     }
 }
 
+// Every image read from a radio and every image written to one is kept in the backups folder.
+TEST_F(LinkEndToEnd, ReadAndWriteKeepBackupsUnlessToldNot) {
+    const RadioImage memory = radioMemory(5);
+    writeBytes(path("radio.tw"), EncodeImageFile(memory));
+    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("radio.tw")});
+    ASSERT_EQ(cli({"read", "--port", sim.device(), "-o", path("read.tw")}), kExitOk) << m_err.str();
+    ASSERT_EQ(cli({"write", "--port", sim.device(), path("read.tw")}), kExitOk) << m_err.str();
+    ASSERT_EQ(cli({"read", "--no-backup", "--port", sim.device(), "-o", path("again.tw")}), kExitOk);
+    ASSERT_EQ(cli({"write", "--no-backup", "--port", sim.device(), path("read.tw")}), kExitOk);
+    EXPECT_EQ(m_err.str(), "");
+
+    std::map<std::string, fs::path> backups;  // by operation
+    for (const auto& entry : fs::directory_iterator(backupsFolder())) {
+        const std::string name = entry.path().filename().string();
+        backups[name.substr(name.rfind('_') + 1)] = entry.path();
+        EXPECT_NE(name.find("_VM50_"), std::string::npos) << name;
+    }
+    ASSERT_EQ(backups.size(), 2U);
+    for (const char* operation : {"read.tw", "write.tw"}) {
+        ASSERT_EQ(backups.count(operation), 1U) << operation;
+        EXPECT_EQ(readBytes(backups[operation]), readBytes(path("read.tw"))) << operation;
+    }
+
+    ASSERT_EQ(cli({"backups"}), kExitOk);
+    const std::vector<std::string> lines = outLines();
+    ASSERT_EQ(lines.size(), 2U);
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.find("\tVM50\t"), std::string::npos) << line;
+        EXPECT_NE(line.find("\t" + std::to_string(OccupiedChannels(memory).size()) + "\t"), std::string::npos) << line;
+    }
+    EXPECT_EQ(cli({"info", "--no-backup", path("read.tw")}), kExitUsage);
+
+    // A backup that cannot be kept is reported; the transfer itself still succeeds.
+    fs::remove_all(backupsFolder());
+    writeBytes(backupsFolder(), Bytes{1});
+    ASSERT_EQ(cli({"read", "--port", sim.device(), "-o", path("third.tw")}), kExitOk);
+    EXPECT_NE(m_err.str().find("vmprog-cli: no backup: "), std::string::npos) << m_err.str();
+    EXPECT_EQ(readBytes(path("third.tw")), readBytes(path("read.tw")));
+}
+
 TEST_F(LinkEndToEnd, FaultsAreRetriedAutomatically) {
     writeBytes(path("radio.tw"), EncodeImageFile(radioMemory(12)));
     SimProcess sim(VMPROG_SIM_PATH,
@@ -99,6 +141,7 @@ TEST_F(LinkEndToEnd, WrongBandAndMissingPort) {
     SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31", "--save", path("after.bin")});
     EXPECT_EQ(cli({"write", "--port", sim.device(), path("vhf.tw")}), kExitWrongBand);
     EXPECT_EQ(m_err.str(), "Frequencys is wrong!\n");
+    EXPECT_FALSE(fs::exists(backupsFolder()));  // nothing reached the radio: nothing to keep
     sim.stop();
     const RadioImage untouched = DefaultImage(0x31, kDefaultPowerOnPassword);
     EXPECT_EQ(readBytes(path("after.bin")), Bytes(untouched.bytes().begin(), untouched.bytes().end()));
