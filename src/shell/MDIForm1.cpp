@@ -27,6 +27,7 @@
 #include <QTranslator>
 #include <QTreeWidget>
 #include <algorithm>
+#include <ctime>
 
 #include "AppSettings.h"
 #include "AppState.h"
@@ -43,6 +44,7 @@
 #include "frm2Tone.h"
 #include "frm5Tone.h"
 #include "frmAbout.h"
+#include "frmBackups.h"
 #include "frmChannel.h"
 #include "frmComPort.h"
 #include "frmDTMF.h"
@@ -117,6 +119,8 @@ MDIForm1::MDIForm1(AppState& state, Prompter& prompter, AppSettings& settings, Q
     m_mdi->setObjectName(QStringLiteral("MDIArea"));
     setCentralWidget(m_mdi);
     m_recovery = std::make_unique<RecoveryStore>(QDir(settings.dataFolder()).filePath(QStringLiteral("recovery")));
+    m_backups = std::make_unique<posix::BackupStore>(
+        QFile::encodeName(QDir(settings.dataFolder()).filePath(QStringLiteral("backups"))).toStdString());
     buildCommandBar();
     buildTree();
     buildStatusBar();
@@ -129,6 +133,7 @@ MDIForm1::MDIForm1(AppState& state, Prompter& prompter, AppSettings& settings, Q
         updateCaption();
     });
     startUp();
+    pruneBackups();
     auto* recoveryTimer = new QTimer(this);
     connect(recoveryTimer, &QTimer::timeout, this, &MDIForm1::writeRecovery);
     recoveryTimer->start(kRecoveryIntervalMs);
@@ -319,6 +324,7 @@ void MDIForm1::registerShellCommands() {
     registerCommand(QStringLiteral("miRadio Information"), false,
                     [this] { showRadioInformation(uiText(TextId::RadioInformationTitle, m_state.language())); });
     registerCommand(QStringLiteral("miCommunication Port"), false, [this] { choosePort(); });
+    registerCommand(QStringLiteral("miBackups"), false, [this] { showBackups(); });
     registerCommand(QStringLiteral("miChinese"), false, [this] { switchLanguage(Chinese); });
     registerCommand(QStringLiteral("miEnglish"), false, [this] { switchLanguage(English); });
 }
@@ -724,7 +730,10 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
     connect(&window, &frmclone::readCompleted, this, [this] {
         RefreshAll();  // names, grid and caption
         m_document.resetHistory();
+        keepBackup(m_state.image(), posix::BackupKind::Read);
     });
+    connect(&window, &frmclone::writeReachedRadio, this,
+            [this] { keepBackup(m_state.image(), posix::BackupKind::Write); });
     m_prompter.runDialog(window);
     m_progress->setValue(0);
     if (window.portFailed()) {
@@ -751,6 +760,44 @@ void MDIForm1::showRadioInformation(const QString& title) {
     m_prompter.runDialog(window);
 }
 
+void MDIForm1::keepBackup(const RadioImage& image, posix::BackupKind kind) {
+    const Result<std::string> saved = m_backups->save(image, kind, std::time(nullptr));
+    if (!saved) {
+        m_prompter.ask(
+            this,
+            Message{uiText(TextId::BackupFailed, m_state.language()).arg(QString::fromLocal8Bit(saved.error().message)),
+                    QString::fromLatin1(kProductTitle), MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
+    }
+}
+
+void MDIForm1::pruneBackups() {
+    // Limits from the settings ("BackupMaxAgeDays", "BackupMaxCount"); anything but a positive
+    // number keeps the default.
+    posix::BackupLimits limits;
+    bool ok = false;
+    const int days = m_settings.read(QStringLiteral("BackupMaxAgeDays")).toInt(&ok);
+    if (ok && days > 0) {
+        limits.maxAgeDays = days;
+    }
+    const int count = m_settings.read(QStringLiteral("BackupMaxCount")).toInt(&ok);
+    if (ok && count > 0) {
+        limits.maxCount = count;
+    }
+    m_backups->prune(limits, std::time(nullptr));
+}
+
+void MDIForm1::showBackups() {
+    frmBackups list(*m_backups, m_state.language(), this);
+    if (m_prompter.runDialog(list) != QDialog::Accepted || list.chosenPath().isEmpty() || !confirmDiscard()) {
+        return;
+    }
+    // Opened as a new, untitled configuration: a save never overwrites the backup itself.
+    if (readImageFile(list.chosenPath())) {
+        m_state.values().currentFileName = kUntitled.toStdString();
+        updateCaption();
+    }
+}
+
 void MDIForm1::choosePort() {
     frmComPort dialog(m_state.values().serialPort, m_ports, m_state.language(), this);
     if (m_prompter.runDialog(dialog) == QDialog::Accepted) {
@@ -775,20 +822,24 @@ void MDIForm1::New() {
     m_document.resetHistory();
 }
 
-void MDIForm1::Open() {
+bool MDIForm1::confirmDiscard() {
     if (m_state.IsImageModified()) {
         const Message question{uiText(TextId::FileModifiedSaveNow, m_state.language()), QString(), MessageIcon::Warning,
                                MessageButtons::YesNoCancel, Answer::Yes};
         switch (m_prompter.ask(this, question)) {
-            case Answer::Cancel: return;
+            case Answer::Cancel: return false;
             case Answer::Yes:
                 // An Open whose save did not happen would lose the changes: it stops there.
-                if (!Save()) {
-                    return;
-                }
-                break;
+                return Save();
             default: break;
         }
+    }
+    return true;
+}
+
+void MDIForm1::Open() {
+    if (!confirmDiscard()) {
+        return;
     }
     const std::optional<QString> path = m_prompter.chooseOpenFile(
         this, FileRequest{uiText(TextId::OpenTitle, m_state.language()), QString(), kImageFilter, QString()});

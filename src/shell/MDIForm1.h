@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "BackupStore.h"
 #include "CloneMachine.h"
 #include "Document.h"
 #include "HelpWindow.h"
@@ -131,6 +132,11 @@ private:
     /** The identification rows of the image; `title` says whether they came from the radio just now. */
     void showRadioInformation(const QString& title);
     void choosePort();
+    void keepBackup(const RadioImage& image, posix::BackupKind kind);
+    void pruneBackups();
+    void showBackups();
+    /** Open's question about unsaved changes; false when the command is to stop. */
+    bool confirmDiscard();
 
     /** Stores the channel grid into the image (the first half of CommitPendingEdits). */
     void storeGrid();
@@ -148,6 +154,7 @@ private:
     AppSettings& m_settings;
     Document m_document;
     std::unique_ptr<RecoveryStore> m_recovery;
+    std::unique_ptr<posix::BackupStore> m_backups;
     std::optional<std::pair<RadioImage, QString>> m_recoveryWritten;  // what the recovery file holds
     QString m_caption;
 

@@ -97,6 +97,9 @@ void frmclone::onFinished(LinkOutcome outcome) {
     const int language = m_state.language();
     // A write that stopped after frames went out has left the radio half old, half new.
     const QString partly = m_machine->radioPartlyWritten() ? uiText(TextId::WriteIncomplete, language) : QString();
+    if (outcome == LinkOutcome::WriteCompleted || m_machine->radioPartlyWritten()) {
+        emit writeReachedRadio();
+    }
     switch (outcome) {
         case LinkOutcome::ReadCompleted:
             // Only a complete read replaces the image, its model code and band limits.

@@ -38,6 +38,8 @@ public:
 signals:
     /** The image was read: the main window refreshes names, windows and caption. */
     void readCompleted();
+    /** A write reached the radio, wholly or in part: the radio now holds (some of) the image. */
+    void writeReachedRadio();
 
 protected:
     void showEvent(QShowEvent* event) override;
