@@ -21,7 +21,7 @@ struct Shape {
     std::size_t inputs = 0;  ///< how many input files
     bool output = false;     ///< -o is required (and refused otherwise)
     bool model = false;      ///< --model is allowed
-    bool port = false;       ///< --port is required (and refused otherwise)
+    bool port = false;       ///< --port is required (and refused otherwise); --trace is allowed with it
     bool skipBad = false;    ///< --skip-bad is allowed
     bool backup = false;     ///< --no-backup is allowed
 };
@@ -95,7 +95,9 @@ std::string makeUsage() {
         "3 is the VM40). Output files are replaced atomically; symbolic links are followed and\n"
         "kept, devices and FIFOs are written directly, and -o - writes to standard output.\n"
         "\n"
-        "DEVICE is the serial device of the clone cable, e.g. /dev/ttyUSB0.\n"
+        "DEVICE is the serial device of the clone cable, e.g. /dev/ttyUSB0. read, write and ident\n"
+        "take --trace FILE: every byte sent and received, with its time in milliseconds and its\n"
+        "step of the protocol, as readable text to attach to a report.\n"
         "\n"
         "read keeps a backup of every image it reads, and write one of the image it writes, in\n"
         "$XDG_DATA_HOME/Velmar/vmprog/backups (~/.local/share/... without it), named by time, model\n"
@@ -145,6 +147,14 @@ Result<CommandLine> parse(const std::vector<std::string>& args) {
                 })
         .flag({"--skip-bad"}, [&] { line.skipBad = true; })
         .flag({"--no-backup"}, [&] { line.noBackup = true; })
+        .option({"--trace"},
+                [&](const std::string& value) -> Check {
+                    line.trace = value;
+                    if (value.empty()) {
+                        return "the trace file name is empty";
+                    }
+                    return std::nullopt;
+                })
         .option({"--port"},
                 [&](const std::string& value) -> Check {
                     line.port = value;
@@ -195,6 +205,9 @@ std::optional<int> expect(VerbContext& context, const CommandLine& line, const S
     }
     if (!shape.port && line.port) {
         return context.usage(line.command + " takes no --port");
+    }
+    if (!shape.port && line.trace) {
+        return context.usage(line.command + " takes no --trace");
     }
     return std::nullopt;
 }

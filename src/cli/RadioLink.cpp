@@ -18,7 +18,8 @@ using posix::StopSignals;
 // user who always answers Cancel.
 class PosixEvents : public LinkEvents {
 public:
-    PosixEvents(SerialPort& port, std::ostream* progressOut) : m_port(port), m_progressOut(progressOut) {}
+    PosixEvents(SerialPort& port, std::ostream* progressOut, LinkTrace* trace)
+        : m_port(port), m_progressOut(progressOut), m_trace(trace) {}
 
     void send(std::span<const std::uint8_t> bytes) override {
         if (!m_broken && !m_port.write(bytes.data(), bytes.size())) {
@@ -73,9 +74,16 @@ public:
             if (got < 0) {
                 m_broken = true;
             } else if (got > 0) {
-                machine.received(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)));
+                const std::span<const std::uint8_t> bytes(buffer, static_cast<std::size_t>(got));
+                if (m_trace != nullptr) {
+                    m_trace->received(bytes, TracePhase(machine));
+                }
+                machine.received(bytes);
             } else if (m_deadline && Clock::now() >= *m_deadline) {
                 m_deadline.reset();
+                if (m_trace != nullptr) {
+                    m_trace->note(TraceTimeout(machine));
+                }
                 machine.timeout();
             }
         }
@@ -92,6 +100,7 @@ public:
 private:
     SerialPort& m_port;
     std::ostream* m_progressOut;
+    LinkTrace* m_trace;
     std::optional<Clock::time_point> m_deadline;
     std::optional<LinkOutcome> m_outcome;
     bool m_asked = false;
@@ -101,17 +110,30 @@ private:
 
 // Opens the port and runs a machine made for it to the end.
 template <class MakeMachine>
-LinkResult runOn(const std::string& path, bool modemLines, std::ostream* progress, MakeMachine make) {
+LinkResult runOn(const std::string& path, bool modemLines, std::ostream* progress, LinkTrace* trace, MakeMachine make) {
     LinkResult result;
     SerialPort port;
     Result<bool> opened = port.open(path, modemLines);
     if (!opened) {
         result.error = opened.error().message;
+        if (trace != nullptr) {
+            trace->note(path + ": " + result.error);
+        }
         return result;
     }
+    if (trace != nullptr) {
+        trace->note(path + " opened");
+    }
     const StopSignals signals;  // a stop signal ends the wait for the port; the radio gets "E"
-    PosixEvents events(port, progress);
-    auto machine = make(events);
+    PosixEvents events(port, progress, trace);
+    std::optional<TracingEvents> tracing;
+    if (trace != nullptr) {
+        tracing.emplace(events, *trace);
+    }
+    auto machine = make(tracing ? static_cast<LinkEvents&>(*tracing) : events);
+    if (tracing) {
+        tracing->setMachine(&machine);
+    }
     machine.start();
     events.run(machine, signals);
     port.close();  // the line settings go back before the caller reports anything
@@ -128,14 +150,14 @@ LinkResult runOn(const std::string& path, bool modemLines, std::ostream* progres
 }  // namespace
 
 LinkResult RunClone(CloneDirection direction, const RadioImage& image, std::uint8_t modelCode, const std::string& path,
-                    std::ostream* progress) {
-    return runOn(path, true, progress,
+                    std::ostream* progress, LinkTrace* trace) {
+    return runOn(path, true, progress, trace,
                  [&](LinkEvents& events) { return CloneMachine(direction, image, modelCode, events); });
 }
 
-LinkResult RunEmbedded(const RadioImage& image, const std::string& path) {
+LinkResult RunEmbedded(const RadioImage& image, const std::string& path, LinkTrace* trace) {
     // The identification transfer leaves the modem lines as they are.
-    return runOn(path, false, nullptr, [&](LinkEvents& events) { return EmbeddedMachine(image, events); });
+    return runOn(path, false, nullptr, trace, [&](LinkEvents& events) { return EmbeddedMachine(image, events); });
 }
 
 }  // namespace vm::cli

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CloneMachine.h"
+#include "LinkTrace.h"
 #include "RadioImage.h"
 
 namespace vm::cli {
@@ -24,12 +25,13 @@ struct LinkResult {
  * Reads or writes the whole image through the device at path. There is nobody to ask
  * "Retry or Cancel?": after the automatic retries the transfer is cancelled. A progress bar
  * goes to `progress` when it is given. SIGINT and SIGTERM during the transfer send "E" (the
- * radio leaves programming mode) and end it; the device's line settings are put back.
+ * radio leaves programming mode) and end it; the device's line settings are put back. A trace,
+ * when given, records every byte of the exchange.
  */
 LinkResult RunClone(CloneDirection direction, const RadioImage& image, std::uint8_t modelCode, const std::string& path,
-                    std::ostream* progress);
+                    std::ostream* progress, LinkTrace* trace = nullptr);
 
 /** Reads the identification rows 1-15 through the device at path. */
-LinkResult RunEmbedded(const RadioImage& image, const std::string& path);
+LinkResult RunEmbedded(const RadioImage& image, const std::string& path, LinkTrace* trace = nullptr);
 
 }  // namespace vm::cli

@@ -1,5 +1,8 @@
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <optional>
 
@@ -45,9 +48,19 @@ int radio(VerbContext& context, const CommandLine& line, Transfer transfer) {
         image = std::get<RadioImage>(loaded);
     }
     std::ostream* progress = ::isatty(STDERR_FILENO) && &err == &std::cerr ? &err : nullptr;
-    const LinkResult result = ident ? RunEmbedded(image, *line.port)
+    std::ofstream traceFile;
+    std::optional<LinkTrace> trace;
+    if (line.trace) {
+        traceFile.open(*line.trace, std::ios::out | std::ios::trunc);
+        if (!traceFile) {
+            return context.failure("cannot write the trace file " + *line.trace + ": " + std::strerror(errno));
+        }
+        trace.emplace(traceFile);
+    }
+    LinkTrace* tracing = trace ? &*trace : nullptr;
+    const LinkResult result = ident ? RunEmbedded(image, *line.port, tracing)
                                     : RunClone(read ? CloneDirection::Read : CloneDirection::Write, image,
-                                               image.byte(AppState::kModelCodeAddress), *line.port, progress);
+                                               image.byte(AppState::kModelCodeAddress), *line.port, progress, tracing);
     if (!result.outcome) {
         err << "vmprog-cli: " << result.error << '\n';
         return kExitNoRadio;

@@ -20,8 +20,9 @@ struct CommandLine {
     std::optional<std::string> output;
     std::optional<std::uint8_t> model;
     std::optional<std::string> port;
-    bool skipBad = false;   ///< --skip-bad: import-csv takes the good rows of a list with bad ones
-    bool noBackup = false;  ///< --no-backup: read and write keep no backup of the image
+    bool skipBad = false;              ///< --skip-bad: import-csv takes the good rows of a list with bad ones
+    bool noBackup = false;             ///< --no-backup: read and write keep no backup of the image
+    std::optional<std::string> trace;  ///< --trace FILE: a readable record of the exchange with the radio
 };
 
 /** What every verb works with: the output streams and the usual ways to end or to write. */

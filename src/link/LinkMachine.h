@@ -66,6 +66,8 @@ public:
     std::optional<LinkOutcome> outcome() const { return m_outcome; }
     Phase phase() const { return m_phase; }
     Step step() const { return m_step; }
+    /** Within Step::Blocks: the block being transferred, from 0. */
+    int block() const { return m_block; }
 
 protected:
     /** `blocks` is the number of requests of Step::Blocks. */

@@ -50,9 +50,8 @@ frmBackups::frmBackups(const posix::BackupStore& store, int language, QWidget* p
         const posix::Backup& backup = m_backups[static_cast<std::size_t>(row)];
         const QString operation =
             uiText(backup.operation == "read" ? TextId::BackupRead : TextId::BackupWrite, language);
-        const QStringList cells = {
-            locale.toString(QDateTime::fromSecsSinceEpoch(backup.when), QLocale::ShortFormat),
-            QString::fromStdString(backup.model), operation, channelCount(backup.path)};
+        const QStringList cells = {locale.toString(QDateTime::fromSecsSinceEpoch(backup.when), QLocale::ShortFormat),
+                                   QString::fromStdString(backup.model), operation, channelCount(backup.path)};
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             item->setToolTip(QString::fromStdString(backup.path));

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +127,44 @@ TEST_F(LinkEndToEnd, FaultsAreRetriedAutomatically) {
     ASSERT_EQ(cli({"read", "--port", sim.device(), "-o", path("read.tw")}), kExitOk) << m_err.str();
     const RadioImage read = DecodeImageFile(readBytes(path("read.tw"))).value();
     EXPECT_EQ(read.byte(0x3FFF), radioMemory(12).byte(0x3FFF));
+}
+
+// The trace of a read with a dropped answer in it, which the read's retry gets over.
+TEST_F(LinkEndToEnd, TraceRecordsEveryByteWithItsTimeAndStep) {
+    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--drop-answer", "2"});
+    ASSERT_EQ(cli({"read", "--port", sim.device(), "--trace", path("trace.txt"), "-o", path("r.tw")}), kExitOk)
+        << m_err.str();
+    std::ifstream in(path("trace.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_GT(lines.size(), 6U);
+    EXPECT_EQ(lines.front().rfind("# vmprog link trace", 0), 0U);
+    EXPECT_NE(lines[1].find(sim.device() + " opened"), std::string::npos) << lines[1];
+    auto has = [&](const std::string& what) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(what) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("> PROGRAM      50 52 4F 47 52 41 4D")) << "the request, in hex";
+    EXPECT_TRUE(has("< identity"));
+    EXPECT_TRUE(has("* time-out: identity, no whole answer")) << "the dropped answer";
+    EXPECT_TRUE(has("> block 0"));
+    EXPECT_TRUE(has("> END"));
+    EXPECT_NE(lines.back().find("* finished: read completed"), std::string::npos) << lines.back();
+    double last = -1;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].compare(0, 10, std::string(10, ' ')) == 0) {
+            continue;  // a continuation of the bytes above
+        }
+        const double ms = std::stod(lines[i].substr(0, 10));
+        EXPECT_GE(ms, last) << lines[i];
+        last = ms;
+    }
+
+    EXPECT_EQ(cli({"ident", "--port", sim.device(), "--trace", path("no/such/folder/t.txt")}), kExitFailure);
+    EXPECT_NE(m_err.str().find("cannot write the trace file"), std::string::npos) << m_err.str();
+    EXPECT_EQ(cli({"info", "--trace", path("t.txt"), path("x.tw")}), kExitUsage);
 }
 
 TEST_F(LinkEndToEnd, AFailedReadWritesNoFile) {
