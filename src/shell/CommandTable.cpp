@@ -35,6 +35,7 @@ const std::vector<CommandSpec>& Commands() {
         {"miRead", M::Radio, TextId::CommandRead, "read.svg", "Ctrl+R", false, false, 2},
         {"miWrite", M::Radio, TextId::CommandWrite, "write.svg", "Ctrl+W", false, false, 2},
         {"miBackups", M::Radio, TextId::CommandBackups, nullptr, nullptr},
+        {"miLinkTrace", M::Radio, TextId::CommandLinkTrace, nullptr, nullptr, true},
         {"miEmb", M::Radio, TextId::CommandEmbeddedMessage, "embedded.svg", nullptr, false, true},
         {"miRadio Information", M::Radio, TextId::CommandRadioInformation, "radio-info.svg", nullptr},
         {"miCommunication Port", M::Radio, TextId::CommandCommunicationPort, "port.svg", nullptr, false, true},

@@ -27,7 +27,9 @@
 #include <QTranslator>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
+#include <fstream>
 
 #include "AppSettings.h"
 #include "AppState.h"
@@ -38,6 +40,7 @@
 #include "ImageFile.h"
 #include "KeysAndFocus.h"
 #include "LinkSession.h"
+#include "LinkTrace.h"
 #include "Prompter.h"
 #include "RecoveryStore.h"
 #include "UiText.h"
@@ -325,6 +328,11 @@ void MDIForm1::registerShellCommands() {
                     [this] { showRadioInformation(uiText(TextId::RadioInformationTitle, m_state.language())); });
     registerCommand(QStringLiteral("miCommunication Port"), false, [this] { choosePort(); });
     registerCommand(QStringLiteral("miBackups"), false, [this] { showBackups(); });
+    registerCommand(QStringLiteral("miLinkTrace"), false, [this] {
+        m_settings.write(QStringLiteral("RecordLinkTrace"), action(QStringLiteral("miLinkTrace"))->isChecked()
+                                                                ? QStringLiteral("1")
+                                                                : QStringLiteral("0"));
+    });
     registerCommand(QStringLiteral("miChinese"), false, [this] { switchLanguage(Chinese); });
     registerCommand(QStringLiteral("miEnglish"), false, [this] { switchLanguage(English); });
 }
@@ -349,6 +357,7 @@ void MDIForm1::startUp() {
     m_document.setLanguage(English);
     AppValues& values = m_state.values();
     values.serialPort = 1;
+    action(QStringLiteral("miLinkTrace"))->setChecked(m_settings.read(QStringLiteral("RecordLinkTrace")) == "1");
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const int height = screen->geometry().height() * 3 / 4;
@@ -723,6 +732,27 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
     }
     m_state.values().cloneDirection = reading ? 0 : 1;
     frmclone window(m_document, m_prompter, m_ports.devicePath(m_state.values().serialPort), this);
+    // With Record Link Trace on, the exchange goes to a file of its own in the traces folder.
+    std::ofstream traceFile;
+    std::optional<LinkTrace> trace;
+    if (action(QStringLiteral("miLinkTrace"))->isChecked()) {
+        const QDir folder(QDir(m_settings.dataFolder()).filePath(QStringLiteral("traces")));
+        const QString tracePath =
+            folder.filePath(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) +
+                            (reading ? QStringLiteral("_read.txt") : QStringLiteral("_write.txt")));
+        if (folder.mkpath(QStringLiteral("."))) {
+            traceFile.open(QFile::encodeName(tracePath).toStdString(), std::ios::out | std::ios::trunc);
+        }
+        if (traceFile) {
+            trace.emplace(traceFile);
+            window.session().setTrace(&*trace);
+        } else {
+            m_prompter.ask(
+                this,
+                Message{uiText(TextId::LinkTraceFailed, language).arg(tracePath, qt_error_string(errno)),
+                        QString::fromLatin1(kProductTitle), MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
+        }
+    }
     connect(&window.session(), &LinkSession::progressChanged, this, [this](int value, int maximum) {
         m_progress->setMaximum(maximum);
         m_progress->setValue(value);
@@ -736,6 +766,9 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
             [this] { keepBackup(m_state.image(), posix::BackupKind::Write); });
     m_prompter.runDialog(window);
     m_progress->setValue(0);
+    if (trace) {
+        window.session().setTrace(nullptr);
+    }
     if (window.portFailed()) {
         m_prompter.ask(this, Message{uiText(TextId::CannotOpenPort, language), QString(), MessageIcon::Critical,
                                      MessageButtons::Ok, Answer::Ok});

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QPushButton>
@@ -76,6 +77,33 @@ TEST_F(BackupsTest, EveryReadAndWriteLeavesABackupThatTheListOpens) {
     w.dispatch("miBackups");
     EXPECT_EQ(FirstDifference(state.image(), read), "");
     EXPECT_TRUE(w.windowTitle().startsWith("Untitled - "));
+}
+
+// Radio > Record Link Trace (kept in the settings) writes each transfer's exchange to a file.
+TEST_F(BackupsTest, RecordLinkTraceWritesTheExchangeOfATransfer) {
+    writeFile("radio.tw", EncodeImageFile(DefaultImage(kModelVM50, kDefaultPowerOnPassword)));
+    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("radio.tw").toStdString()});
+    MDIForm1& w = start({{"RecordLinkTrace", "1"}});
+    ASSERT_TRUE(w.findChild<QAction*>("miLinkTrace")->isChecked());
+    w.setPortOverride(QString::fromStdString(sim.device()));
+    letTransfersRun();
+    prompter.answers = {Answer::Ok, Answer::Ok};
+    w.dispatch("miRead");
+    const QDir traces(path(QStringLiteral("settings-data/traces")));
+    const QStringList files = traces.entryList({"*_read.txt"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const Bytes bytes = readFile("settings-data/traces/" + files[0]);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find(sim.device() + " opened"), std::string::npos);
+    EXPECT_NE(text.find("> PROGRAM      50 52 4F 47 52 41 4D"), std::string::npos);
+    EXPECT_NE(text.find("< block 1022 "), std::string::npos);  // the last block
+    EXPECT_NE(text.find("* finished: read completed"), std::string::npos);
+
+    w.findChild<QAction*>("miLinkTrace")->trigger();  // off, and remembered
+    EXPECT_EQ(settings->read("RecordLinkTrace"), "0");
+    prompter.answers = {Answer::Ok, Answer::Ok};
+    w.dispatch("miRead");
+    EXPECT_EQ(traces.entryList({"*.txt"}, QDir::Files).size(), 1);
 }
 
 TEST_F(BackupsTest, OldBackupsArePrunedAtStartUp) {

@@ -7,6 +7,7 @@
 
 #include "LinkEvents.h"
 #include "LinkMachine.h"
+#include "LinkTrace.h"
 #include "SerialLink.h"
 
 namespace vm {
@@ -47,6 +48,9 @@ public:
 
     bool isPortOpen() const { return m_link.isOpen(); }
 
+    /** Records the exchange in `trace` (which must outlive the transfer); nullptr stops it. */
+    void setTrace(LinkTrace* trace) { m_trace = trace; }
+
 signals:
     /** Progress of the transfer: value of maximum blocks. */
     void progressChanged(int value, int maximum);
@@ -67,6 +71,7 @@ private:
     SerialLink m_link;
     std::unique_ptr<Events> m_events;
     std::unique_ptr<LinkMachine> m_machine;
+    LinkTrace* m_trace = nullptr;
     bool m_asking = false;           // questionAsked is waiting for its answer
     bool m_lostWhileAsking = false;  // the port went away meanwhile
 };
