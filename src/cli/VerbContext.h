@@ -20,8 +20,10 @@ struct CommandLine {
     std::optional<std::string> output;
     std::optional<std::uint8_t> model;
     std::optional<std::string> port;
-    bool skipBad = false;   ///< --skip-bad: import-csv takes the good rows of a list with bad ones
-    bool noBackup = false;  ///< --no-backup: read and write keep no backup of the image
+    bool skipBad = false;      ///< --skip-bad: import-csv takes the good rows of a list with bad ones
+    bool noBackup = false;     ///< --no-backup: read and write keep no backup of the image
+    bool noVerify = false;     ///< --no-verify: write does not read the radio back to compare
+    bool verifyGiven = false;  ///< --verify or --no-verify was given (only write takes them)
 };
 
 /** What every verb works with: the output streams and the usual ways to end or to write. */
