@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "CloneVerify.h"
 #include "OptionParser.h"
 #include "Verbs.h"
 
@@ -24,6 +25,7 @@ struct Shape {
     bool port = false;       ///< --port is required (and refused otherwise); --trace is allowed with it
     bool skipBad = false;    ///< --skip-bad is allowed
     bool backup = false;     ///< --no-backup is allowed
+    bool verify = false;     ///< --verify and --no-verify are allowed
 };
 
 /** One verb: its name and arguments as the usage text shows them, and what runs it. */
@@ -68,7 +70,7 @@ constexpr Verb kVerbs[] = {
     {"read",        "--port DEVICE -o OUT.tw",   "read the radio into an image file (and a backup)",
      {.output = true, .port = true, .backup = true}, runRead},
     {"write",       "--port DEVICE FILE.tw",     "write an image file into the radio (and a backup)",
-     {.inputs = 1, .port = true, .backup = true},    runWrite},
+     {.inputs = 1, .port = true, .backup = true, .verify = true}, runWrite},
     {"ident",       "--port DEVICE",             "print the radio's identification",
      {.port = true},                                 runIdent},
     {"backups",     "",                          "list the backups: time, model, operation, channels, file",
@@ -104,14 +106,20 @@ std::string makeUsage() {
         "and operation; --no-backup skips it. Backups older than 90 days or beyond the newest 500\n"
         "are removed as new ones are taken.\n"
         "\n"
+        "write reads the radio back afterwards and compares the bytes it sent (about " +
+        std::to_string(CloneReadSeconds()) +
+        " s more);\n"
+        "--no-verify skips that, --verify asks for it explicitly.\n"
+        "\n"
         "import-csv prints what it did with each row of the list (line numbers count from 1, the\n"
         "heading included). When a row is rejected it writes nothing and fails, unless --skip-bad\n"
         "is given: then the other rows are imported. See docs/csv.md for the columns.\n"
         "\n"
         "Exit status: 0 success, 1 failure, 2 usage error, 3 not a valid image file (or .note\n"
         "file), 4 the port cannot be opened, the radio does not answer or the port stopped\n"
-        "working, 5 the radio is of another band, 130/143 interrupted by SIGINT/SIGTERM (the radio\n"
-        "is told to leave programming mode first).\n";
+        "working, 5 the radio is of another band, 6 the write completed but the radio read back\n"
+        "differs or could not be read, 130/143 interrupted by SIGINT/SIGTERM (the radio is told to\n"
+        "leave programming mode first).\n";
     return text;
 }
 
@@ -155,6 +163,16 @@ Result<CommandLine> parse(const std::vector<std::string>& args) {
                     }
                     return std::nullopt;
                 })
+        .flag({"--verify"},
+              [&] {
+                  line.noVerify = false;
+                  line.verifyGiven = true;
+              })
+        .flag({"--no-verify"},
+              [&] {
+                  line.noVerify = true;
+                  line.verifyGiven = true;
+              })
         .option({"--port"},
                 [&](const std::string& value) -> Check {
                     line.port = value;
@@ -199,6 +217,9 @@ std::optional<int> expect(VerbContext& context, const CommandLine& line, const S
     }
     if (!shape.backup && line.noBackup) {
         return context.usage(line.command + " takes no --no-backup");
+    }
+    if (!shape.verify && line.verifyGiven) {
+        return context.usage(line.command + " takes no --verify or --no-verify");
     }
     if (shape.port && !line.port) {
         return context.usage(line.command + " needs the radio's port: --port DEVICE");

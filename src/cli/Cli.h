@@ -14,6 +14,7 @@ enum ExitCode : int {
     kExitBadImageFile = 3,  ///< the input is not a valid image file (or, for note-import, .note file)
     kExitNoRadio = 4,       ///< the port cannot be opened, the radio does not answer, or the port stopped working
     kExitWrongBand = 5,     ///< the radio is of another band than the image file
+    kExitNotVerified = 6,   ///< the write completed, but reading it back differs or failed
 };
 
 /** The usage text printed by --help and after a usage error. */

@@ -9,6 +9,7 @@
 #include "AdoptRead.h"
 #include "AppState.h"
 #include "Cli.h"
+#include "CloneVerify.h"
 #include "ImageFile.h"
 #include "RadioInfo.h"
 #include "RadioLink.h"
@@ -22,6 +23,36 @@ namespace {
 using posix::AtomicFile;
 
 enum class Transfer { Read, Write, Ident };
+
+// Reads the radio back after a completed write and compares what the write sent.
+int verify(VerbContext& context, const CommandLine& line, const RadioImage& sent, std::ostream* progress,
+           LinkTrace* trace) {
+    std::ostream& err = context.err();
+    if (trace != nullptr) {
+        trace->note("verification: reading the radio back");
+    }
+    const LinkResult result =
+        RunClone(CloneDirection::Read, sent, sent.byte(AppState::kModelCodeAddress), *line.port, progress, trace);
+    if (result.signal != 0) {
+        err << "vmprog-cli: interrupted; the radio was told to leave programming mode\n";
+        return 128 + result.signal;
+    }
+    if (result.outcome != LinkOutcome::ReadCompleted) {
+        const std::string why = !result.outcome                           ? result.error
+                                : result.outcome == LinkOutcome::PortLost ? Text(TextId::ConnectionLost, English)
+                                                                          : "the radio does not answer";
+        err << "vmprog-cli: verification read failed: " << why << "; the write itself completed\n";
+        return kExitNotVerified;
+    }
+    const std::vector<std::size_t> blocks = DifferingBlocks(sent, result.staged);
+    if (!blocks.empty()) {
+        err << "vmprog-cli: verification failed: the radio differs in " << blocks.size()
+            << (blocks.size() == 1 ? " block: " : " blocks: ") << BlockList(blocks, "...") << '\n';
+        return kExitNotVerified;
+    }
+    context.out() << "Verified: the radio holds the image.\n";
+    return kExitOk;
+}
 
 // A transfer with the radio through the clone cable.
 int radio(VerbContext& context, const CommandLine& line, Transfer transfer) {
@@ -58,6 +89,10 @@ int radio(VerbContext& context, const CommandLine& line, Transfer transfer) {
         trace.emplace(traceFile);
     }
     LinkTrace* tracing = trace ? &*trace : nullptr;
+    const bool verifying = transfer == Transfer::Write && !line.noVerify;
+    if (verifying && progress != nullptr) {
+        err << "vmprog-cli: verification adds about " << CloneReadSeconds() << " s\n";
+    }
     const LinkResult result = ident ? RunEmbedded(image, *line.port, tracing)
                                     : RunClone(read ? CloneDirection::Read : CloneDirection::Write, image,
                                                image.byte(AppState::kModelCodeAddress), *line.port, progress, tracing);
@@ -89,7 +124,9 @@ int radio(VerbContext& context, const CommandLine& line, Transfer transfer) {
         case LinkOutcome::IdentityMismatch:
             err << Text(TextId::FrequencyBandWrong, English) << '\n';
             return kExitWrongBand;
-        case LinkOutcome::WriteCompleted: out << Text(TextId::WritingCompleted, English) << '\n'; return kExitOk;
+        case LinkOutcome::WriteCompleted:
+            out << Text(TextId::WritingCompleted, English) << '\n';
+            return verifying ? verify(context, line, image, progress, tracing) : kExitOk;
         case LinkOutcome::ReadCompleted: break;
     }
     if (ident) {

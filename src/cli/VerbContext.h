@@ -23,6 +23,8 @@ struct CommandLine {
     bool skipBad = false;              ///< --skip-bad: import-csv takes the good rows of a list with bad ones
     bool noBackup = false;             ///< --no-backup: read and write keep no backup of the image
     std::optional<std::string> trace;  ///< --trace FILE: a readable record of the exchange with the radio
+    bool noVerify = false;             ///< --no-verify: write does not read the radio back to compare
+    bool verifyGiven = false;          ///< --verify or --no-verify was given (only write takes them)
 };
 
 /** What every verb works with: the output streams and the usual ways to end or to write. */

@@ -180,6 +180,7 @@ void RadioSim::finishFrame(Bytes& out) {
         ++m_session;
         m_requests = 0;
         m_sessionBlocks = 0;
+        m_sessionWrites = 0;
     }
     ++m_requests;
 
@@ -232,6 +233,10 @@ void RadioSim::finishFrame(Bytes& out) {
                 event.kind = SimEvent::Kind::WriteRefused;
                 reply = {kNak};
                 ++m_counters.writesRefused;
+            } else if (m_faults.ignoreWrite.count(++m_sessionWrites) != 0) {
+                event.fault = "not stored";
+                reply = {kAck};
+                ++m_sessionBlocks;
             } else {
                 const auto data = std::span(frame).subspan(4, kImageRowSize);
                 std::copy(data.begin(), data.end(), m_memory.range(event.address, kImageRowSize).begin());

@@ -33,6 +33,11 @@ struct SimFaults {
     std::set<unsigned> shortAnswer;
     /** Requests answered 0x15 instead of their answer; a refused write frame is not stored. */
     std::set<unsigned> refuse;
+    /**
+     * Write frames, counted from 1 in each session, that are acknowledged as usual but not
+     * stored: a radio that silently loses a block.
+     */
+    std::set<unsigned> ignoreWrite;
     /** Read requests whose answer has one data byte changed on the way (the checksum is the true one). */
     std::set<unsigned> badData;
     /** Read requests whose answer carries a wrong checksum. */
@@ -153,6 +158,7 @@ private:
     unsigned m_session = 0;
     unsigned m_requests = 0;
     unsigned m_sessionBlocks = 0;
+    unsigned m_sessionWrites = 0;  // good write frames in this session
     SimCounters m_counters;
 
     Bytes m_frame;                  ///< bytes of the request being received

@@ -29,6 +29,7 @@ constexpr const char* kUsage =
     "  --corrupt-ack N     end the answer to request N with 0x00 instead of 0x06\n"
     "  --short-answer N    lose the last byte of the answer to request N\n"
     "  --refuse N          answer request N with 0x15 (a refused write frame is not stored)\n"
+    "  --ignore-write N    acknowledge write frame N of each session (from 1) but do not store it\n"
     "  --bad-data N        change a data byte of the answer to read request N\n"
     "  --bad-checksum N    send a wrong checksum in the answer to read request N\n"
     "  --late-answer N:MS  answer request N MS milliseconds late (later answers wait behind it)\n"
@@ -130,6 +131,7 @@ Result<SimOptions> ParseSimOptions(std::span<const std::string> args) {
         .number({"--corrupt-ack"}, 1, kMaxRequest, request(faults.corruptAck))
         .number({"--short-answer"}, 1, kMaxRequest, request(faults.shortAnswer))
         .number({"--refuse"}, 1, kMaxRequest, request(faults.refuse))
+        .number({"--ignore-write"}, 1, kMaxRequest, request(faults.ignoreWrite))
         .number({"--bad-data"}, 1, kMaxRequest, request(faults.badData))
         .number({"--bad-checksum"}, 1, kMaxRequest, request(faults.badChecksum))
         .option({"--late-answer"}, [&](const std::string& text) { return lateAnswer(faults, text); })

@@ -18,6 +18,7 @@
 #include "ImageFile.h"
 #include "ImageQueries.h"
 #include "SimProcess.h"
+#include "Strings.h"
 
 namespace vm::cli {
 namespace {
@@ -68,7 +69,7 @@ TEST_F(LinkEndToEnd, RadioToFileToRadioIsByteExact) {
     writeBytes(path("blank.bin"), Bytes(blank.bytes().begin(), blank.bytes().end()));
     SimProcess target(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("blank.bin"), "--save", path("after.bin")});
     ASSERT_EQ(cli({"write", "--port", target.device(), path("read.tw")}), kExitOk) << m_err.str();
-    EXPECT_EQ(m_out.str(), "Writing completed!\n");
+    EXPECT_EQ(m_out.str(), "Writing completed!\nVerified: the radio holds the image.\n");
     target.stop();
     const Bytes after = readBytes(path("after.bin"));
     ASSERT_EQ(after.size(), kImageSize);
@@ -278,7 +279,7 @@ TEST_F(LinkEndToEnd, WriteFaultsEndWithTheImageInTheRadioOrSaySoWhenPartlyWritte
         const Bytes after = readBytes(path("after.bin"));
         ASSERT_EQ(after.size(), kImageSize);
         if (c.exit == kExitOk) {
-            EXPECT_EQ(m_out.str(), "Writing completed!\n");
+            EXPECT_EQ(m_out.str(), "Writing completed!\nVerified: the radio holds the image.\n");
             for (std::size_t a = 0; a < kImageSize; ++a) {
                 ASSERT_EQ(after[a], a < 0x0100 ? before.byte(a) : image.byte(a)) << std::hex << a;
             }
@@ -286,6 +287,73 @@ TEST_F(LinkEndToEnd, WriteFaultsEndWithTheImageInTheRadioOrSaySoWhenPartlyWritte
             EXPECT_EQ(m_out.str(), "");
             EXPECT_NE(m_err.str().find("partly written configuration"), std::string::npos) << m_err.str();
         }
+    }
+}
+
+// The write reads the radio back; a block the radio acknowledged but did not keep is named.
+TEST_F(LinkEndToEnd, AWriteIsReadBackAndComparedUnlessToldNot) {
+    writeBytes(path("image.tw"), EncodeImageFile(radioMemory(30)));
+    const RadioImage before = radioMemory(31);
+    writeBytes(path("before.bin"), Bytes(before.bytes().begin(), before.bytes().end()));
+    std::vector<std::string> ignoreMany;
+    for (int n = 1; n <= 17; ++n) {
+        ignoreMany.insert(ignoreMany.end(), {"--ignore-write", std::to_string(n * 2)});
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::string> sim;      // fault options of vmprog-sim
+        std::vector<std::string> options;  // of the write
+        int exit;
+        std::string out;
+        std::string err;
+    };
+    const std::string written = "Writing completed!\n";
+    const std::vector<Case> cases = {
+        {"a faithful radio", {}, {"--verify"}, kExitOk, written + "Verified: the radio holds the image.\n", ""},
+        {"one block lost",
+         {"--ignore-write", "5"},
+         {},
+         kExitNotVerified,
+         written,
+         "vmprog-cli: verification failed: the radio differs in 1 block: 0x0140\n"},
+        {"two blocks lost",
+         {"--ignore-write", "5", "--ignore-write", "1008"},
+         {},
+         kExitNotVerified,
+         written,
+         "vmprog-cli: verification failed: the radio differs in 2 blocks: 0x0140, 0x3FF0\n"},
+        {"seventeen blocks lost",
+         ignoreMany,
+         {},
+         kExitNotVerified,
+         written,
+         "vmprog-cli: verification failed: the radio differs in 17 blocks: 0x0110, 0x0130, 0x0150, 0x0170, "
+         "0x0190, 0x01B0, 0x01D0, 0x01F0, 0x0210, 0x0230, 0x0250, 0x0270, 0x0290, 0x02B0, 0x02D0, 0x02F0, ...\n"},
+        {"not verified", {"--ignore-write", "5"}, {"--no-verify"}, kExitOk, written, ""},
+        // The write takes 1,012 requests; the read back would take 1,027.
+        {"the line goes dead in the read back",
+         {"--hang-up-after", "1020"},
+         {},
+         kExitNotVerified,
+         written,
+         "vmprog-cli: verification read failed: " + Text(TextId::ConnectionLost, English) +
+             "; the write itself completed\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options = {"--no-pacing", "--image", path("before.bin")};
+        options.insert(options.end(), c.sim.begin(), c.sim.end());
+        SimProcess sim(VMPROG_SIM_PATH, options);
+        ASSERT_FALSE(sim.device().empty());
+        std::vector<std::string> args = {"write", "--no-backup", "--port", sim.device(), path("image.tw")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(cli(args), c.exit) << m_err.str();
+        EXPECT_EQ(m_out.str(), c.out);
+        EXPECT_EQ(m_err.str(), c.err);
+    }
+    for (const char* option : {"--verify", "--no-verify"}) {
+        EXPECT_EQ(cli({"read", option, "--port", "/dev/null", "-o", path("x.tw")}), kExitUsage) << option;
+        EXPECT_NE(m_err.str().find("read takes no --verify or --no-verify"), std::string::npos) << m_err.str();
     }
 }
 

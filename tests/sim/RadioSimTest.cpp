@@ -376,6 +376,21 @@ TEST_F(RadioSimTest, ARefusedWriteIsNotStored) {
     EXPECT_EQ(sim.counters().writesRefused, 1U);
 }
 
+TEST_F(RadioSimTest, AnIgnoredWriteIsAcknowledgedButNotStoredInEverySession) {
+    // Write frames are counted on their own: the read between them does not move the count.
+    auto sim = make(on(&SimFaults::ignoreWrite, 2));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("session " + std::to_string(round));
+        feed(sim, cat({kProgram, writeFrame(0x0100, 5), readFrame(0x0040)}));
+        EXPECT_EQ(feed(sim, writeFrame(0x0110, 9)), cat({writeFrame(0x0110, 9), Bytes{0x06}}));
+        feed(sim, kEnd);
+        EXPECT_EQ(sim.memory().byte(0x0100), 5);
+        EXPECT_TRUE(std::ranges::equal(sim.memory().range(0x0110, 16), m_memory.range(0x0110, 16)));
+    }
+    EXPECT_EQ(sim.counters().blocksWritten, 2U);
+    EXPECT_EQ(sim.counters().writesRefused, 0U);
+}
+
 TEST_F(RadioSimTest, ALateAnswerHoldsBackTheAnswersAfterItButNotTheEcho) {
     SimFaults faults;
     faults.lateAnswer[2] = 200ms;

@@ -37,6 +37,8 @@ TEST(SimOptions, EveryOptionReachesItsSetting) {
                          "5",
                          "--bad-data",
                          "6",
+                         "--ignore-write",
+                         "11",
                          "--bad-checksum",
                          "0x10",
                          "--late-answer",
@@ -68,6 +70,7 @@ TEST(SimOptions, EveryOptionReachesItsSetting) {
     EXPECT_EQ(f.shortAnswer, std::set<unsigned>{4});
     EXPECT_EQ(f.refuse, std::set<unsigned>{5});
     EXPECT_EQ(f.badData, std::set<unsigned>{6});
+    EXPECT_EQ(f.ignoreWrite, std::set<unsigned>{11});
     EXPECT_EQ(f.badChecksum, std::set<unsigned>{16});
     EXPECT_EQ(f.lateAnswer, (std::map<unsigned, std::chrono::milliseconds>{{2, 60ms}, {9, 0ms}}));
     EXPECT_EQ(f.extraBytes, (std::map<unsigned, Bytes>{{3, Bytes{0x06, 0xE9}}}));
