@@ -32,6 +32,7 @@
 #include "AppSettings.h"
 #include "AppState.h"
 #include "ChannelCsvCommands.h"
+#include "CloneVerify.h"
 #include "CommandTable.h"
 #include "FileIo.h"
 #include "HelpWindow.h"
@@ -325,6 +326,11 @@ void MDIForm1::registerShellCommands() {
                     [this] { showRadioInformation(uiText(TextId::RadioInformationTitle, m_state.language())); });
     registerCommand(QStringLiteral("miCommunication Port"), false, [this] { choosePort(); });
     registerCommand(QStringLiteral("miBackups"), false, [this] { showBackups(); });
+    registerCommand(QStringLiteral("miVerifyWrites"), false, [this] {
+        m_verifyWrites = !m_verifyWrites;
+        action(QStringLiteral("miVerifyWrites"))->setChecked(m_verifyWrites);
+        m_settings.write(QStringLiteral("VerifyWrites"), m_verifyWrites ? QStringLiteral("1") : QStringLiteral("0"));
+    });
     registerCommand(QStringLiteral("miChinese"), false, [this] { switchLanguage(Chinese); });
     registerCommand(QStringLiteral("miEnglish"), false, [this] { switchLanguage(English); });
 }
@@ -346,6 +352,8 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
 void MDIForm1::startUp() {
     m_state.setModelCode(ParseStoredModelCode(m_settings.read(QStringLiteral("Model")).toStdString()));
     (void)m_settings.read(QStringLiteral("Language"));  // read, but the program starts in English
+    m_verifyWrites = m_settings.read(QStringLiteral("VerifyWrites")).trimmed() != QLatin1String("0");
+    action(QStringLiteral("miVerifyWrites"))->setChecked(m_verifyWrites);
     m_document.setLanguage(English);
     AppValues& values = m_state.values();
     values.serialPort = 1;
@@ -714,16 +722,18 @@ void MDIForm1::setPortOverride(const QString& path) { m_ports.setOverride(path);
 void MDIForm1::transferWithRadio(CloneDirection direction) {
     const int language = m_state.language();
     const bool reading = direction == CloneDirection::Read;
+    const bool verify = !reading && m_verifyWrites;
     const Message question{
         uiText(reading ? TextId::ReadDataFromRadioPrompt : TextId::WriteDataToRadioPrompt, language) +
-            QLatin1Char('\n') + uiText(TextId::WishToContinue, language),
+            QLatin1Char('\n') + uiText(TextId::WishToContinue, language) +
+            (verify ? QLatin1Char('\n') + uiText(TextId::VerifyAddsTime, language).arg(CloneReadSeconds()) : QString()),
         QStringLiteral("Velmar VM40&VM50"), MessageIcon::Question, MessageButtons::OkCancel, Answer::Ok};
     if (m_prompter.ask(this, question) != Answer::Ok) {
         return;
     }
     m_state.values().cloneDirection = reading ? 0 : 1;
-    frmclone window(m_document, m_prompter, m_ports.devicePath(m_state.values().serialPort), this);
-    connect(&window.session(), &LinkSession::progressChanged, this, [this](int value, int maximum) {
+    frmclone window(m_document, m_prompter, m_ports.devicePath(m_state.values().serialPort), verify, this);
+    connect(&window, &frmclone::progressChanged, this, [this](int value, int maximum) {
         m_progress->setMaximum(maximum);
         m_progress->setValue(value);
     });
