@@ -99,7 +99,7 @@ TEST_F(ShellTest, AWriteIsReadBackUnlessVerificationIsSwitchedOff) {
         QString question;
         QString result;
         MessageIcon icon;
-        bool readBack;
+        bool readBack;  // a whole read back shows on the status bar
     };
     const QString ask = "Write data to radio.\nDo you wish to continue?";
     const std::vector<Case> cases = {
@@ -115,11 +115,18 @@ TEST_F(ShellTest, AWriteIsReadBackUnlessVerificationIsSwitchedOff) {
          "Writing completed, but the radio differs in 1 blocks: 0x0140",
          MessageIcon::Warning,
          true},
+        // The write takes 1,012 requests; the read back would take 1,027.
+        {"the line goes dead in the read back",
+         {"--hang-up-after", "1020"},
+         ask + "\nVerification adds about 28 s.",
+         "Writing completed, but it could not be verified: the radio could not be read back.",
+         MessageIcon::Warning,
+         false},
         {"switched off", {"--ignore-write", "5"}, ask, "Writing completed!", MessageIcon::Information, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.readBack) {
+        if (c.question == ask) {
             w.dispatch("miVerifyWrites");
             EXPECT_FALSE(w.action("miVerifyWrites")->isChecked());
         }
