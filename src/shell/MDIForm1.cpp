@@ -34,6 +34,7 @@
 #include "AppSettings.h"
 #include "AppState.h"
 #include "ChannelCsvCommands.h"
+#include "CloneVerify.h"
 #include "CommandTable.h"
 #include "FileIo.h"
 #include "HelpWindow.h"
@@ -333,6 +334,11 @@ void MDIForm1::registerShellCommands() {
                                                                 ? QStringLiteral("1")
                                                                 : QStringLiteral("0"));
     });
+    registerCommand(QStringLiteral("miVerifyWrites"), false, [this] {
+        m_verifyWrites = !m_verifyWrites;
+        action(QStringLiteral("miVerifyWrites"))->setChecked(m_verifyWrites);
+        m_settings.write(QStringLiteral("VerifyWrites"), m_verifyWrites ? QStringLiteral("1") : QStringLiteral("0"));
+    });
     registerCommand(QStringLiteral("miChinese"), false, [this] { switchLanguage(Chinese); });
     registerCommand(QStringLiteral("miEnglish"), false, [this] { switchLanguage(English); });
 }
@@ -354,6 +360,8 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
 void MDIForm1::startUp() {
     m_state.setModelCode(ParseStoredModelCode(m_settings.read(QStringLiteral("Model")).toStdString()));
     (void)m_settings.read(QStringLiteral("Language"));  // read, but the program starts in English
+    m_verifyWrites = m_settings.read(QStringLiteral("VerifyWrites")).trimmed() != QLatin1String("0");
+    action(QStringLiteral("miVerifyWrites"))->setChecked(m_verifyWrites);
     m_document.setLanguage(English);
     AppValues& values = m_state.values();
     values.serialPort = 1;
@@ -723,15 +731,17 @@ void MDIForm1::setPortOverride(const QString& path) { m_ports.setOverride(path);
 void MDIForm1::transferWithRadio(CloneDirection direction) {
     const int language = m_state.language();
     const bool reading = direction == CloneDirection::Read;
+    const bool verify = !reading && m_verifyWrites;
     const Message question{
         uiText(reading ? TextId::ReadDataFromRadioPrompt : TextId::WriteDataToRadioPrompt, language) +
-            QLatin1Char('\n') + uiText(TextId::WishToContinue, language),
+            QLatin1Char('\n') + uiText(TextId::WishToContinue, language) +
+            (verify ? QLatin1Char('\n') + uiText(TextId::VerifyAddsTime, language).arg(CloneReadSeconds()) : QString()),
         QStringLiteral("Velmar VM40&VM50"), MessageIcon::Question, MessageButtons::OkCancel, Answer::Ok};
     if (m_prompter.ask(this, question) != Answer::Ok) {
         return;
     }
     m_state.values().cloneDirection = reading ? 0 : 1;
-    frmclone window(m_document, m_prompter, m_ports.devicePath(m_state.values().serialPort), this);
+    frmclone window(m_document, m_prompter, m_ports.devicePath(m_state.values().serialPort), verify, this);
     // With Record Link Trace on, the exchange goes to a file of its own in the traces folder.
     std::ofstream traceFile;
     std::optional<LinkTrace> trace;
@@ -745,7 +755,7 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
         }
         if (traceFile) {
             trace.emplace(traceFile);
-            window.session().setTrace(&*trace);
+            window.setTrace(&*trace);
         } else {
             m_prompter.ask(
                 this,
@@ -753,7 +763,7 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
                         QString::fromLatin1(kProductTitle), MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
         }
     }
-    connect(&window.session(), &LinkSession::progressChanged, this, [this](int value, int maximum) {
+    connect(&window, &frmclone::progressChanged, this, [this](int value, int maximum) {
         m_progress->setMaximum(maximum);
         m_progress->setValue(value);
     });
@@ -767,7 +777,7 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
     m_prompter.runDialog(window);
     m_progress->setValue(0);
     if (trace) {
-        window.session().setTrace(nullptr);
+        window.setTrace(nullptr);
     }
     if (window.portFailed()) {
         m_prompter.ask(this, Message{uiText(TextId::CannotOpenPort, language), QString(), MessageIcon::Critical,

@@ -168,6 +168,7 @@ private:
     QPointer<HelpWindow> m_help;
     QTranslator* m_qtTranslator = nullptr;
     PortCatalog m_ports;
+    bool m_verifyWrites = true;  // Radio > Verify After Writing, stored as "VerifyWrites"
 
     std::map<QString, QAction*> m_actions;
     std::map<QString, QMenu*> m_menus;

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include <QAction>
 #include <QDialog>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -69,9 +70,87 @@ TEST_F(ShellTest, ReadTheRadioThroughTheMainWindow) {
     prompter.answers = {Answer::Ok, Answer::Ok};
     w.dispatch("miWrite");
     ASSERT_EQ(prompter.messages.size(), 5u);
-    EXPECT_EQ(prompter.messages[3].text, "Write data to radio.\nDo you wish to continue?");
-    EXPECT_EQ(prompter.messages[4].text, "Writing completed!");
+    EXPECT_EQ(prompter.messages[3].text,
+              "Write data to radio.\nDo you wish to continue?\nVerification adds about 28 s.");
+    EXPECT_EQ(prompter.messages[4].text, "Writing completed!\nVerified: the radio holds the image.");
     EXPECT_FALSE(state.IsImageModified());  // the write command ran the checkpoint
+}
+
+// A write is read back into an image of its own and compared; Radio > Verify After Writing
+// switches that off, and the setting is kept.
+TEST_F(ShellTest, AWriteIsReadBackUnlessVerificationIsSwitchedOff) {
+    RadioImage memory;  // every block differs from the image the program writes
+    for (std::size_t a = 0; a < kImageSize; ++a) {
+        memory.setByte(a, static_cast<std::uint8_t>(a * 7 + 3));
+    }
+    memory.setByte(0x0017, kModelVM50);
+    writeFile("radio.bin", Bytes(memory.bytes().begin(), memory.bytes().end()));
+    MDIForm1& w = start();
+    ASSERT_TRUE(w.action("miVerifyWrites")->isCheckable());
+    EXPECT_TRUE(w.action("miVerifyWrites")->isChecked());
+    letTransfersRun(prompter);
+    std::vector<std::pair<int, int>> bar;  // the status bar's progress: value, maximum
+    QObject watcher;
+    QObject::connect(w.progressBar(), &QProgressBar::valueChanged, &watcher,
+                     [&](int value) { bar.emplace_back(value, w.progressBar()->maximum()); });
+    struct Case {
+        const char* name;
+        std::vector<std::string> faults;
+        QString question;
+        QString result;
+        MessageIcon icon;
+        bool readBack;  // a whole read back shows on the status bar
+    };
+    const QString ask = "Write data to radio.\nDo you wish to continue?";
+    const std::vector<Case> cases = {
+        {"verified",
+         {},
+         ask + "\nVerification adds about 28 s.",
+         "Writing completed!\nVerified: the radio holds the image.",
+         MessageIcon::Information,
+         true},
+        {"a block lost",
+         {"--ignore-write", "5"},
+         ask + "\nVerification adds about 28 s.",
+         "Writing completed, but the radio differs in 1 blocks: 0x0140",
+         MessageIcon::Warning,
+         true},
+        // The write takes 1,012 requests; the read back would take 1,027.
+        {"the line goes dead in the read back",
+         {"--hang-up-after", "1020"},
+         ask + "\nVerification adds about 28 s.",
+         "Writing completed, but it could not be verified: the radio could not be read back.",
+         MessageIcon::Warning,
+         false},
+        {"switched off", {"--ignore-write", "5"}, ask, "Writing completed!", MessageIcon::Information, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.question == ask) {
+            w.dispatch("miVerifyWrites");
+            EXPECT_FALSE(w.action("miVerifyWrites")->isChecked());
+        }
+        std::vector<std::string> options = {"--no-pacing", "--image", path("radio.bin").toStdString()};
+        options.insert(options.end(), c.faults.begin(), c.faults.end());
+        SimProcess sim(VMPROG_SIM_PATH, options);
+        w.setPortOverride(QString::fromStdString(sim.device()));
+        prompter.messages.clear();
+        bar.clear();
+        prompter.answers = {Answer::Ok, Answer::Ok};
+        w.dispatch("miWrite");
+        ASSERT_EQ(prompter.messages.size(), 2u);
+        EXPECT_EQ(prompter.messages[0].text, c.question);
+        EXPECT_EQ(prompter.messages[1].text, c.result);
+        EXPECT_EQ(prompter.messages[1].icon, c.icon);
+        EXPECT_NE(std::find(bar.begin(), bar.end(), std::pair(1009, 1009)), bar.end());
+        EXPECT_EQ(std::find(bar.begin(), bar.end(), std::pair(1024, 1024)) != bar.end(), c.readBack);
+        // the read back, which holds the radio's own block 0x0140, never reaches the document
+        EXPECT_FALSE(std::ranges::equal(state.image().range(0x0140, 16), memory.range(0x0140, 16)));
+    }
+    EXPECT_EQ(settings->read("VerifyWrites"), "0");
+    window.reset();
+    MDIForm1& again = start();
+    EXPECT_FALSE(again.action("miVerifyWrites")->isChecked());
 }
 
 TEST_F(ShellTest, RadioInformationAndEmbeddedTransfer) {

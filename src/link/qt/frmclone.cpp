@@ -9,6 +9,7 @@
 #include "AdoptRead.h"
 #include "AppState.h"
 #include "Bands.h"
+#include "CloneVerify.h"
 #include "Document.h"
 #include "LinkSession.h"
 #include "Prompter.h"
@@ -16,7 +17,7 @@
 
 namespace vm {
 
-frmclone::frmclone(Document& document, Prompter& prompter, const QString& portPath, QWidget* parent)
+frmclone::frmclone(Document& document, Prompter& prompter, const QString& portPath, bool verifyWrite, QWidget* parent)
     : QDialog(parent),
       m_document(document),
       m_state(document.state()),
@@ -25,6 +26,8 @@ frmclone::frmclone(Document& document, Prompter& prompter, const QString& portPa
       m_direction(m_state.values().cloneDirection == 1 ? CloneDirection::Write : CloneDirection::Read),
       m_session(new LinkSession(this)),
       m_machine(&m_session->setMachine<CloneMachine>(m_direction, m_state.image(), m_state.modelCode())),
+      m_verifyWrite(verifyWrite && m_direction == CloneDirection::Write),
+      m_sent(m_state.image()),
       m_bar(new QProgressBar(this)),
       m_text(new QLabel(this)) {
     setObjectName(QStringLiteral("frmclone"));
@@ -50,6 +53,11 @@ frmclone::frmclone(Document& document, Prompter& prompter, const QString& portPa
 QString frmclone::progressText() const { return m_text->text(); }
 
 bool frmclone::portOpen() const { return m_session->isPortOpen(); }
+
+void frmclone::setTrace(LinkTrace* trace) {
+    m_trace = trace;
+    m_session->setTrace(trace);
+}
 
 void frmclone::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -78,13 +86,14 @@ void frmclone::showProgress(int value, int maximum) {
     const long long percent = maximum > 0 ? std::llround(100.0 * value / maximum) : 0;
     m_text->setText(uiText(TextId::CompletionPercentage, m_state.language()) + QStringLiteral(":  ") +
                     QString::number(percent) + QLatin1Char('%'));
+    emit progressChanged(value, maximum);
 }
 
 void frmclone::ask() {
     const Answer answer = m_prompter.ask(this, Message{uiText(TextId::CheckConnectionRetry, m_state.language()),
                                                        uiText(TextId::Error, m_state.language()), MessageIcon::Critical,
                                                        MessageButtons::RetryCancel, Answer::Retry});
-    m_session->answer(answer == Answer::Retry);
+    (m_verifySession != nullptr ? m_verifySession : m_session)->answer(answer == Answer::Retry);
 }
 
 void frmclone::message(const QString& body, MessageIcon icon) {
@@ -92,6 +101,12 @@ void frmclone::message(const QString& body, MessageIcon icon) {
 }
 
 void frmclone::onFinished(LinkOutcome outcome) {
+    if (outcome == LinkOutcome::WriteCompleted && m_verifyWrite) {
+        emit writeReachedRadio();
+        // The port has just been closed; the read opens it afresh once this signal is through.
+        QTimer::singleShot(0, this, &frmclone::beginVerify);
+        return;
+    }
     m_finished = true;
     hide();
     const int language = m_state.language();
@@ -126,6 +141,48 @@ void frmclone::onFinished(LinkOutcome outcome) {
     }
     done(outcome == LinkOutcome::ReadCompleted || outcome == LinkOutcome::WriteCompleted ? QDialog::Accepted
                                                                                          : QDialog::Rejected);
+}
+
+void frmclone::beginVerify() {
+    setWindowTitle(uiText(TextId::VerifyingTitle, m_state.language()));
+    m_verifySession = new LinkSession(this);
+    m_verifyMachine = &m_verifySession->setMachine<CloneMachine>(CloneDirection::Read, m_sent,
+                                                                 m_sent.byte(AppState::kModelCodeAddress));
+    if (m_trace != nullptr) {
+        m_trace->note("verification: reading the radio back");
+        m_verifySession->setTrace(m_trace);
+    }
+    connect(m_verifySession, &LinkSession::progressChanged, this, &frmclone::showProgress);
+    connect(m_verifySession, &LinkSession::questionAsked, this, &frmclone::ask);
+    connect(m_verifySession, &LinkSession::finished, this, &frmclone::onVerified);
+    // A port that cannot be opened again ends the read back like a lost connection.
+    connect(m_verifySession, &LinkSession::portError, this, [this] { onVerified(LinkOutcome::PortLost); });
+    showProgress(0, m_verifyMachine->progressMaximum());
+    if (m_verifySession->open(m_portPath, true)) {
+        m_verifySession->start();
+    }
+}
+
+void frmclone::onVerified(LinkOutcome outcome) {
+    if (m_finished) {
+        return;
+    }
+    m_finished = true;
+    hide();
+    const int language = m_state.language();
+    if (outcome != LinkOutcome::ReadCompleted) {
+        message(uiText(TextId::VerifyReadFailed, language), MessageIcon::Warning);
+    } else if (const auto blocks = DifferingBlocks(m_sent, m_verifyMachine->staged()); !blocks.empty()) {
+        message(uiText(TextId::VerifyDiffers, language)
+                    .arg(blocks.size())
+                    .arg(QString::fromStdString(BlockList(blocks, "\u2026"))),
+                MessageIcon::Warning);
+    } else {
+        message(
+            uiText(TextId::WritingCompleted, language) + QLatin1Char('\n') + uiText(TextId::VerifiedImage, language),
+            MessageIcon::Information);
+    }
+    done(QDialog::Accepted);
 }
 
 void frmclone::reject() {

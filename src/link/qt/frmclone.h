@@ -4,6 +4,7 @@
 
 #include "CloneMachine.h"
 #include "Prompter.h"
+#include "RadioImage.h"
 
 class QLabel;
 class QProgressBar;
@@ -13,17 +14,20 @@ namespace vm {
 class AppState;
 class Document;
 class LinkSession;
+class LinkTrace;
 
 /**
  * The clone window: reads the whole image from the radio or writes it back, showing the
  * progress of its link session. It starts as soon as it is shown and closes itself at the end.
  * A read replaces the image only when it completes (readCompleted is then emitted for the
- * windows to refresh).
+ * windows to refresh). A verified write reads the radio back afterwards, into an image of its
+ * own, and compares the bytes the write sent.
  */
 class frmclone : public QDialog {
     Q_OBJECT
 public:
-    frmclone(Document& document, Prompter& prompter, const QString& portPath, QWidget* parent = nullptr);
+    frmclone(Document& document, Prompter& prompter, const QString& portPath, bool verifyWrite = false,
+             QWidget* parent = nullptr);
 
     CloneDirection direction() const { return m_direction; }
     /** The progress text, e.g. "Completion percentage:  42%". */
@@ -34,12 +38,16 @@ public:
     bool portOpen() const;
     /** The transfer this window shows; its progress also feeds the status bar. */
     LinkSession& session() const { return *m_session; }
+    /** Records the transfer, and the read-back after a write, in `trace` (which must outlive them). */
+    void setTrace(LinkTrace* trace);
 
 signals:
     /** The image was read: the main window refreshes names, windows and caption. */
     void readCompleted();
     /** A write reached the radio, wholly or in part: the radio now holds (some of) the image. */
     void writeReachedRadio();
+    /** Progress of the transfer, the verifying read included: value of maximum blocks. */
+    void progressChanged(int value, int maximum);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,6 +59,8 @@ private:
     void ask();
     void onPortError(const QString& error);
     void onFinished(LinkOutcome outcome);
+    void beginVerify();
+    void onVerified(LinkOutcome outcome);
     void message(const QString& body, MessageIcon icon);
 
     Document& m_document;
@@ -60,6 +70,11 @@ private:
     CloneDirection m_direction;
     LinkSession* m_session;
     CloneMachine* m_machine;  // owned by the session
+    bool m_verifyWrite;
+    RadioImage m_sent;                       // the image the write sends, to compare the radio with
+    LinkSession* m_verifySession = nullptr;  // the read after a write
+    LinkTrace* m_trace = nullptr;
+    CloneMachine* m_verifyMachine = nullptr;  // owned by m_verifySession
     QProgressBar* m_bar;
     QLabel* m_text;
     bool m_started = false;
