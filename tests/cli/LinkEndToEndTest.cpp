@@ -15,6 +15,7 @@
 
 #include "AppState.h"
 #include "CliFixture.h"
+#include "ImageBytes.h"
 #include "ImageFile.h"
 #include "ImageQueries.h"
 #include "SimProcess.h"
@@ -30,15 +31,7 @@ using test::readBytes;
 using test::writeBytes;
 
 // A radio memory with every byte different from its neighbours, band code 0x31 at 0x0017.
-RadioImage radioMemory(unsigned seed) {
-    RadioImage image;
-    std::mt19937 random(seed);
-    for (std::size_t a = 0; a < kImageSize; ++a) {
-        image.setByte(a, static_cast<std::uint8_t>(random()));
-    }
-    image.setByte(0x0017, 0x31);
-    return image;
-}
+RadioImage radioMemory(unsigned seed) { return vm::test::RandomImage(seed, 0x31); }
 
 // Every test here talks to a simulated radio through a real pseudo-terminal.
 class LinkEndToEnd : public test::CliFixture {

@@ -2,12 +2,24 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "RadioImage.h"
 
 namespace vm::test {
+
+/** An image of seeded random bytes carrying `model` as its model code: unlike any real image. */
+inline RadioImage RandomImage(unsigned seed, std::uint8_t model) {
+    RadioImage image;
+    std::mt19937 random(seed);
+    for (std::size_t a = 0; a < kImageSize; ++a) {
+        image.setByte(a, static_cast<std::uint8_t>(random()));
+    }
+    image.setByte(0x0017, model);
+    return image;
+}
 
 /** `count` bytes of an image from `address` on, for comparing with a list of expected bytes. */
 inline std::vector<std::uint8_t> BytesAt(const RadioImage& image, std::size_t address, std::size_t count) {

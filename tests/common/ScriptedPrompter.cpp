@@ -7,6 +7,19 @@
 
 namespace vm::test {
 
+void LetTransfersRun(ScriptedPrompter& prompter, std::vector<QString>* seen) {
+    prompter.dialogScript = [seen](QDialog& dialog) {
+        if (seen != nullptr) {
+            seen->push_back(dialog.objectName());
+        }
+        if (dialog.objectName() == QLatin1String("frmclone")) {
+            EXPECT_TRUE(RunUntilClosed(dialog, 60000));
+        } else {
+            dialog.reject();
+        }
+    };
+}
+
 bool RunUntilClosed(QDialog& dialog, int timeoutMs) {
     if (!dialog.isVisible()) {
         return true;

@@ -17,6 +17,14 @@ namespace vm::test {
  */
 bool RunUntilClosed(QDialog& dialog, int timeoutMs);
 
+class ScriptedPrompter;
+
+/**
+ * Scripts the prompter so that transfer windows ("frmclone") run until they close themselves and
+ * every other dialog is cancelled; the object names of the dialogs go to `seen` when given.
+ */
+void LetTransfersRun(ScriptedPrompter& prompter, std::vector<QString>* seen = nullptr);
+
 /**
  * A Prompter that records every message and file request and answers from queues: tests
  * check the exact texts and drive dialogs without a user.

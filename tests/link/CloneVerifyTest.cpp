@@ -1,4 +1,5 @@
 #include "CloneVerify.h"
+#include "ImageBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,7 @@ using test::VirtualLine;
 
 constexpr std::uint8_t kModel = 0x31;
 
-RadioImage patterned(unsigned seed) {
-    RadioImage image;
-    std::mt19937 random(seed);
-    for (std::size_t a = 0; a < kImageSize; ++a) {
-        image.setByte(a, static_cast<std::uint8_t>(random()));
-    }
-    image.setByte(0x0017, kModel);
-    return image;
-}
+RadioImage patterned(unsigned seed) { return test::RandomImage(seed, kModel); }
 
 // The estimate must agree with what the machine really takes on a line of that speed (a slower
 // line than the cable's would outlast the answer time-out).

@@ -8,6 +8,7 @@
 
 #include "CloneMachine.h"
 #include "EmbeddedMachine.h"
+#include "ImageBytes.h"
 #include "RadioSim.h"
 #include "VirtualLine.h"
 
@@ -21,15 +22,7 @@ constexpr std::uint8_t kModel = 0x31;
 // One byte on a 9600-baud line: start bit, eight data bits, stop bit.
 constexpr auto kByteTime = std::chrono::microseconds(1042);
 
-RadioImage patterned(unsigned seed) {
-    RadioImage image;
-    std::mt19937 random(seed);
-    for (std::size_t a = 0; a < kImageSize; ++a) {
-        image.setByte(a, static_cast<std::uint8_t>(random()));
-    }
-    image.setByte(0x0017, kModel);
-    return image;
-}
+RadioImage patterned(unsigned seed) { return test::RandomImage(seed, kModel); }
 
 enum class Expect { Completes, PortLost, Cancelled, WrongBand };
 

@@ -25,15 +25,7 @@ protected:
         return image ? image.value() : RadioImage();
     }
     // Transfers run to their end; any other dialog is rejected.
-    void letTransfersRun() {
-        prompter.dialogScript = [](QDialog& dialog) {
-            if (dialog.objectName() == QLatin1String("frmclone")) {
-                EXPECT_TRUE(RunUntilClosed(dialog, 60000));
-            } else {
-                dialog.reject();
-            }
-        };
-    }
+    void letTransfersRun() { LetTransfersRun(prompter); }
 };
 
 TEST_F(BackupsTest, EveryReadAndWriteLeavesABackupThatTheListOpens) {

@@ -14,20 +14,6 @@
 namespace vm::test {
 namespace {
 
-// Modal windows are left to run until they close themselves; the rest is cancelled.
-void letTransfersRun(ScriptedPrompter& prompter, std::vector<QString>* seen = nullptr) {
-    prompter.dialogScript = [seen](QDialog& dialog) {
-        if (seen != nullptr) {
-            seen->push_back(dialog.objectName());
-        }
-        if (dialog.objectName() == QLatin1String("frmclone")) {
-            EXPECT_TRUE(RunUntilClosed(dialog, 60000));
-        } else {
-            dialog.reject();
-        }
-    };
-}
-
 TEST_F(ShellTest, ReadTheRadioThroughTheMainWindow) {
     RadioImage memory = DefaultImage(kModelVM40, kDefaultPowerOnPassword);
     memory.setByte(0x2000, 0x01);
@@ -48,7 +34,7 @@ TEST_F(ShellTest, ReadTheRadioThroughTheMainWindow) {
     EXPECT_TRUE(prompter.dialogsRun.empty());
 
     prompter.answers = {Answer::Ok, Answer::Ok};
-    letTransfersRun(prompter);
+    LetTransfersRun(prompter);
     std::vector<std::pair<int, int>> bar;  // the status bar's progress: value, maximum
     QObject watcher;
     QObject::connect(w.progressBar(), &QProgressBar::valueChanged, &watcher,
@@ -88,7 +74,7 @@ TEST_F(ShellTest, AWriteIsReadBackUnlessVerificationIsSwitchedOff) {
     MDIForm1& w = start();
     ASSERT_TRUE(w.action("miVerifyWrites")->isCheckable());
     EXPECT_TRUE(w.action("miVerifyWrites")->isChecked());
-    letTransfersRun(prompter);
+    LetTransfersRun(prompter);
     std::vector<std::pair<int, int>> bar;  // the status bar's progress: value, maximum
     QObject watcher;
     QObject::connect(w.progressBar(), &QProgressBar::valueChanged, &watcher,
@@ -186,7 +172,7 @@ TEST_F(ShellTest, PortThatCannotBeOpenedIsReported) {
     MDIForm1& w = start();
     w.setPortOverride(path("missing-device"));
     prompter.answers = {Answer::Ok, Answer::Ok, Answer::Ok};
-    letTransfersRun(prompter);
+    LetTransfersRun(prompter);
     w.dispatch("miRead");
     ASSERT_EQ(prompter.messages.size(), 3u);
     EXPECT_EQ(prompter.messages[1].title, "Velmar VM40&VM50 ");
