@@ -98,7 +98,7 @@ TEST_F(ShellTest, AWriteIsReadBackUnlessVerificationIsSwitchedOff) {
         {"a block lost",
          {"--ignore-write", "5"},
          ask + "\nVerification adds about 28 s.",
-         "Writing completed, but the radio differs in 1 blocks: 0x0140",
+         "Writing completed, but the radio does not hold the image. Blocks that differ (1): 0x0140",
          MessageIcon::Warning,
          true},
         // The write takes 1,012 requests; the read back would take 1,027.
