@@ -30,10 +30,9 @@ RecoveryStore::RecoveryStore(QString folder) : m_folder(std::move(folder)) {
     static std::atomic<int> serial{0};
     m_ownPath = QDir(m_folder).filePath(kPrefix + QString::number(QCoreApplication::applicationPid()) +
                                         QLatin1Char('-') + QString::number(serial++) + kSuffix);
-    QDir().mkpath(m_folder);
     m_lock = std::make_unique<QLockFile>(lockPathOf(m_ownPath));
     m_lock->setStaleLockTime(0);  // only a lock whose program is gone is stale, however old
-    m_lock->tryLock(0);           // without it (a read-only folder) the file cannot be written either
+    // The lock is taken with the first write: until then there is no file for another program to take.
 }
 
 RecoveryStore::~RecoveryStore() = default;

@@ -27,7 +27,7 @@ public:
         QDateTime time;    ///< when it was written
     };
 
-    /** Uses `folder` (made when first written to); takes this program's lock there. */
+    /** Uses `folder`; it is made, and this program's lock taken, with the first write. */
     explicit RecoveryStore(QString folder);
     ~RecoveryStore();
     RecoveryStore(const RecoveryStore&) = delete;
