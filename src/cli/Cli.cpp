@@ -23,9 +23,10 @@ struct Shape {
     bool output = false;     ///< -o is required (and refused otherwise)
     bool model = false;      ///< --model is allowed
     bool port = false;       ///< --port is required (and refused otherwise); --trace is allowed with it
+    bool manyPorts = false;  ///< --port may be given several times: one transfer per port, all at once
     bool skipBad = false;    ///< --skip-bad is allowed
     bool backup = false;     ///< --no-backup is allowed
-    bool verify = false;     ///< --verify and --no-verify are allowed
+    bool verify = false;     ///< --verify, --no-verify and --backup-radio are allowed
 };
 
 /** One verb: its name and arguments as the usage text shows them, and what runs it. */
@@ -68,9 +69,9 @@ constexpr Verb kVerbs[] = {
                                                  "take a CSV channel list into an image",
      {.inputs = 2, .output = true, .skipBad = true}, runImportCsv},
     {"read",        "--port DEVICE -o OUT.tw",   "read the radio into an image file (and a backup)",
-     {.output = true, .port = true, .backup = true}, runRead},
+     {.output = true, .port = true, .manyPorts = true, .backup = true}, runRead},
     {"write",       "--port DEVICE FILE.tw",     "write an image file into the radio (and a backup)",
-     {.inputs = 1, .port = true, .backup = true, .verify = true}, runWrite},
+     {.inputs = 1, .port = true, .manyPorts = true, .backup = true, .verify = true}, runWrite},
     {"ident",       "--port DEVICE",             "print the radio's identification",
      {.port = true},                                 runIdent},
     {"backups",     "",                          "list the backups: time, model, operation, channels, file",
@@ -101,6 +102,12 @@ std::string makeUsage() {
         "take --trace FILE: every byte sent and received, with its time in milliseconds and its\n"
         "step of the protocol, as readable text to attach to a report.\n"
         "\n"
+        "read and write take --port several times to work with several radios at once, one cable\n"
+        "each: write puts the same file into every radio, read makes one file per port in the\n"
+        "folder -o names (ttyUSB0.tw ...). A radio that fails never stops the others; a table of\n"
+        "every port's result ends the run, and the exit status is that of the failed ports when\n"
+        "they failed alike, else 1. With several ports a trace holds one part per port.\n"
+        "\n"
         "read keeps a backup of every image it reads, and write one of the image it writes, in\n"
         "$XDG_DATA_HOME/Velmar/vmprog/backups (~/.local/share/... without it), named by time, model\n"
         "and operation; --no-backup skips it. Backups older than 90 days or beyond the newest 500\n"
@@ -109,7 +116,8 @@ std::string makeUsage() {
         "write reads the radio back afterwards and compares the bytes it sent (about " +
         std::to_string(CloneReadSeconds()) +
         " s more);\n"
-        "--no-verify skips that, --verify asks for it explicitly.\n"
+        "--no-verify skips that, --verify asks for it explicitly. write --backup-radio reads the\n"
+        "radio first and keeps what it held as a backup (as many seconds more).\n"
         "\n"
         "import-csv prints what it did with each row of the list (line numbers count from 1, the\n"
         "heading included). When a row is rejected it writes nothing and fails, unless --skip-bad\n"
@@ -155,6 +163,7 @@ Result<CommandLine> parse(const std::vector<std::string>& args) {
                 })
         .flag({"--skip-bad"}, [&] { line.skipBad = true; })
         .flag({"--no-backup"}, [&] { line.noBackup = true; })
+        .flag({"--backup-radio"}, [&] { line.backupRadio = true; })
         .option({"--trace"},
                 [&](const std::string& value) -> Check {
                     line.trace = value;
@@ -175,7 +184,10 @@ Result<CommandLine> parse(const std::vector<std::string>& args) {
               })
         .option({"--port"},
                 [&](const std::string& value) -> Check {
-                    line.port = value;
+                    if (!line.port) {
+                        line.port = value;
+                    }
+                    line.ports.push_back(value);
                     if (value.empty()) {
                         return "the port name is empty";
                     }
@@ -218,14 +230,21 @@ std::optional<int> expect(VerbContext& context, const CommandLine& line, const S
     if (!shape.backup && line.noBackup) {
         return context.usage(line.command + " takes no --no-backup");
     }
-    if (!shape.verify && line.verifyGiven) {
-        return context.usage(line.command + " takes no --verify or --no-verify");
+    if (!shape.verify && (line.verifyGiven || line.backupRadio)) {
+        return context.usage(line.command +
+                             (line.backupRadio ? " takes no --backup-radio" : " takes no --verify or --no-verify"));
+    }
+    if (line.backupRadio && line.noBackup) {
+        return context.usage("--backup-radio and --no-backup contradict each other");
     }
     if (shape.port && !line.port) {
         return context.usage(line.command + " needs the radio's port: --port DEVICE");
     }
     if (!shape.port && line.port) {
         return context.usage(line.command + " takes no --port");
+    }
+    if (!shape.manyPorts && line.ports.size() > 1) {
+        return context.usage(line.command + " takes one --port");
     }
     if (!shape.port && line.trace) {
         return context.usage(line.command + " takes no --trace");

@@ -1,6 +1,10 @@
 #include "RadioLink.h"
 
-#include <chrono>
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
 
 #include "EmbeddedMachine.h"
 #include "SerialPort.h"
@@ -8,18 +12,33 @@
 
 namespace vm::cli {
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
+using Clock = PortRun::Clock;
 using posix::SerialPort;
 using posix::StopSignals;
 
-// The world of a link machine on the command line: a serial device, one deadline, and a
-// user who always answers Cancel.
-class PosixEvents : public LinkEvents {
+MachineMaker CloneTransfer(CloneDirection direction, const RadioImage& image, std::uint8_t modelCode) {
+    return [direction, image, modelCode](LinkEvents& events) {
+        return std::make_unique<CloneMachine>(direction, image, modelCode, events);
+    };
+}
+
+PortRun::PortRun(std::string path, bool modemLines, LinkTrace* trace)
+    : m_path(std::move(path)), m_modemLines(modemLines), m_trace(trace) {}
+
+PortRun::~PortRun() = default;
+
+Clock::duration PortRun::elapsed() const {
+    if (!m_opened) {
+        return {};
+    }
+    return m_closed.value_or(Clock::now()) - *m_opened;
+}
+
+// The world of the link machines of one port on the command line: the serial device, one
+// deadline, and a user who always answers Cancel. The loop feeds it received bytes and time.
+class PortDriver : public LinkEvents {
 public:
-    PosixEvents(SerialPort& port, std::ostream* progressOut, LinkTrace* trace)
-        : m_port(port), m_progressOut(progressOut), m_trace(trace) {}
+    explicit PortDriver(PortRun& run) : m_run(run) {}
 
     void send(std::span<const std::uint8_t> bytes) override {
         if (!m_broken && !m_port.write(bytes.data(), bytes.size())) {
@@ -29,135 +48,246 @@ public:
     void armTimeout(int milliseconds) override { m_deadline = Clock::now() + std::chrono::milliseconds(milliseconds); }
     void cancelTimeout() override { m_deadline.reset(); }
     void flushBuffers() override { m_port.flush(); }
+    void progress(int value, int maximum) override { m_run.progress(value, maximum); }
+    void askRetryOrCancel() override { m_asked = true; }
+    void finished(LinkOutcome outcome) override { m_outcome = outcome; }
+
+    bool active() const { return m_machine != nullptr; }
+    int fd() const { return m_port.fd(); }
+    std::optional<Clock::time_point> deadline() const { return m_deadline; }
+
+    // Opens the port and starts the first transfer; a port that cannot be opened ends here.
+    void open() {
+        m_run.m_opened = Clock::now();
+        const Result<bool> opened = m_port.open(m_run.path(), m_run.modemLines());
+        if (!opened) {
+            LinkResult result;
+            result.error = opened.error().message;
+            if (m_run.trace() != nullptr) {
+                m_run.trace()->note(m_run.path() + ": " + result.error);
+            }
+            m_run.m_closed = Clock::now();
+            (void)m_run.next(result);
+            return;
+        }
+        if (m_run.trace() != nullptr) {
+            m_run.trace()->note(m_run.path() + " opened");
+        }
+        begin(m_run.first());
+    }
+
+    // Hands the machine what happened outside it, then follows a finished transfer with the
+    // next one (or closes the port).
+    void settle(int signal) {
+        while (m_machine && m_outcome) {
+            endTransfer(signal);
+        }
+        if (!m_machine) {
+            return;
+        }
+        if (signal != 0 && !m_interrupted) {
+            m_interrupted = true;
+            m_machine->interrupt();
+        } else if (m_broken) {
+            m_machine->portLost();
+        } else if (m_asked) {
+            m_asked = false;
+            m_machine->cancel();
+        }
+        while (m_machine && m_outcome) {
+            endTransfer(signal);
+        }
+    }
+
+    // The port is readable (or reports an error): takes what arrived.
+    void readable() {
+        std::uint8_t buffer[512];
+        const long got = m_port.read(buffer, sizeof buffer, 0);
+        if (got < 0) {
+            m_broken = true;
+        } else if (got > 0) {
+            const std::span<const std::uint8_t> bytes(buffer, static_cast<std::size_t>(got));
+            if (m_run.trace() != nullptr) {
+                m_run.trace()->received(bytes, TracePhase(*m_machine));
+            }
+            m_machine->received(bytes);
+        }
+    }
+
+    // The time has come: an expired deadline is the machine's time-out.
+    void tick(Clock::time_point now) {
+        if (m_machine && !m_outcome && m_deadline && now >= *m_deadline) {
+            m_deadline.reset();
+            if (m_run.trace() != nullptr) {
+                m_run.trace()->note(TraceTimeout(*m_machine));
+            }
+            m_machine->timeout();
+        }
+    }
+
+private:
+    void begin(const MachineMaker& make) {
+        m_outcome.reset();
+        m_deadline.reset();
+        m_asked = false;
+        m_tracing.reset();
+        if (m_run.trace() != nullptr) {
+            m_tracing.emplace(*this, *m_run.trace());
+        }
+        m_machine = make(m_tracing ? static_cast<LinkEvents&>(*m_tracing) : *this);
+        if (m_tracing) {
+            m_tracing->setMachine(m_machine.get());
+        }
+        m_machine->start();
+    }
+
+    void endTransfer(int signal) {
+        if (!m_broken) {
+            m_port.drain();  // "END" or "E" must leave before the next transfer or the port closes
+        }
+        LinkResult result;
+        result.outcome = m_outcome;
+        result.signal = signal;
+        result.staged = m_machine->staged();
+        if (const auto* clone = dynamic_cast<const CloneMachine*>(m_machine.get())) {
+            result.identity = clone->identity();
+            result.partlyWritten = clone->radioPartlyWritten();
+        }
+        MachineMaker following = m_run.next(result);
+        if (following && signal == 0 && !m_broken) {
+            begin(following);
+            return;
+        }
+        m_tracing.reset();
+        m_machine.reset();
+        m_port.close();  // the line settings go back before the caller reports anything
+        m_run.m_closed = Clock::now();
+    }
+
+    PortRun& m_run;
+    SerialPort m_port;
+    std::unique_ptr<LinkMachine> m_machine;
+    std::optional<TracingEvents> m_tracing;
+    std::optional<Clock::time_point> m_deadline;
+    std::optional<LinkOutcome> m_outcome;
+    bool m_asked = false;
+    bool m_broken = false;
+    bool m_interrupted = false;
+};
+
+void RunPorts(std::span<PortRun* const> runs) {
+    const StopSignals signals;  // a stop signal ends every wait; every radio gets "E"
+    std::vector<std::unique_ptr<PortDriver>> drivers;
+    for (PortRun* run : runs) {
+        drivers.push_back(std::make_unique<PortDriver>(*run));
+        drivers.back()->open();
+    }
+    std::vector<pollfd> waiting;
+    std::vector<PortDriver*> polled;
+    while (true) {
+        const int signal = signals.caught();
+        waiting.clear();
+        polled.clear();
+        std::optional<Clock::time_point> soonest;
+        for (auto& driver : drivers) {
+            driver->settle(signal);
+            if (!driver->active()) {
+                continue;
+            }
+            waiting.push_back(pollfd{driver->fd(), POLLIN, 0});
+            polled.push_back(driver.get());
+            if (auto due = driver->deadline(); due && (!soonest || *due < *soonest)) {
+                soonest = due;
+            }
+        }
+        if (polled.empty()) {
+            break;
+        }
+        auto wait = std::chrono::milliseconds(1000);
+        if (soonest) {
+            wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*soonest - Clock::now()),
+                              std::chrono::milliseconds(0), wait);
+        }
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+        const timespec timeout{static_cast<time_t>(seconds.count()),
+                               static_cast<long>(std::chrono::nanoseconds(wait - seconds).count())};
+        const int ready = ::ppoll(waiting.data(), waiting.size(), &timeout, signals.waitMask());
+        if (ready < 0 && errno != EINTR) {
+            break;  // cannot happen with valid descriptors; never spin
+        }
+        for (std::size_t i = 0; ready > 0 && i < polled.size(); ++i) {
+            if (waiting[i].revents != 0) {
+                polled[i]->readable();
+            }
+        }
+        const Clock::time_point now = Clock::now();
+        for (PortDriver* driver : polled) {
+            driver->tick(now);
+        }
+    }
+}
+
+std::string ProgressBar(int percent, int width) {
+    const int filled = std::clamp(percent, 0, 100) * width / 100;
+    return "[" + std::string(static_cast<std::size_t>(filled), '#') +
+           std::string(static_cast<std::size_t>(width - filled), ' ') + "] " + std::to_string(percent) + "%";
+}
+
+namespace {
+
+// One transfer on one port, with a progress bar on a terminal.
+class SingleTransfer : public PortRun {
+public:
+    SingleTransfer(const std::string& path, bool modemLines, LinkTrace* trace, std::ostream* progressOut,
+                   MachineMaker make)
+        : PortRun(path, modemLines, trace), m_progressOut(progressOut), m_make(std::move(make)) {}
+
+    MachineMaker first() override { return m_make; }
+    MachineMaker next(const LinkResult& result) override {
+        m_result = result;
+        if (m_progressOut != nullptr && m_lastPercent >= 0) {
+            *m_progressOut << '\n';
+        }
+        return {};
+    }
     void progress(int value, int maximum) override {
         if (m_progressOut == nullptr || maximum <= 0) {
             return;
         }
         const int percent = value * 100 / maximum;
-        if (percent == m_lastPercent) {
-            return;
-        }
-        m_lastPercent = percent;
-        const int filled = percent * 40 / 100;
-        *m_progressOut << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-                       << std::string(static_cast<std::size_t>(40 - filled), ' ') << "] " << percent << "%"
-                       << std::flush;
-    }
-    void askRetryOrCancel() override { m_asked = true; }
-    void finished(LinkOutcome outcome) override { m_outcome = outcome; }
-
-    // Feeds the machine until it finishes: received bytes, time-outs, the Cancel answer, a
-    // port that stopped working and a stop signal.
-    template <class Machine>
-    void run(Machine& machine, const StopSignals& signals) {
-        std::uint8_t buffer[512];
-        while (!m_outcome) {
-            if (signals.caught() != 0) {
-                machine.interrupt();
-                continue;
-            }
-            if (m_broken) {
-                machine.portLost();
-                continue;
-            }
-            if (m_asked) {
-                m_asked = false;
-                machine.cancel();
-                continue;
-            }
-            int wait = 1000;
-            if (m_deadline) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*m_deadline - Clock::now());
-                wait = static_cast<int>(std::max<long long>(0, left.count()));
-            }
-            const long got = m_port.read(buffer, sizeof buffer, wait, signals.waitMask());
-            if (got < 0) {
-                m_broken = true;
-            } else if (got > 0) {
-                const std::span<const std::uint8_t> bytes(buffer, static_cast<std::size_t>(got));
-                if (m_trace != nullptr) {
-                    m_trace->received(bytes, TracePhase(machine));
-                }
-                machine.received(bytes);
-            } else if (m_deadline && Clock::now() >= *m_deadline) {
-                m_deadline.reset();
-                if (m_trace != nullptr) {
-                    m_trace->note(TraceTimeout(machine));
-                }
-                machine.timeout();
-            }
-        }
-        if (!m_broken) {
-            m_port.drain();  // "END" or "E" must leave before the port closes
-        }
-        if (m_progressOut != nullptr && m_lastPercent >= 0) {
-            *m_progressOut << '\n';
+        if (percent != m_lastPercent) {
+            m_lastPercent = percent;
+            *m_progressOut << '\r' << ProgressBar(percent, 40) << std::flush;
         }
     }
 
-    std::optional<LinkOutcome> outcome() const { return m_outcome; }
+    LinkResult m_result;
 
 private:
-    SerialPort& m_port;
     std::ostream* m_progressOut;
-    LinkTrace* m_trace;
-    std::optional<Clock::time_point> m_deadline;
-    std::optional<LinkOutcome> m_outcome;
-    bool m_asked = false;
-    bool m_broken = false;
+    MachineMaker m_make;
     int m_lastPercent = -1;
 };
 
-// Opens the port and runs a machine made for it to the end.
-template <class MakeMachine>
-LinkResult runOn(const std::string& path, bool modemLines, std::ostream* progress, LinkTrace* trace, MakeMachine make) {
-    LinkResult result;
-    SerialPort port;
-    Result<bool> opened = port.open(path, modemLines);
-    if (!opened) {
-        result.error = opened.error().message;
-        if (trace != nullptr) {
-            trace->note(path + ": " + result.error);
-        }
-        return result;
-    }
-    if (trace != nullptr) {
-        trace->note(path + " opened");
-    }
-    const StopSignals signals;  // a stop signal ends the wait for the port; the radio gets "E"
-    PosixEvents events(port, progress, trace);
-    std::optional<TracingEvents> tracing;
-    if (trace != nullptr) {
-        tracing.emplace(events, *trace);
-    }
-    auto machine = make(tracing ? static_cast<LinkEvents&>(*tracing) : events);
-    if (tracing) {
-        tracing->setMachine(&machine);
-    }
-    machine.start();
-    events.run(machine, signals);
-    port.close();  // the line settings go back before the caller reports anything
-    result.outcome = events.outcome();
-    result.signal = signals.caught();
-    result.staged = machine.staged();
-    if constexpr (requires { machine.identity(); }) {
-        result.identity = machine.identity();
-        result.partlyWritten = machine.radioPartlyWritten();
-    }
-    return result;
+LinkResult runOne(const std::string& path, bool modemLines, std::ostream* progress, LinkTrace* trace,
+                  MachineMaker make) {
+    SingleTransfer transfer(path, modemLines, trace, progress, std::move(make));
+    PortRun* runs[] = {&transfer};
+    RunPorts(runs);
+    return transfer.m_result;
 }
 
 }  // namespace
 
 LinkResult RunClone(CloneDirection direction, const RadioImage& image, std::uint8_t modelCode, const std::string& path,
                     std::ostream* progress, LinkTrace* trace) {
-    return runOn(path, true, progress, trace,
-                 [&](LinkEvents& events) { return CloneMachine(direction, image, modelCode, events); });
+    return runOne(path, true, progress, trace, CloneTransfer(direction, image, modelCode));
 }
 
 LinkResult RunEmbedded(const RadioImage& image, const std::string& path, LinkTrace* trace) {
     // The identification transfer leaves the modem lines as they are.
-    return runOn(path, false, nullptr, trace, [&](LinkEvents& events) { return EmbeddedMachine(image, events); });
+    return runOne(path, false, nullptr, trace,
+                  [image](LinkEvents& events) { return std::make_unique<EmbeddedMachine>(image, events); });
 }
 
 }  // namespace vm::cli

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 
 #include "CloneMachine.h"
@@ -21,6 +25,64 @@ struct LinkResult {
     int signal = 0;                      ///< SIGINT or SIGTERM when the transfer was interrupted
 };
 
+/** Makes the machine of one transfer, talking to the radio through `events`. */
+using MachineMaker = std::function<std::unique_ptr<LinkMachine>(LinkEvents& events)>;
+
+/** A maker of the clone transfer that reads or writes `image` (kept by the maker). */
+MachineMaker CloneTransfer(CloneDirection direction, const RadioImage& image, std::uint8_t modelCode);
+
+/**
+ * One port's part in a run: the transfers made one after another on that port while it stays
+ * open. A subclass says what comes first and what follows each result.
+ */
+class PortRun {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    /** `modemLines`: DTR and RTS are switched on. A trace, when given, records every byte. */
+    PortRun(std::string path, bool modemLines, LinkTrace* trace = nullptr);
+    virtual ~PortRun();
+    PortRun(const PortRun&) = delete;
+    PortRun& operator=(const PortRun&) = delete;
+
+    const std::string& path() const { return m_path; }
+    bool modemLines() const { return m_modemLines; }
+    LinkTrace* trace() const { return m_trace; }
+    /** From opening the port to closing it (so far, while it runs). */
+    Clock::duration elapsed() const;
+
+    /** The first transfer, made once the port is open. */
+    virtual MachineMaker first() = 0;
+    /**
+     * A transfer ended, or the port could not be opened (`result.outcome` empty). Gives the
+     * next transfer on the port, or nothing to close it. After a stop signal nothing more is
+     * started, whatever this gives.
+     */
+    virtual MachineMaker next(const LinkResult& result) = 0;
+    /** Progress of the current transfer: value of maximum. */
+    virtual void progress(int value, int maximum) {
+        (void)value;
+        (void)maximum;
+    }
+
+private:
+    friend class PortDriver;
+
+    std::string m_path;
+    bool m_modemLines;
+    LinkTrace* m_trace;
+    std::optional<Clock::time_point> m_opened;
+    std::optional<Clock::time_point> m_closed;
+};
+
+/**
+ * Runs the transfers of every port at the same time, in one poll loop, until all are done;
+ * a port that fails never holds up the others. SIGINT and SIGTERM end every transfer at once,
+ * each radio told to leave programming mode ("E"); each result then carries the signal. The
+ * line settings of every device are put back before this returns.
+ */
+void RunPorts(std::span<PortRun* const> runs);
+
 /**
  * Reads or writes the whole image through the device at path. There is nobody to ask
  * "Retry or Cancel?": after the automatic retries the transfer is cancelled. A progress bar
@@ -33,5 +95,8 @@ LinkResult RunClone(CloneDirection direction, const RadioImage& image, std::uint
 
 /** Reads the identification rows 1-15 through the device at path. */
 LinkResult RunEmbedded(const RadioImage& image, const std::string& path, LinkTrace* trace = nullptr);
+
+/** A progress bar of `width` cells for a percentage: "[#####     ] 50%". */
+std::string ProgressBar(int percent, int width);
 
 }  // namespace vm::cli

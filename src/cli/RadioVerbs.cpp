@@ -1,14 +1,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <set>
+#include <sstream>
 
 #include "AdoptRead.h"
 #include "AppState.h"
 #include "Cli.h"
+#include "CloneFrames.h"
 #include "CloneVerify.h"
 #include "ImageFile.h"
 #include "RadioInfo.h"
@@ -22,145 +28,583 @@ namespace {
 
 using posix::AtomicFile;
 
-enum class Transfer { Read, Write, Ident };
+const std::string kInterrupted = "interrupted; the radio was told to leave programming mode";
+const std::string kNoAnswer = "the radio does not answer";
 
-// Reads the radio back after a completed write and compares what the write sent.
-int verify(VerbContext& context, const CommandLine& line, const RadioImage& sent, std::ostream* progress,
-           LinkTrace* trace) {
-    std::ostream& err = context.err();
-    if (trace != nullptr) {
-        trace->note("verification: reading the radio back");
+// How a port's transfers show their progress: a bar per transfer with one port, a line per
+// port kept up to date with several.
+class ProgressView {
+public:
+    virtual ~ProgressView() = default;
+    /** Port `index` starts a transfer: `what` it does ("writing"). */
+    virtual void begin(std::size_t index, const std::string& what) = 0;
+    virtual void progress(std::size_t index, int percent) = 0;
+    /** The transfer ended; `result` is final when the port is done. */
+    virtual void end(std::size_t index, const std::string& result) = 0;
+};
+
+// One bar on one line, redrawn in place and ended when the transfer ends.
+class ProgressBarView : public ProgressView {
+public:
+    explicit ProgressBarView(std::ostream& out) : m_out(out) {}
+    void begin(std::size_t, const std::string&) override { m_percent = -1; }
+    void progress(std::size_t, int percent) override {
+        if (percent != m_percent) {
+            m_percent = percent;
+            m_out << '\r' << ProgressBar(percent, 40) << std::flush;
+        }
     }
-    const LinkResult result =
-        RunClone(CloneDirection::Read, sent, sent.byte(AppState::kModelCodeAddress), *line.port, progress, trace);
-    if (result.signal != 0) {
-        err << "vmprog-cli: interrupted; the radio was told to leave programming mode\n";
-        return 128 + result.signal;
+    void end(std::size_t, const std::string&) override {
+        if (m_percent >= 0) {
+            m_out << '\n';
+        }
+        m_percent = -1;
     }
-    if (result.outcome != LinkOutcome::ReadCompleted) {
-        const std::string why = !result.outcome                           ? result.error
-                                : result.outcome == LinkOutcome::PortLost ? Text(TextId::ConnectionLost, English)
-                                                                          : "the radio does not answer";
-        err << "vmprog-cli: verification read failed: " << why << "; the write itself completed\n";
-        return kExitNotVerified;
+
+private:
+    std::ostream& m_out;
+    int m_percent = -1;
+};
+
+// One line per port under each other, redrawn together (the cursor moves back up over them).
+class ProgressBoard : public ProgressView {
+public:
+    ProgressBoard(std::ostream& out, const std::vector<std::string>& ports) : m_out(out) {
+        std::size_t width = 0;
+        for (const std::string& port : ports) {
+            width = std::max(width, port.size());
+        }
+        for (const std::string& port : ports) {
+            m_lines.push_back(Line{port + std::string(width - port.size() + 2, ' '), -1, "waiting"});
+        }
+        draw(false);
     }
-    const std::vector<std::size_t> blocks = DifferingBlocks(sent, result.staged);
-    if (!blocks.empty()) {
-        err << "vmprog-cli: verification failed: the radio differs in " << blocks.size()
-            << (blocks.size() == 1 ? " block: " : " blocks: ") << BlockList(blocks, "...") << '\n';
-        return kExitNotVerified;
+    void begin(std::size_t index, const std::string& what) override {
+        m_lines[index].percent = 0;
+        m_lines[index].state = what;
+        draw(true);
     }
-    context.out() << "Verified: the radio holds the image.\n";
-    return kExitOk;
+    void progress(std::size_t index, int percent) override {
+        if (percent != m_lines[index].percent) {
+            m_lines[index].percent = percent;
+            draw(true);
+        }
+    }
+    void end(std::size_t index, const std::string& result) override {
+        m_lines[index].state = result;
+        draw(true);
+    }
+
+private:
+    struct Line {
+        std::string label;
+        int percent;
+        std::string state;
+    };
+
+    void draw(bool over) {
+        if (over) {
+            m_out << "\033[" << m_lines.size() << 'A';
+        }
+        for (const Line& line : m_lines) {
+            m_out << "\r\033[K" << line.label << ProgressBar(std::max(line.percent, 0), 30) << "  " << line.state
+                  << '\n';
+        }
+        m_out << std::flush;
+    }
+
+    std::ostream& m_out;
+    std::vector<Line> m_lines;
+};
+
+// What one port's transfers come to, for the exit status and the summary table.
+struct PortOutcome {
+    int status = kExitOk;
+    std::string summary;
+};
+
+// A port's transfers as a verb runs them: its messages (straight to the verb's streams with one
+// port, kept for after the run with several), its progress and its outcome.
+class VerbRun : public PortRun {
+public:
+    VerbRun(const std::string& port, LinkTrace* trace, VerbContext& messages, ProgressView* view, std::size_t index)
+        : PortRun(port, true, trace), m_messages(messages), m_view(view), m_index(index) {}
+
+    const PortOutcome& outcome() const { return m_outcome; }
+
+    void progress(int value, int maximum) override {
+        if (m_view != nullptr && maximum > 0) {
+            m_view->progress(m_index, value * 100 / maximum);
+        }
+    }
+
+protected:
+    // The next transfer, as the progress shows it.
+    MachineMaker transfer(const std::string& what, MachineMaker make) {
+        if (m_view != nullptr) {
+            m_view->begin(m_index, what);
+        }
+        return make;
+    }
+    void endProgress(const std::string& result = {}) {
+        if (m_view != nullptr) {
+            m_view->end(m_index, result);
+        }
+    }
+    // The port is done.
+    MachineMaker done(int status, std::string summary) {
+        m_outcome = {status, std::move(summary)};
+        endProgress(m_outcome.summary);
+        return {};
+    }
+    // Reports a transfer that did not complete and makes it the port's outcome; false when it
+    // completed. `task` names the transfer when it is not the port's main one.
+    bool failed(const LinkResult& result, const std::string& task = {}) {
+        std::ostream& err = m_messages.err();
+        const std::string lead = task.empty() ? "vmprog-cli: " : "vmprog-cli: " + task + " failed: ";
+        const std::string before = task.empty() ? std::string() : task + ": ";
+        if (!result.outcome) {
+            err << lead << result.error << '\n';
+            done(kExitNoRadio, "cannot open the port");
+            return true;
+        }
+        if (result.signal != 0) {
+            err << "vmprog-cli: " << kInterrupted << '\n';
+            done(128 + result.signal, "interrupted");  // as a shell reports a program ended by the signal
+            return true;
+        }
+        switch (*result.outcome) {
+            case LinkOutcome::PortLost:
+                err << lead << path() << ": " << Text(TextId::ConnectionLost, English) << '\n';
+                done(kExitNoRadio, before + "the connection was lost");
+                return true;
+            case LinkOutcome::Cancelled:
+                err << lead << path() << ": " << kNoAnswer << " (check the connection)\n";
+                done(kExitNoRadio, before + kNoAnswer);
+                return true;
+            case LinkOutcome::IdentityMismatch: wrongBand(); return true;
+            case LinkOutcome::ReadCompleted:
+            case LinkOutcome::WriteCompleted: return false;
+        }
+        return false;
+    }
+    void wrongBand() {
+        m_messages.err() << Text(TextId::FrequencyBandWrong, English) << '\n';
+        done(kExitWrongBand, "another band: nothing written");
+    }
+
+    VerbContext& m_messages;
+
+private:
+    ProgressView* m_view;
+    std::size_t m_index;
+    PortOutcome m_outcome;
+};
+
+// A write of the image into the radio on one port: first a read of the radio kept as a backup
+// when asked, then the write, then the read back that checks it unless told not to.
+class WriteRun : public VerbRun {
+public:
+    WriteRun(const std::string& port, LinkTrace* trace, VerbContext& messages, ProgressView* view, std::size_t index,
+             const RadioImage& image, const CommandLine& line)
+        : VerbRun(port, trace, messages, view, index), m_image(image), m_line(line) {}
+
+    /** Some of the image went to the radio. */
+    bool reachedRadio() const { return m_reached; }
+
+    MachineMaker first() override { return m_line.backupRadio ? backupRead() : write(); }
+
+    MachineMaker next(const LinkResult& result) override {
+        endProgress();
+        switch (m_stage) {
+            case Stage::Backup: return backedUp(result);
+            case Stage::Write: return written(result);
+            case Stage::Verify: return verified(result);
+        }
+        return {};
+    }
+
+private:
+    enum class Stage { Backup, Write, Verify };
+
+    std::uint8_t modelCode() const { return m_image.byte(AppState::kModelCodeAddress); }
+
+    MachineMaker backupRead() {
+        m_stage = Stage::Backup;
+        if (trace() != nullptr) {
+            trace()->note("backup: reading the radio before writing");
+        }
+        return transfer("reading (backup)", CloneTransfer(CloneDirection::Read, m_image, modelCode()));
+    }
+    MachineMaker write() {
+        m_stage = Stage::Write;
+        return transfer("writing", CloneTransfer(CloneDirection::Write, m_image, modelCode()));
+    }
+
+    MachineMaker backedUp(const LinkResult& result) {
+        if (failed(result, "backup read")) {
+            return {};
+        }
+        AppState adopted;
+        AdoptRead(adopted, result.staged, result.identity);
+        TakeBackup(m_messages, adopted.image(), posix::BackupKind::Read);
+        if (!IdentityAccepted(result.identity, modelCode())) {
+            wrongBand();  // known now: the write's own check would only cost another handshake
+            return {};
+        }
+        return write();
+    }
+
+    MachineMaker written(const LinkResult& result) {
+        m_reached = result.partlyWritten || result.outcome == LinkOutcome::WriteCompleted;
+        const bool failure = failed(result);
+        if (result.partlyWritten) {
+            m_messages.err() << "vmprog-cli: " << Text(TextId::WriteIncomplete, English) << '\n';
+        }
+        if (failure) {
+            if (result.partlyWritten) {
+                done(outcome().status, "partly written; " + outcome().summary);
+            }
+            return {};
+        }
+        m_messages.out() << Text(TextId::WritingCompleted, English) << '\n';
+        if (m_line.noVerify) {
+            return done(kExitOk, "written");
+        }
+        m_stage = Stage::Verify;
+        if (trace() != nullptr) {
+            trace()->note("verification: reading the radio back");
+        }
+        return transfer("verifying", CloneTransfer(CloneDirection::Read, m_image, modelCode()));
+    }
+
+    // Compares the radio read back with the bytes the write sent.
+    MachineMaker verified(const LinkResult& result) {
+        std::ostream& err = m_messages.err();
+        if (result.signal != 0) {
+            failed(result);
+            return {};
+        }
+        if (result.outcome != LinkOutcome::ReadCompleted) {
+            const std::string why = !result.outcome                           ? result.error
+                                    : result.outcome == LinkOutcome::PortLost ? Text(TextId::ConnectionLost, English)
+                                                                              : kNoAnswer;
+            err << "vmprog-cli: verification read failed: " << why << "; the write itself completed\n";
+            return done(kExitNotVerified, "written; the read back failed");
+        }
+        const std::vector<std::size_t> blocks = DifferingBlocks(m_image, result.staged);
+        if (!blocks.empty()) {
+            const std::string count = std::to_string(blocks.size()) + (blocks.size() == 1 ? " block" : " blocks");
+            err << "vmprog-cli: verification failed: the radio differs in " << count << ": " << BlockList(blocks, "...")
+                << '\n';
+            return done(kExitNotVerified, "written; the radio differs in " + count);
+        }
+        m_messages.out() << "Verified: the radio holds the image.\n";
+        return done(kExitOk, "written and verified");
+    }
+
+    const RadioImage& m_image;
+    const CommandLine& m_line;
+    Stage m_stage = Stage::Write;
+    bool m_reached = false;
+};
+
+// A read of the radio on one port into an image file (or standard output), with its backup.
+class ReadRun : public VerbRun {
+public:
+    ReadRun(const std::string& port, LinkTrace* trace, VerbContext& messages, ProgressView* view, std::size_t index,
+            std::string output, std::optional<AtomicFile> file, bool backup)
+        : VerbRun(port, trace, messages, view, index),
+          m_output(std::move(output)),
+          m_file(std::move(file)),
+          m_backup(backup) {}
+
+    MachineMaker first() override { return transfer("reading", CloneTransfer(CloneDirection::Read, RadioImage{}, 0)); }
+
+    MachineMaker next(const LinkResult& result) override {
+        endProgress();
+        if (failed(result)) {
+            return {};
+        }
+        AppState adopted;
+        AdoptRead(adopted, result.staged, result.identity);  // as the program adopts it
+        if (m_backup) {
+            TakeBackup(m_messages, adopted.image(), posix::BackupKind::Read);
+        }
+        const Bytes file = EncodeImageFile(adopted.image());
+        const int status = m_file ? m_messages.commit(*m_file, file) : m_messages.write(m_output, file);
+        if (status != kExitOk) {
+            return done(status, "read, but the file could not be written");
+        }
+        // the image itself may be on standard output: the report must not mix into it
+        (m_file ? m_messages.out() : m_messages.err()) << Text(TextId::ReadingCompleted, English) << '\n';
+        return done(kExitOk, "read into " + m_output);
+    }
+
+private:
+    std::string m_output;
+    std::optional<AtomicFile> m_file;
+    bool m_backup;
+};
+
+// The trace file given with --trace: the exchange of one port as it happens, those of several
+// ports one after another once all are done.
+class TraceFile {
+public:
+    Result<bool> open(const std::string& path, std::size_t ports) {
+        m_file.open(path, std::ios::out | std::ios::trunc);
+        if (!m_file) {
+            return Error{"cannot write the trace file " + path + ": " + std::strerror(errno)};
+        }
+        for (std::size_t i = 0; i < ports; ++i) {
+            m_parts.push_back(std::make_unique<std::ostringstream>());
+            m_traces.push_back(
+                std::make_unique<LinkTrace>(ports == 1 ? static_cast<std::ostream&>(m_file) : *m_parts.back()));
+        }
+        return true;
+    }
+    LinkTrace* trace(std::size_t index) { return index < m_traces.size() ? m_traces[index].get() : nullptr; }
+    void close(const std::vector<std::string>& ports) {
+        if (m_traces.size() > 1) {
+            for (std::size_t i = 0; i < ports.size(); ++i) {
+                m_file << "\n== " << ports[i] << " ==\n" << m_parts[i]->str();
+            }
+        }
+        m_file.close();
+    }
+
+private:
+    std::ofstream m_file;
+    std::vector<std::unique_ptr<std::ostringstream>> m_parts;
+    std::vector<std::unique_ptr<LinkTrace>> m_traces;
+};
+
+// A device path as a file name: its last part, anything but letters, digits, '.', '-' and '_'
+// made '_'.
+std::string portFileName(const std::string& port) {
+    std::string name = std::filesystem::path(port).filename().string();
+    for (char& c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '-' || c == '_';
+        c = plain ? c : '_';
+    }
+    if (name.empty() || name == "." || name == "..") {
+        name = "port";
+    }
+    return name + ".tw";
 }
 
-// A transfer with the radio through the clone cable.
-int radio(VerbContext& context, const CommandLine& line, Transfer transfer) {
-    const bool read = transfer == Transfer::Read;
-    const bool ident = transfer == Transfer::Ident;
-    std::ostream& out = context.out();
-    std::ostream& err = context.err();
-    std::optional<AtomicFile> output;
-    if (read && !VerbContext::isStandardOutput(*line.output)) {
-        // Made before the half-minute transfer so that an output that cannot be written
-        // is reported at once; it replaces the target only when the image is complete.
-        Result<AtomicFile> created = AtomicFile::Create(*line.output);
-        if (!created) {
-            return context.failure(created.error().message);
+std::string seconds(PortRun::Clock::duration elapsed) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(elapsed).count());
+    return text;
+}
+
+// The exit status of a run of several ports: 0 when all succeeded; the status every failed
+// port shares; else 1. An interruption wins.
+int combinedStatus(const std::vector<int>& statuses) {
+    std::set<int> failures;
+    for (int status : statuses) {
+        if (status > 128) {
+            return status;
         }
-        output.emplace(std::move(created).value());
+        if (status != kExitOk) {
+            failures.insert(status);
+        }
+    }
+    if (failures.empty()) {
+        return kExitOk;
+    }
+    return failures.size() == 1 ? *failures.begin() : kExitFailure;
+}
+
+// Reads or writes through every port given, all at once.
+int transfer(VerbContext& context, const CommandLine& line, bool read) {
+    const std::vector<std::string>& ports = line.ports;
+    const bool several = ports.size() > 1;
+    std::ostream& err = context.err();
+    std::set<std::string> seen;
+    for (const std::string& port : ports) {
+        if (!seen.insert(port).second) {
+            return context.usage("the port " + port + " is given twice");
+        }
+    }
+    // Each read has its file made before the half-minute transfer, so that an output that
+    // cannot be written is reported at once; it replaces the target only when the image is
+    // complete.
+    std::vector<std::string> outputs;
+    std::vector<std::optional<AtomicFile>> files;
+    if (read) {
+        if (several) {
+            if (VerbContext::isStandardOutput(*line.output)) {
+                return context.usage("several ports are read into a folder: -o FOLDER");
+            }
+            std::set<std::string> names;
+            for (const std::string& port : ports) {
+                if (!names.insert(portFileName(port)).second) {
+                    return context.usage("two ports would be read into the same file " + portFileName(port));
+                }
+                outputs.push_back((std::filesystem::path(*line.output) / portFileName(port)).string());
+            }
+            std::error_code error;
+            std::filesystem::create_directories(*line.output, error);
+            if (!std::filesystem::is_directory(*line.output)) {
+                return context.failure(*line.output + ": cannot make the folder" +
+                                       (error ? ": " + error.message() : std::string()));
+            }
+        } else {
+            outputs.push_back(*line.output);
+        }
+        for (const std::string& output : outputs) {
+            files.emplace_back();
+            if (!VerbContext::isStandardOutput(output)) {
+                Result<AtomicFile> created = AtomicFile::Create(output);
+                if (!created) {
+                    return context.failure(created.error().message);
+                }
+                files.back().emplace(std::move(created).value());
+            }
+        }
     }
     RadioImage image;
-    if (transfer == Transfer::Write) {
+    if (!read) {
         auto loaded = context.readImageFile(line.inputs.front());
         if (auto* status = std::get_if<int>(&loaded)) {
             return *status;
         }
         image = std::get<RadioImage>(loaded);
     }
-    std::ostream* progress = ::isatty(STDERR_FILENO) && &err == &std::cerr ? &err : nullptr;
-    std::ofstream traceFile;
-    std::optional<LinkTrace> trace;
+    TraceFile traces;
     if (line.trace) {
-        traceFile.open(*line.trace, std::ios::out | std::ios::trunc);
-        if (!traceFile) {
-            return context.failure("cannot write the trace file " + *line.trace + ": " + std::strerror(errno));
+        if (Result<bool> opened = traces.open(*line.trace, ports.size()); !opened) {
+            return context.failure(opened.error().message);
         }
-        trace.emplace(traceFile);
     }
-    LinkTrace* tracing = trace ? &*trace : nullptr;
-    const bool verifying = transfer == Transfer::Write && !line.noVerify;
-    if (verifying && progress != nullptr) {
+    const bool terminal = ::isatty(STDERR_FILENO) && &err == &std::cerr;
+    if (!read && !line.noVerify && terminal) {
         err << "vmprog-cli: verification adds about " << CloneReadSeconds() << " s\n";
     }
-    const LinkResult result = ident ? RunEmbedded(image, *line.port, tracing)
-                                    : RunClone(read ? CloneDirection::Read : CloneDirection::Write, image,
-                                               image.byte(AppState::kModelCodeAddress), *line.port, progress, tracing);
+    if (!read && line.backupRadio && terminal) {
+        err << "vmprog-cli: the backup read adds about " << CloneReadSeconds() << " s\n";
+    }
+    std::unique_ptr<ProgressView> view;
+    if (terminal) {
+        view = several ? std::unique_ptr<ProgressView>(std::make_unique<ProgressBoard>(err, ports))
+                       : std::make_unique<ProgressBarView>(err);
+    }
+    // With several ports each keeps its messages until the end, where they are shown by port.
+    std::vector<std::unique_ptr<std::ostringstream>> buffers;
+    std::vector<std::unique_ptr<VerbContext>> contexts;
+    std::vector<std::unique_ptr<VerbRun>> runs;
+    std::vector<PortRun*> started;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        VerbContext* messages = &context;
+        if (several) {
+            buffers.push_back(std::make_unique<std::ostringstream>());
+            contexts.push_back(std::make_unique<VerbContext>(*buffers.back(), *buffers.back()));
+            messages = contexts.back().get();
+        }
+        if (read) {
+            runs.push_back(std::make_unique<ReadRun>(ports[i], traces.trace(i), *messages, view.get(), i, outputs[i],
+                                                     std::move(files[i]), !line.noBackup));
+        } else {
+            runs.push_back(
+                std::make_unique<WriteRun>(ports[i], traces.trace(i), *messages, view.get(), i, image, line));
+        }
+        started.push_back(runs.back().get());
+    }
+    RunPorts(started);
+    traces.close(ports);
+
+    bool reached = false;
+    std::vector<int> statuses;
+    for (const auto& run : runs) {
+        statuses.push_back(run->outcome().status);
+        if (const auto* write = dynamic_cast<const WriteRun*>(run.get())) {
+            reached = reached || write->reachedRadio();
+        }
+    }
+    // What the radios were given, kept once any of it reached a radio.
+    if (reached && !line.noBackup) {
+        TakeBackup(context, image, posix::BackupKind::Write);
+    }
+    if (!several) {
+        return statuses.front();
+    }
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        std::istringstream messages(buffers[i]->str());
+        for (std::string message; std::getline(messages, message);) {
+            // "vmprog-cli: PORT: " once, whether or not the message named the port already
+            for (const std::string& lead : {std::string("vmprog-cli: "), ports[i] + ": "}) {
+                if (message.rfind(lead, 0) == 0) {
+                    message.erase(0, lead.size());
+                }
+            }
+            err << "vmprog-cli: " << ports[i] << ": " << message << '\n';
+        }
+    }
+    std::size_t width = 4;
+    for (const std::string& port : ports) {
+        width = std::max(width, port.size());
+    }
+    std::ostream& out = context.out();
+    out << "Port" << std::string(width - 2, ' ') << "Time      Result\n";
+    std::size_t succeeded = 0;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        std::string time = seconds(runs[i]->elapsed());
+        time.resize(std::max<std::size_t>(time.size() + 2, 10), ' ');
+        out << ports[i] << std::string(width - ports[i].size() + 2, ' ') << time << runs[i]->outcome().summary << '\n';
+        succeeded += statuses[i] == kExitOk ? 1 : 0;
+    }
+    out << succeeded << " of " << ports.size() << " radios " << (read ? "read" : "written") << '\n';
+    return combinedStatus(statuses);
+}
+
+// Reads the identification rows through the port.
+int ident(VerbContext& context, const CommandLine& line) {
+    std::ostream& out = context.out();
+    std::ostream& err = context.err();
+    TraceFile traces;
+    if (line.trace) {
+        if (Result<bool> opened = traces.open(*line.trace, 1); !opened) {
+            return context.failure(opened.error().message);
+        }
+    }
+    const LinkResult result = RunEmbedded(RadioImage{}, *line.port, traces.trace(0));
+    traces.close({*line.port});
     if (!result.outcome) {
         err << "vmprog-cli: " << result.error << '\n';
         return kExitNoRadio;
     }
     if (result.signal != 0) {
-        err << "vmprog-cli: interrupted; the radio was told to leave programming mode\n";
-    } else if (result.outcome == LinkOutcome::PortLost) {
-        err << "vmprog-cli: " << *line.port << ": " << Text(TextId::ConnectionLost, English) << '\n';
-    } else if (result.outcome == LinkOutcome::Cancelled) {
-        err << "vmprog-cli: " << *line.port << ": the radio does not answer (check the connection)\n";
+        err << "vmprog-cli: " << kInterrupted << '\n';
+        return 128 + result.signal;
     }
-    if (result.partlyWritten) {
-        err << "vmprog-cli: " << Text(TextId::WriteIncomplete, English) << '\n';
+    if (result.outcome != LinkOutcome::ReadCompleted) {
+        err << "vmprog-cli: " << *line.port << ": "
+            << (result.outcome == LinkOutcome::PortLost ? Text(TextId::ConnectionLost, English)
+                                                        : kNoAnswer + " (check the connection)")
+            << '\n';
+        return kExitNoRadio;
     }
-    // What the radio was given, kept once any of it reached the radio.
-    if (transfer == Transfer::Write && !line.noBackup &&
-        (result.partlyWritten || result.outcome == LinkOutcome::WriteCompleted)) {
-        TakeBackup(context, image, posix::BackupKind::Write);
-    }
-    if (result.signal != 0) {
-        return 128 + result.signal;  // as a shell reports a program ended by the signal
-    }
-    switch (*result.outcome) {
-        case LinkOutcome::Cancelled:
-        case LinkOutcome::PortLost: return kExitNoRadio;
-        case LinkOutcome::IdentityMismatch:
-            err << Text(TextId::FrequencyBandWrong, English) << '\n';
-            return kExitWrongBand;
-        case LinkOutcome::WriteCompleted:
-            out << Text(TextId::WritingCompleted, English) << '\n';
-            return verifying ? verify(context, line, image, progress, tracing) : kExitOk;
-        case LinkOutcome::ReadCompleted: break;
-    }
-    if (ident) {
-        for (const auto& [label, value] : RadioInformation(result.staged, English)) {
-            std::string shown;
-            for (char c : std::string(value)) {
-                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') {
-                    shown += c;  // an undated radio holds NUL bytes: a terminal shows nothing
-                }
+    for (const auto& [label, value] : RadioInformation(result.staged, English)) {
+        std::string shown;
+        for (char c : std::string(value)) {
+            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') {
+                shown += c;  // an undated radio holds NUL bytes: a terminal shows nothing
             }
-            out << label << ": " << shown << '\n';
         }
-        return kExitOk;
+        out << label << ": " << shown << '\n';
     }
-    AppState adopted;
-    AdoptRead(adopted, result.staged, result.identity);  // as the program adopts it
-    if (!line.noBackup) {
-        TakeBackup(context, adopted.image(), posix::BackupKind::Read);
-    }
-    const Bytes file = EncodeImageFile(adopted.image());
-    const int status = output ? context.commit(*output, file) : context.write(*line.output, file);
-    if (status == kExitOk) {
-        // the image itself may be on standard output: the report must not mix into it
-        (output ? out : err) << Text(TextId::ReadingCompleted, English) << '\n';
-    }
-    return status;
+    return kExitOk;
 }
 
 }  // namespace
 
-int runRead(VerbContext& context, const CommandLine& line) { return radio(context, line, Transfer::Read); }
+int runRead(VerbContext& context, const CommandLine& line) { return transfer(context, line, true); }
 
-int runWrite(VerbContext& context, const CommandLine& line) { return radio(context, line, Transfer::Write); }
+int runWrite(VerbContext& context, const CommandLine& line) { return transfer(context, line, false); }
 
-int runIdent(VerbContext& context, const CommandLine& line) { return radio(context, line, Transfer::Ident); }
+int runIdent(VerbContext& context, const CommandLine& line) { return ident(context, line); }
 
 }  // namespace vm::cli

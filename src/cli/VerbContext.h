@@ -19,12 +19,14 @@ struct CommandLine {
     std::vector<std::string> inputs;
     std::optional<std::string> output;
     std::optional<std::uint8_t> model;
-    std::optional<std::string> port;
+    std::optional<std::string> port;   ///< the first --port
+    std::vector<std::string> ports;    ///< every --port, in order (read and write take several)
     bool skipBad = false;              ///< --skip-bad: import-csv takes the good rows of a list with bad ones
     bool noBackup = false;             ///< --no-backup: read and write keep no backup of the image
     std::optional<std::string> trace;  ///< --trace FILE: a readable record of the exchange with the radio
     bool noVerify = false;             ///< --no-verify: write does not read the radio back to compare
     bool verifyGiven = false;          ///< --verify or --no-verify was given (only write takes them)
+    bool backupRadio = false;          ///< --backup-radio: write reads the radio first and keeps that as a backup
 };
 
 /** What every verb works with: the output streams and the usual ways to end or to write. */

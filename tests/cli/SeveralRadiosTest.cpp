@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "AppState.h"
+#include "CliFixture.h"
+#include "ImageBytes.h"
+#include "ImageFile.h"
+#include "PseudoTerminal.h"
+#include "SimProcess.h"
+
+namespace vm::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readBytes;
+using test::writeBytes;
+using vm::test::SimProcess;
+
+// Several radios, each on its own simulated cable, all talked to in one run.
+class SeveralRadios : public test::CliFixture {
+protected:
+    static Bytes raw(const RadioImage& image) { return Bytes(image.bytes().begin(), image.bytes().end()); }
+
+    // The line of the summary table that names the port.
+    std::string summaryLine(const std::string& port) const {
+        std::istringstream lines(m_out.str());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind(port + " ", 0) == 0) {
+                return line;
+            }
+        }
+        return {};
+    }
+
+    std::map<std::string, int> backupsByOperation() const {
+        std::map<std::string, int> count;
+        if (fs::exists(backupsFolder())) {
+            for (const auto& entry : fs::directory_iterator(backupsFolder())) {
+                const std::string name = entry.path().stem().string();
+                ++count[name.substr(name.rfind('_') + 1)];
+            }
+        }
+        return count;
+    }
+};
+
+// The same file goes into every radio that can take it; a radio of another band and one that
+// never answers fail on their own, reported by port, and do not hold up the others.
+TEST_F(SeveralRadios, WriteGoesIntoEveryRadioThatCanTakeItAndReportsEachPort) {
+    const RadioImage image = vm::test::RandomImage(21, 0x31);
+    writeBytes(path("fleet.tw"), EncodeImageFile(image));
+    const RadioImage vhf = DefaultImage(3, kDefaultPowerOnPassword);
+    SimProcess first(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31", "--save", path("first.bin")});
+    SimProcess second(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31", "--save", path("second.bin")});
+    SimProcess otherBand(VMPROG_SIM_PATH, {"--no-pacing", "--model", "3", "--save", path("vhf.bin")});
+    Result<posix::PseudoTerminal> silent = posix::PseudoTerminal::Open();  // nobody on the other end
+    ASSERT_TRUE(silent);
+    const std::vector<std::string> ports = {first.device(), otherBand.device(), silent.value().path(),
+                                            second.device()};
+
+    std::vector<std::string> args = {"write", path("fleet.tw"), "--trace", path("trace.txt")};
+    for (const std::string& port : ports) {
+        args.insert(args.end(), {"--port", port});
+    }
+    EXPECT_EQ(run(args), kExitFailure) << m_err.str();  // two ports failed, each its own way
+
+    EXPECT_NE(summaryLine(first.device()).find("written and verified"), std::string::npos) << m_out.str();
+    EXPECT_NE(summaryLine(second.device()).find("written and verified"), std::string::npos) << m_out.str();
+    EXPECT_NE(summaryLine(otherBand.device()).find("another band: nothing written"), std::string::npos)
+        << m_out.str();
+    EXPECT_NE(summaryLine(silent.value().path()).find("the radio does not answer"), std::string::npos)
+        << m_out.str();
+    EXPECT_NE(m_out.str().find("2 of 4 radios written"), std::string::npos) << m_out.str();
+    // the messages of each port come after the run, each line led by its port
+    EXPECT_NE(m_err.str().find("vmprog-cli: " + otherBand.device() + ": Frequencys is wrong!\n"), std::string::npos)
+        << m_err.str();
+    EXPECT_NE(m_err.str().find("vmprog-cli: " + silent.value().path() + ": the radio does not answer"),
+              std::string::npos)
+        << m_err.str();
+
+    // one backup of the image the radios were given
+    EXPECT_EQ(backupsByOperation(), (std::map<std::string, int>{{"write", 1}}));
+
+    first.stop();
+    second.stop();
+    otherBand.stop();
+    for (const char* name : {"first.bin", "second.bin"}) {
+        const Bytes after = readBytes(path(name));
+        ASSERT_EQ(after.size(), kImageSize) << name;
+        for (std::size_t a = 0x0100; a < kImageSize; ++a) {
+            ASSERT_EQ(after[a], image.byte(a)) << name << " at " << std::hex << a;
+        }
+    }
+    EXPECT_EQ(readBytes(path("vhf.bin")), raw(vhf));
+
+    // the trace holds one part per port
+    std::ifstream traceFile(path("trace.txt"));
+    const std::string trace((std::istreambuf_iterator<char>(traceFile)), {});
+    for (const std::string& port : ports) {
+        EXPECT_NE(trace.find("== " + port + " ==\n"), std::string::npos) << port;
+    }
+    EXPECT_NE(trace.find("PROGRAM"), std::string::npos);
+}
+
+// A single failure gives the status a single transfer would; a dropped frame fails the check.
+TEST_F(SeveralRadios, ExitStatusIsTheSharedFailureOfTheFailedPorts) {
+    const RadioImage image = vm::test::RandomImage(22, 0x31);
+    writeBytes(path("fleet.tw"), EncodeImageFile(image));
+    SimProcess good(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31"});
+    SimProcess dropping(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31", "--ignore-write", "9"});
+    EXPECT_EQ(run({"write", "--port", good.device(), "--port", dropping.device(), path("fleet.tw")}),
+              kExitNotVerified);
+    EXPECT_NE(summaryLine(dropping.device()).find("written; the radio differs in 1 block"), std::string::npos)
+        << m_out.str();
+    EXPECT_NE(m_out.str().find("1 of 2 radios written"), std::string::npos) << m_out.str();
+
+    EXPECT_EQ(run({"write", "--no-verify", "--port", good.device(), "--port", dropping.device(), path("fleet.tw")}),
+              kExitOk);
+    EXPECT_NE(summaryLine(good.device()).find(" written"), std::string::npos) << m_out.str();
+}
+
+// Each radio is read into its own file in the folder, named after its port.
+TEST_F(SeveralRadios, ReadMakesOneFilePerPortInTheFolder) {
+    const RadioImage a = vm::test::RandomImage(31, 0x31);
+    const RadioImage b = vm::test::RandomImage(32, 0x03);
+    writeBytes(path("a.tw"), EncodeImageFile(a));
+    writeBytes(path("b.tw"), EncodeImageFile(b));
+    SimProcess simA(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("a.tw")});
+    SimProcess simB(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("b.tw")});
+    ASSERT_EQ(run({"read", "--port", simA.device(), "--port", simB.device(), "-o", path("fleet")}), kExitOk)
+        << m_err.str();
+    for (const auto& [sim, memory] : {std::pair{&simA, &a}, std::pair{&simB, &b}}) {
+        const fs::path file = fs::path(path("fleet")) / (fs::path(sim->device()).filename().string() + ".tw");
+        const Result<RadioImage> read = DecodeImageFile(readBytes(file));
+        ASSERT_TRUE(read) << file;
+        for (std::size_t address = 0x0100; address < kImageSize; ++address) {
+            ASSERT_EQ(read.value().byte(address), memory->byte(address)) << file << " at " << std::hex << address;
+        }
+        EXPECT_NE(summaryLine(sim->device()).find("read into " + file.string()), std::string::npos) << m_out.str();
+    }
+    EXPECT_EQ(backupsByOperation(), (std::map<std::string, int>{{"read", 2}}));
+}
+
+TEST_F(SeveralRadios, CommandLinesThatCannotWorkAreRefused) {
+    writeBytes(path("x.tw"), EncodeImageFile(DefaultImage(0x31, kDefaultPowerOnPassword)));
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"read", "--port", "/dev/a", "--port", "/dev/b", "-o", "-"}, "several ports are read into a folder"},
+        {{"read", "--port", "/dev/a", "--port", "/x/a", "-o", path("f")}, "two ports would be read into the same"},
+        {{"write", "--port", "/dev/a", "--port", "/dev/a", path("x.tw")}, "the port /dev/a is given twice"},
+        {{"ident", "--port", "/dev/a", "--port", "/dev/b"}, "ident takes one --port"},
+        {{"write", "--backup-radio", "--no-backup", "--port", "/dev/a", path("x.tw")}, "contradict"},
+        {{"read", "--backup-radio", "--port", "/dev/a", "-o", path("y.tw")}, "read takes no --backup-radio"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.args), kExitUsage) << c.message;
+        EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
+    }
+    EXPECT_FALSE(fs::exists(path("f")));
+}
+
+// --backup-radio keeps what the radio held before it is overwritten; a radio of another band
+// is backed up and left alone.
+TEST_F(SeveralRadios, BackupRadioKeepsTheOldMemoryBeforeWriting) {
+    const RadioImage old = vm::test::RandomImage(41, 0x31);
+    const RadioImage image = vm::test::RandomImage(42, 0x31);
+    writeBytes(path("old.tw"), EncodeImageFile(old));
+    writeBytes(path("new.tw"), EncodeImageFile(image));
+    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("old.tw"), "--save", path("after.bin")});
+    ASSERT_EQ(run({"write", "--backup-radio", "--port", sim.device(), path("new.tw")}), kExitOk) << m_err.str();
+    std::map<std::string, fs::path> backups;
+    for (const auto& entry : fs::directory_iterator(backupsFolder())) {
+        const std::string name = entry.path().stem().string();
+        backups[name.substr(name.rfind('_') + 1)] = entry.path();
+    }
+    ASSERT_EQ(backups.size(), 2U);
+    const RadioImage before = DecodeImageFile(readBytes(backups["read"])).value();
+    for (std::size_t address = 0x0100; address < kImageSize; ++address) {
+        ASSERT_EQ(before.byte(address), old.byte(address)) << std::hex << address;
+    }
+    sim.stop();
+    const Bytes after = readBytes(path("after.bin"));
+    ASSERT_EQ(after.size(), kImageSize);
+    for (std::size_t address = 0x0100; address < kImageSize; ++address) {
+        ASSERT_EQ(after[address], image.byte(address)) << std::hex << address;
+    }
+
+    fs::remove_all(backupsFolder());
+    SimProcess vhf(VMPROG_SIM_PATH, {"--no-pacing", "--model", "3", "--save", path("vhf.bin")});
+    EXPECT_EQ(run({"write", "--backup-radio", "--port", vhf.device(), path("new.tw")}), kExitWrongBand);
+    EXPECT_EQ(backupsByOperation(), (std::map<std::string, int>{{"read", 1}}));
+    vhf.stop();
+    EXPECT_EQ(readBytes(path("vhf.bin")), raw(DefaultImage(3, kDefaultPowerOnPassword)));
+}
+
+}  // namespace
+}  // namespace vm::cli
