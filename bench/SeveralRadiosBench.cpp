@@ -1,47 +1,70 @@
-// Writes one image into N simulated radios at once through vmprog-cli's poll loop, each radio
-// paced like a 9600-baud line, and reports each run's time as a ratio to a single radio's: the
-// loop should let a fleet take about as long as one radio.
+// Writes one image into N simulated radios at once through vmprog-cli's transfer loop, each
+// radio paced like a 9600-baud line, and reports each run's time as a ratio to a single
+// radio's: the loop should let a fleet take about as long as one radio. The automatic retries
+// are reported too: on a starved machine late answers cost retries, and retries cost time.
 //
 //   vm_several_bench [SIM] [N ...]     (default N: 1 4 8)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "Cli.h"
 #include "AppState.h"
-#include "ImageFile.h"
+#include "RadioLink.h"
 #include "SimProcess.h"
 
 namespace {
 
-double writeFleet(const std::string& sim, int radios, const std::string& file) {
+// One radio's write, and how it went.
+class FleetWrite : public vm::cli::PortRun {
+public:
+    FleetWrite(const std::string& port, const vm::RadioImage& image) : PortRun(port, true), m_image(image) {}
+    vm::cli::MachineMaker first() override {
+        return vm::cli::CloneTransfer(vm::CloneDirection::Write, m_image, m_image.byte(0x0017));
+    }
+    vm::cli::MachineMaker next(const vm::cli::LinkResult& result) override {
+        m_result = result;
+        return {};
+    }
+    vm::cli::LinkResult m_result;
+
+private:
+    const vm::RadioImage& m_image;
+};
+
+struct Figures {
+    double seconds = 0;
+    int retries = 0;
+};
+
+Figures writeFleet(const std::string& sim, int radios, const vm::RadioImage& image) {
     std::vector<std::unique_ptr<vm::test::SimProcess>> sims;
-    std::vector<std::string> args = {"write", "--no-verify", "--no-backup", file};
+    std::vector<std::unique_ptr<FleetWrite>> writes;
+    std::vector<vm::cli::PortRun*> runs;
     for (int i = 0; i < radios; ++i) {
-        sims.push_back(std::make_unique<vm::test::SimProcess>(sim, std::vector<std::string>{"--baud", "9600",
-                                                                                            "--model", "0x31"}));
+        sims.push_back(
+            std::make_unique<vm::test::SimProcess>(sim, std::vector<std::string>{"--baud", "9600", "--model", "0x31"}));
         if (sims.back()->device().empty()) {
             std::fprintf(stderr, "cannot start %s\n", sim.c_str());
             std::exit(1);
         }
-        args.insert(args.end(), {"--port", sims.back()->device()});
+        writes.push_back(std::make_unique<FleetWrite>(sims.back()->device(), image));
+        runs.push_back(writes.back().get());
     }
-    std::ostringstream out;
-    std::ostringstream err;
     const auto start = std::chrono::steady_clock::now();
-    const int status = vm::cli::Run(args, out, err);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (status != vm::cli::kExitOk) {
-        std::fprintf(stderr, "the write failed (%d):\n%s%s", status, out.str().c_str(), err.str().c_str());
-        std::exit(1);
+    vm::cli::RunPorts(runs);
+    Figures figures;
+    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (const auto& write : writes) {
+        if (write->m_result.outcome != vm::LinkOutcome::WriteCompleted) {
+            std::fprintf(stderr, "the write to %s did not complete\n", write->path().c_str());
+            std::exit(1);
+        }
+        figures.retries += write->m_result.retries;
     }
-    return seconds;
+    return figures;
 }
 
 }  // namespace
@@ -55,22 +78,16 @@ int main(int argc, char** argv) {
     if (counts.empty()) {
         counts = {1, 4, 8};
     }
-    const std::string file = (std::filesystem::temp_directory_path() / "vm_several_bench.tw").string();
-    {
-        const vm::Bytes bytes = vm::EncodeImageFile(vm::DefaultImage(0x31, vm::kDefaultPowerOnPassword));
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
-    }
+    const vm::RadioImage image = vm::DefaultImage(0x31, vm::kDefaultPowerOnPassword);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     double single = 0;
     for (int radios : counts) {
-        const double seconds = writeFleet(sim, radios, file);
+        const Figures figures = writeFleet(sim, radios, image);
         if (single == 0) {
-            single = radios == 1 ? seconds : writeFleet(sim, 1, file);
+            single = radios == 1 ? figures.seconds : writeFleet(sim, 1, image).seconds;
         }
-        std::printf("%d radio%s at 9600 baud: write %.2f s, ratio to one radio %.3f\n", radios,
-                    radios == 1 ? "" : "s", seconds, seconds / single);
+        std::printf("%d radio%s at 9600 baud: write %.2f s, ratio to one radio %.3f, %d automatic retries\n", radios,
+                    radios == 1 ? "" : "s", figures.seconds, figures.seconds / single, figures.retries);
     }
-    std::filesystem::remove(file);
     return 0;
 }

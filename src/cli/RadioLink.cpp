@@ -152,6 +152,7 @@ private:
         if (const auto* clone = dynamic_cast<const CloneMachine*>(m_machine.get())) {
             result.identity = clone->identity();
             result.partlyWritten = clone->radioPartlyWritten();
+            result.retries = clone->retriesUsed();
         }
         MachineMaker following = m_run.next(result);
         if (following && signal == 0 && !m_broken) {

@@ -22,6 +22,7 @@ struct LinkResult {
     RadioImage staged;                   ///< after a read: the image as read
     std::uint8_t identity = 0;           ///< the radio's identity byte (its model code)
     bool partlyWritten = false;          ///< a write stopped after frames had gone to the radio
+    int retries = 0;                     ///< automatic retries the transfer needed
     int signal = 0;                      ///< SIGINT or SIGTERM when the transfer was interrupted
 };
 

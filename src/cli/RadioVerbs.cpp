@@ -151,9 +151,17 @@ protected:
             m_view->end(m_index, result);
         }
     }
+    // A transfer ended: its progress line ends, its retries count.
+    void ended(const LinkResult& result) {
+        m_retries += result.retries;
+        endProgress();
+    }
     // The port is done.
     MachineMaker done(int status, std::string summary) {
-        m_outcome = {status, std::move(summary)};
+        if (m_retries > 0) {
+            summary += " (" + std::to_string(m_retries) + (m_retries == 1 ? " retry)" : " retries)");
+        }
+        m_outcome = {status, m_partly + summary};
         endProgress(m_outcome.summary);
         return {};
     }
@@ -194,11 +202,13 @@ protected:
     }
 
     VerbContext& m_messages;
+    std::string m_partly;  // leads the summary of a write that stopped halfway
 
 private:
     ProgressView* m_view;
     std::size_t m_index;
     PortOutcome m_outcome;
+    int m_retries = 0;
 };
 
 // A write of the image into the radio on one port: first a read of the radio kept as a backup
@@ -215,7 +225,7 @@ public:
     MachineMaker first() override { return m_line.backupRadio ? backupRead() : write(); }
 
     MachineMaker next(const LinkResult& result) override {
-        endProgress();
+        ended(result);
         switch (m_stage) {
             case Stage::Backup: return backedUp(result);
             case Stage::Write: return written(result);
@@ -257,14 +267,14 @@ private:
 
     MachineMaker written(const LinkResult& result) {
         m_reached = result.partlyWritten || result.outcome == LinkOutcome::WriteCompleted;
+        if (result.partlyWritten) {
+            m_partly = "partly written; ";
+        }
         const bool failure = failed(result);
         if (result.partlyWritten) {
             m_messages.err() << "vmprog-cli: " << Text(TextId::WriteIncomplete, English) << '\n';
         }
         if (failure) {
-            if (result.partlyWritten) {
-                done(outcome().status, "partly written; " + outcome().summary);
-            }
             return {};
         }
         m_messages.out() << Text(TextId::WritingCompleted, English) << '\n';
@@ -322,7 +332,7 @@ public:
     MachineMaker first() override { return transfer("reading", CloneTransfer(CloneDirection::Read, RadioImage{}, 0)); }
 
     MachineMaker next(const LinkResult& result) override {
-        endProgress();
+        ended(result);
         if (failed(result)) {
             return {};
         }

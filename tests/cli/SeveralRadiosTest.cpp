@@ -59,8 +59,7 @@ TEST_F(SeveralRadios, WriteGoesIntoEveryRadioThatCanTakeItAndReportsEachPort) {
     SimProcess otherBand(VMPROG_SIM_PATH, {"--no-pacing", "--model", "3", "--save", path("vhf.bin")});
     Result<posix::PseudoTerminal> silent = posix::PseudoTerminal::Open();  // nobody on the other end
     ASSERT_TRUE(silent);
-    const std::vector<std::string> ports = {first.device(), otherBand.device(), silent.value().path(),
-                                            second.device()};
+    const std::vector<std::string> ports = {first.device(), otherBand.device(), silent.value().path(), second.device()};
 
     std::vector<std::string> args = {"write", path("fleet.tw"), "--trace", path("trace.txt")};
     for (const std::string& port : ports) {
@@ -70,10 +69,8 @@ TEST_F(SeveralRadios, WriteGoesIntoEveryRadioThatCanTakeItAndReportsEachPort) {
 
     EXPECT_NE(summaryLine(first.device()).find("written and verified"), std::string::npos) << m_out.str();
     EXPECT_NE(summaryLine(second.device()).find("written and verified"), std::string::npos) << m_out.str();
-    EXPECT_NE(summaryLine(otherBand.device()).find("another band: nothing written"), std::string::npos)
-        << m_out.str();
-    EXPECT_NE(summaryLine(silent.value().path()).find("the radio does not answer"), std::string::npos)
-        << m_out.str();
+    EXPECT_NE(summaryLine(otherBand.device()).find("another band: nothing written"), std::string::npos) << m_out.str();
+    EXPECT_NE(summaryLine(silent.value().path()).find("the radio does not answer"), std::string::npos) << m_out.str();
     EXPECT_NE(m_out.str().find("2 of 4 radios written"), std::string::npos) << m_out.str();
     // the messages of each port come after the run, each line led by its port
     EXPECT_NE(m_err.str().find("vmprog-cli: " + otherBand.device() + ": Frequencys is wrong!\n"), std::string::npos)
@@ -106,17 +103,19 @@ TEST_F(SeveralRadios, WriteGoesIntoEveryRadioThatCanTakeItAndReportsEachPort) {
     EXPECT_NE(trace.find("PROGRAM"), std::string::npos);
 }
 
-// A single failure gives the status a single transfer would; a dropped frame fails the check.
+// A single failure gives the status a single transfer would; a dropped frame fails the check;
+// the retries a radio needed are counted.
 TEST_F(SeveralRadios, ExitStatusIsTheSharedFailureOfTheFailedPorts) {
     const RadioImage image = vm::test::RandomImage(22, 0x31);
     writeBytes(path("fleet.tw"), EncodeImageFile(image));
-    SimProcess good(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31"});
+    SimProcess good(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31", "--drop-answer", "5"});
     SimProcess dropping(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31", "--ignore-write", "9"});
-    EXPECT_EQ(run({"write", "--port", good.device(), "--port", dropping.device(), path("fleet.tw")}),
-              kExitNotVerified);
+    EXPECT_EQ(run({"write", "--port", good.device(), "--port", dropping.device(), path("fleet.tw")}), kExitNotVerified);
     EXPECT_NE(summaryLine(dropping.device()).find("written; the radio differs in 1 block"), std::string::npos)
         << m_out.str();
     EXPECT_NE(m_out.str().find("1 of 2 radios written"), std::string::npos) << m_out.str();
+    // one answer withheld in the write and one in the read back, each retried
+    EXPECT_NE(summaryLine(good.device()).find("written and verified (2 retries)"), std::string::npos) << m_out.str();
 
     EXPECT_EQ(run({"write", "--no-verify", "--port", good.device(), "--port", dropping.device(), path("fleet.tw")}),
               kExitOk);
