@@ -1,10 +1,15 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "AppState.h"
 #include "CliFixture.h"
@@ -197,6 +202,51 @@ TEST_F(SeveralRadios, BackupRadioKeepsTheOldMemoryBeforeWriting) {
     EXPECT_EQ(backupsByOperation(), (std::map<std::string, int>{{"read", 1}}));
     vhf.stop();
     EXPECT_EQ(readBytes(path("vhf.bin")), raw(DefaultImage(3, kDefaultPowerOnPassword)));
+}
+
+std::string readText(const std::string& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A cable pulled out of one radio costs that radio only; Ctrl+C then stops the others, each told
+// to leave programming mode, and the table still comes.
+TEST_F(SeveralRadios, AVanishingPortAndAStopSignalAreHandledPerPort) {
+    writeBytes(path("fleet.tw"), EncodeImageFile(vm::test::RandomImage(51, 0x31)));
+    SimProcess first(VMPROG_SIM_PATH, {"--baud", "9600", "--model", "0x31"}, path("first.log"));
+    SimProcess second(VMPROG_SIM_PATH, {"--baud", "9600", "--model", "0x31"}, path("second.log"));
+    SimProcess vanishing(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31", "--hang-up-after", "30"});
+    std::vector<std::string> words = {VMPROG_CLI_PATH, "write",  "--port",           first.device(),  "--port",
+                                      second.device(), "--port", vanishing.device(), path("fleet.tw")};
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, path("out.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, path("err.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, VMPROG_CLI_PATH, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the paced radios are well into the frames
+    ::kill(pid, SIGINT);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+
+    m_out.str(readText(path("out.txt")));
+    EXPECT_NE(summaryLine(first.device()).find("interrupted"), std::string::npos) << m_out.str();
+    EXPECT_NE(summaryLine(second.device()).find("interrupted"), std::string::npos) << m_out.str();
+    EXPECT_NE(summaryLine(vanishing.device()).find("partly written; the connection was lost"), std::string::npos)
+        << m_out.str() << readText(path("err.txt"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the radios see the lone "E" end
+    first.stop();
+    second.stop();
+    EXPECT_NE(readText(path("first.log")).find("aborted"), std::string::npos) << readText(path("first.log"));
+    EXPECT_NE(readText(path("second.log")).find("aborted"), std::string::npos) << readText(path("second.log"));
 }
 
 }  // namespace
