@@ -7,7 +7,7 @@ packages=(
     g++ cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-serialport-dev qt6-svg-dev qt6-translations-l10n
     fonts-dejavu-core fonts-noto-cjk
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libyaml-cpp-dev
     xvfb openbox x11-utils xauth
 )
 

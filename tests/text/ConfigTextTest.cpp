@@ -1,0 +1,147 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "AppState.h"
+#include "ChannelEdit.h"
+#include "ChannelRecord.h"
+#include "ChannelTable.h"
+#include "ConfigText.h"
+#include "ImageBytes.h"
+
+namespace vm {
+namespace {
+
+using testing::HasSubstr;
+
+RadioImage imported(const std::string& text) {
+    auto result = ImportConfigText(text);
+    if (auto* problems = std::get_if<std::vector<TextProblem>>(&result)) {
+        ADD_FAILURE() << "line " << problems->front().line << ": " << problems->front().message << "\n" << text;
+        return {};
+    }
+    return std::get<RadioImage>(result);
+}
+
+std::vector<TextProblem> problemsOf(const std::string& text) {
+    auto result = ImportConfigText(text);
+    auto* problems = std::get_if<std::vector<TextProblem>>(&result);
+    return problems != nullptr ? *problems : std::vector<TextProblem>{};
+}
+
+// The section of an exported text between "key:" and the next line that starts a section.
+std::string section(const std::string& text, const std::string& key) {
+    const std::size_t start = text.find("\n" + key + ":");
+    if (start == std::string::npos) {
+        return {};
+    }
+    std::size_t end = start + 1;
+    do {
+        end = text.find('\n', end + 1);
+    } while (end != std::string::npos && end + 1 < text.size() && text[end + 1] == ' ');
+    return text.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+}
+
+// Whatever the image holds, the text gives it back byte for byte.
+TEST(ConfigText, AnyImageComesBackByteForByte) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        for (std::uint8_t model : {kModelVM50, kModelVM40, std::uint8_t{0x35}}) {
+            const RadioImage image = test::RandomImage(seed, model);
+            const RadioImage back = imported(ExportConfigText(image));
+            ASSERT_EQ(test::FirstDifference(back, image), "") << "seed " << seed << " model " << int{model};
+        }
+    }
+}
+
+// An image the program made is said in fields and the bytes no field owns: nothing needs overriding.
+TEST(ConfigText, AnImageTheEditorsMadeNeedsNoOverrides) {
+    for (std::uint8_t model : {kModelVM50, kModelVM40}) {
+        AppState state(model);
+        state.BuildDefaultImage();
+        ChannelTable table;  // channels typed into the grid and set in the edit dialog
+        table.RefreshData(state);
+        const long long low = model == kModelVM50 ? 400 : 136;
+        for (int row = 1; row <= 37; row += 3) {
+            table.setChannelRx(state, row, std::to_string(low + row) + ".0125");
+            table.setText(row, kColRxTone, row % 2 == 0 ? "67.0" : "D023N");
+            table.setText(row, kColName, "CH" + std::to_string(row));
+        }
+        table.setChannelRx(state, kRowPA, std::to_string(low + 1) + ".5");
+        table.SaveData(state);
+        ChannelEditFields fields = ChannelEditFields::decode(state.image(), 4);
+        fields.busyLockout = 2;
+        fields.scanSkip = true;
+        fields.talkAround = true;
+        fields.encode(state.image(), 4);
+        const std::string text = ExportConfigText(state.image());
+        EXPECT_THAT(section(text, "overrides"), testing::Not(HasSubstr("0x"))) << text;
+        EXPECT_THAT(text, HasSubstr("\nchannels:\n  0:\n    rx: \""));
+        EXPECT_THAT(text, HasSubstr("\n  3:\n    rx: \"" + std::to_string(low + 4) + ".01250\""));
+        EXPECT_THAT(text, HasSubstr("busy lockout: Busy"));
+        EXPECT_EQ(test::FirstDifference(imported(text), state.image()), "");
+    }
+}
+
+// An edit in the text is an edit of that field only.
+TEST(ConfigText, AFieldChangedInTheTextChangesOnlyThatField) {
+    AppState state(kModelVM50);
+    state.BuildDefaultImage();
+    LoadDemoChannels(state);
+    std::string text = ExportConfigText(state.image());
+    const std::size_t power = text.find("power: High");
+    ASSERT_NE(power, std::string::npos);
+    text.replace(power, 11, "power: Low");
+    const std::size_t name = text.find("name: \"");
+    text.insert(name + 7, "NEW");
+    RadioImage expected = state.image();
+    MutableChannelView(ChannelRecord(expected, 1)).set(mem::rec::kPower, 2);
+    EncodeChannelName(ChannelRecord(expected, 1), "NEW" + DecodeChannelName(ChannelRecord(state.image(), 1)));
+    EXPECT_EQ(test::FirstDifference(imported(text), expected), "");
+}
+
+// A text that names only the model is the model's default image.
+TEST(ConfigText, MissingSectionsKeepTheDefaultImage) {
+    EXPECT_EQ(test::FirstDifference(imported("model: 0x03\n"), DefaultImage(kModelVM40, kDefaultPowerOnPassword)), "");
+}
+
+TEST(ConfigText, ProblemsAreReportedWithLineAndColumnAndNothingIsMade) {
+    const std::string channel = "model: 0x31\nchannels:\n  \"5\":\n    rx: \"440.00000\"\n";
+    const struct {
+        std::string text;
+        int line;
+        int column;
+        const char* message;
+    } cases[] = {
+        {"model: [1\n", 2, 1, "not a YAML text"},
+        {"- 1\n", 1, 1, "a map of sections"},
+        {"channels: {}\n", 1, 1, "the model is missing"},
+        {"model: 0x131\n", 1, 8, "model: a number from 0 to 255"},
+        {"model: 0x31\nscan: 1\n", 2, 1, "unknown section 'scan'"},
+        {"model: 0x31\nformat: 9\n", 2, 9, "newer than this program reads"},
+        {channel + "    power: Huge\n", 5, 12, "power: 'Huge' is not one of High, Mid, Low"},
+        {channel + "    rx tone: \"67.1\"\n", 5, 14, "'67.1' is not a tone of this radio"},
+        {channel + "    tx: \"144.00000\"\n", 5, 9, "channel 5 tx: '144.00000' is not a frequency"},
+        {channel + "    name: \"EIGHTCHR\"\n", 5, 11, "at most 7 printable ASCII characters"},
+        {channel + "    tx off: yes please\n", 5, 13, "true or false is expected"},
+        {channel + "    colour: red\n", 5, 5, "unknown field 'colour'"},
+        {channel + "    2-tone code: 300\n", 5, 18, "a number from 0 to 255"},
+        {"model: 0x31\nchannels:\n  \"5\":\n    rx: \"100.00000\"\n", 4, 9, "is not a frequency of the band"},
+        {"model: 0x31\nchannels:\n  \"200\":\n    rx: \"440.00000\"\n", 3, 3, "'200' is no channel"},
+        {"model: 0x31\nunmapped:\n  0x3FFF: \"00 01\"\n", 3, 11, "within the 16,384-byte image"},
+        {"model: 0x31\noverrides:\n  0x0100: \"0G\"\n", 3, 11, "hex bytes"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<TextProblem> problems = problemsOf(c.text);
+        ASSERT_FALSE(problems.empty()) << c.text;
+        EXPECT_THAT(problems.front().message, HasSubstr(c.message)) << c.text;
+        EXPECT_EQ(problems.front().line, c.line) << c.text << problems.front().message;
+        EXPECT_EQ(problems.front().column, c.column) << c.text << problems.front().message;
+    }
+    // every problem of a text is reported, not only the first
+    EXPECT_EQ(problemsOf(channel + "    power: Huge\n    tx off: maybe\n").size(), 2U);
+}
+
+}  // namespace
+}  // namespace vm
