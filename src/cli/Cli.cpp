@@ -68,6 +68,10 @@ constexpr Verb kVerbs[] = {
     {"import-csv",  "FILE.tw IN.csv -o OUT.tw [--skip-bad]",
                                                  "take a CSV channel list into an image",
      {.inputs = 2, .output = true, .skipBad = true}, runImportCsv},
+    {"export",      "FILE.tw -o OUT.yaml",       "write the whole configuration as a YAML text",
+     {.inputs = 1, .output = true},                  runExport},
+    {"import",      "IN.yaml -o OUT.tw",         "make an image file from such a text (checked first)",
+     {.inputs = 1, .output = true},                  runImport},
     {"read",        "--port DEVICE -o OUT.tw",   "read the radio into an image file (and a backup)",
      {.output = true, .port = true, .manyPorts = true, .backup = true}, runRead},
     {"write",       "--port DEVICE FILE.tw",     "write an image file into the radio (and a backup)",
@@ -122,6 +126,11 @@ std::string makeUsage() {
         "import-csv prints what it did with each row of the list (line numbers count from 1, the\n"
         "heading included). When a row is rejected it writes nothing and fails, unless --skip-bad\n"
         "is given: then the other rows are imported. See docs/csv.md for the columns.\n"
+        "\n"
+        "export writes the model, the channels by field and, as hex by address, the bytes no field\n"
+        "holds; import gives back the same image byte for byte. import checks every field as the\n"
+        "editors do and names each problem as FILE:LINE:COLUMN; with any problem it writes nothing.\n"
+        "See docs/text.md.\n"
         "\n"
         "Exit status: 0 success, 1 failure, 2 usage error, 3 not a valid image file (or .note\n"
         "file), 4 the port cannot be opened, the radio does not answer or the port stopped\n"

@@ -30,6 +30,10 @@ int runNote(VerbContext& context, const CommandLine& line);
 int runExportCsv(VerbContext& context, const CommandLine& line);
 int runImportCsv(VerbContext& context, const CommandLine& line);
 
+// TextVerbs.cpp: the whole configuration as a YAML text.
+int runExport(VerbContext& context, const CommandLine& line);
+int runImport(VerbContext& context, const CommandLine& line);
+
 // BackupVerbs.cpp: the backups taken of every image read from or written to a radio.
 int runBackups(VerbContext& context, const CommandLine& line);
 /** The backups folder, in the user's data folder; "" when no folder can be named. */

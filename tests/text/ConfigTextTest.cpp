@@ -9,7 +9,11 @@
 #include "ChannelRecord.h"
 #include "ChannelTable.h"
 #include "ConfigText.h"
+#include "EmergencySettings.h"
 #include "ImageBytes.h"
+#include "KeySettings.h"
+#include "OptionSettings.h"
+#include "ScanSettings.h"
 
 namespace vm {
 namespace {
@@ -75,11 +79,28 @@ TEST(ConfigText, AnImageTheEditorsMadeNeedsNoOverrides) {
         fields.scanSkip = true;
         fields.talkAround = true;
         fields.encode(state.image(), 4);
+        // each settings dialog confirmed with OK, one setting changed in some
+        OptionSettings options = OptionSettings::decode(state.image());
+        options.startingText = "HELLO";
+        options.mrChannel = "3";
+        options.encode(state.image());
+        KeySettings keys = KeySettings::decode(state.image());
+        keys.locked[2] = true;
+        keys.encode(state.image());
+        ScanSettings scan = ScanSettings::decode(state.image());
+        scan.priorityMode = 3;
+        scan.priorityChannel1 = 9;
+        scan.encode(state.image());
+        EmergencySettings emergency = EmergencySettings::decode(state.image());
+        emergency.channel = 12;
+        emergency.encode(state.image());
         const std::string text = ExportConfigText(state.image());
         EXPECT_THAT(section(text, "overrides"), testing::Not(HasSubstr("0x"))) << text;
         EXPECT_THAT(text, HasSubstr("\nchannels:\n  0:\n    rx: \""));
         EXPECT_THAT(text, HasSubstr("\n  3:\n    rx: \"" + std::to_string(low + 4) + ".01250\""));
-        EXPECT_THAT(text, HasSubstr("busy lockout: Busy"));
+        EXPECT_THAT(text, HasSubstr("busy lockout: \"Busy\""));
+        EXPECT_THAT(text, HasSubstr("starting text: \"HELLO  \""));
+        EXPECT_THAT(text, HasSubstr("priority channel 1: \"9\""));
         EXPECT_EQ(test::FirstDifference(imported(text), state.image()), "");
     }
 }
@@ -90,9 +111,9 @@ TEST(ConfigText, AFieldChangedInTheTextChangesOnlyThatField) {
     state.BuildDefaultImage();
     LoadDemoChannels(state);
     std::string text = ExportConfigText(state.image());
-    const std::size_t power = text.find("power: High");
+    const std::size_t power = text.find("power: \"High\"");
     ASSERT_NE(power, std::string::npos);
-    text.replace(power, 11, "power: Low");
+    text.replace(power, 13, "power: \"Low\"");
     const std::size_t name = text.find("name: \"");
     text.insert(name + 7, "NEW");
     RadioImage expected = state.image();
@@ -118,7 +139,11 @@ TEST(ConfigText, ProblemsAreReportedWithLineAndColumnAndNothingIsMade) {
         {"- 1\n", 1, 1, "a map of sections"},
         {"channels: {}\n", 1, 1, "the model is missing"},
         {"model: 0x131\n", 1, 8, "model: a number from 0 to 255"},
-        {"model: 0x31\nscan: 1\n", 2, 1, "unknown section 'scan'"},
+        {"model: 0x31\ncolours: 1\n", 2, 1, "unknown section 'colours'"},
+        {"model: 0x31\nscan: 1\n", 2, 7, "scan: a map of fields is expected"},
+        {"model: 0x31\nscan:\n  revert: Never\n", 3, 11, "scan revert: 'Never' is not one of"},
+        {"model: 0x31\noptions:\n  password: \"12ab\"\n", 3, 13, "options password: at most 6 digits"},
+        {"model: 0x31\nemergency:\n  channel: \"150\"\n", 3, 12, "emergency channel: '150' is not one of none"},
         {"model: 0x31\nformat: 9\n", 2, 9, "newer than this program reads"},
         {channel + "    power: Huge\n", 5, 12, "power: 'Huge' is not one of High, Mid, Low"},
         {channel + "    rx tone: \"67.1\"\n", 5, 14, "'67.1' is not a tone of this radio"},

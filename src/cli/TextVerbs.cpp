@@ -1,0 +1,40 @@
+#include <string>
+#include <variant>
+
+#include "Cli.h"
+#include "ConfigText.h"
+#include "ImageFile.h"
+#include "Verbs.h"
+
+namespace vm::cli {
+
+int runExport(VerbContext& context, const CommandLine& line) {
+    auto loaded = context.readImageFile(line.inputs.front());
+    if (auto* status = std::get_if<int>(&loaded)) {
+        return *status;
+    }
+    const std::string text = ExportConfigText(std::get<RadioImage>(loaded));
+    return context.write(*line.output, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+int runImport(VerbContext& context, const CommandLine& line) {
+    const std::string& path = line.inputs.front();
+    auto bytes = context.readInputFile(path);
+    if (auto* status = std::get_if<int>(&bytes)) {
+        return *status;
+    }
+    const Bytes& data = std::get<Bytes>(bytes);
+    auto imported = ImportConfigText(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    if (auto* problems = std::get_if<std::vector<TextProblem>>(&imported)) {
+        // file:line:column, as compilers and editors point at a place in a text
+        for (const TextProblem& problem : *problems) {
+            context.err() << path << ':' << problem.line << ':' << problem.column << ": " << problem.message << '\n';
+        }
+        context.err() << "vmprog-cli: " << path << ": " << problems->size()
+                      << (problems->size() == 1 ? " problem" : " problems") << "; nothing written\n";
+        return kExitFailure;
+    }
+    return context.write(*line.output, EncodeImageFile(std::get<RadioImage>(imported)));
+}
+
+}  // namespace vm::cli

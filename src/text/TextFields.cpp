@@ -1,0 +1,97 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "AppState.h"
+#include "TextFields.h"
+
+namespace vm::text {
+
+std::string hexByte(unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
+    return text;
+}
+
+std::string hexAddress(std::size_t address) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%04zX", address);
+    return text;
+}
+
+std::optional<std::string> scalar(const YAML::Node& node, const std::string& what, Problems& problems) {
+    if (!node.IsScalar()) {
+        problems.add(node, what + ": a single value is expected");
+        return std::nullopt;
+    }
+    return node.Scalar();
+}
+
+std::optional<int> listValue(const YAML::Node& node, const std::string& what, const std::vector<std::string>& list,
+                             Problems& problems) {
+    const std::optional<std::string> text = scalar(node, what, problems);
+    if (!text) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i] == *text) {
+            return static_cast<int>(i);
+        }
+    }
+    std::string choices;
+    for (const std::string& entry : list) {
+        choices += (choices.empty() ? "" : ", ") + entry;
+    }
+    problems.add(node, what + ": '" + *text + "' is not one of " + choices);
+    return std::nullopt;
+}
+
+std::optional<bool> flag(const YAML::Node& node, const std::string& what, Problems& problems) {
+    const std::optional<std::string> text = scalar(node, what, problems);
+    if (text == "true" || text == "false") {
+        return text == "true";
+    }
+    if (text) {
+        problems.add(node, what + ": true or false is expected, not '" + *text + "'");
+    }
+    return std::nullopt;
+}
+
+std::optional<unsigned> number(const YAML::Node& node, const std::string& what, unsigned maximum,
+                               Problems& problems) {
+    const std::optional<std::string> text = scalar(node, what, problems);
+    if (!text) {
+        return std::nullopt;
+    }
+    const std::string& t = *text;
+    const bool hex = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
+    const std::string digits = hex ? t.substr(2) : t;
+    unsigned long value = 0;
+    bool ok = !digits.empty() && digits.size() <= 8;
+    for (char c : digits) {
+        const int digit = c >= '0' && c <= '9'             ? c - '0'
+                          : hex && c >= 'a' && c <= 'f'    ? c - 'a' + 10
+                          : hex && c >= 'A' && c <= 'F'    ? c - 'A' + 10
+                                                           : -1;
+        ok = ok && digit >= 0;
+        value = value * (hex ? 16 : 10) + static_cast<unsigned long>(std::max(digit, 0));
+    }
+    if (!ok || value > maximum) {
+        problems.add(node, what + ": a number from 0 to " + std::to_string(maximum) + " is expected, not '" + t + "'");
+        return std::nullopt;
+    }
+    return static_cast<unsigned>(value);
+}
+
+void checkKeys(const YAML::Node& map, const std::vector<std::string>& known, const std::string& what,
+               Problems& problems) {
+    for (const auto& entry : map) {
+        const std::string key = entry.first.IsScalar() ? entry.first.Scalar() : std::string();
+        if (std::find(known.begin(), known.end(), key) == known.end()) {
+            problems.add(entry.first, what + ": unknown field '" + key + "'");
+        }
+    }
+}
+
+std::uint8_t modelCodeOf(const RadioImage& image) { return image.byte(AppState::kModelCodeAddress); }
+
+}  // namespace vm::text

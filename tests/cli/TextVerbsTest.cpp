@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "CliFixture.h"
+#include "ImageBytes.h"
+#include "ImageFile.h"
+
+namespace vm::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readBytes;
+using test::writeBytes;
+
+class TextVerbs : public test::CliFixture {};
+
+TEST_F(TextVerbs, ExportThenImportGivesTheSameImageFile) {
+    writeBytes(path("radio.tw"), EncodeImageFile(vm::test::RandomImage(3, 0x31)));
+    ASSERT_EQ(run({"export", path("radio.tw"), "-o", path("radio.yaml")}), kExitOk) << m_err.str();
+    ASSERT_EQ(run({"import", path("radio.yaml"), "-o", path("back.tw")}), kExitOk) << m_err.str();
+    EXPECT_EQ(readBytes(path("back.tw")), readBytes(path("radio.tw")));
+    EXPECT_EQ(run({"export", path("radio.yaml"), "-o", path("x.yaml")}), kExitBadImageFile);
+}
+
+TEST_F(TextVerbs, ProblemsAreNamedByFileLineAndColumnAndNothingIsWritten) {
+    const std::string text = "model: 0x31\nchannels:\n  \"7\":\n    rx: \"440.00000\"\n    power: Huge\n"
+                             "    tx off: maybe\n";
+    writeBytes(path("bad.yaml"), Bytes(text.begin(), text.end()));
+    writeBytes(path("keep.tw"), Bytes{1, 2, 3});
+    EXPECT_EQ(run({"import", path("bad.yaml"), "-o", path("keep.tw")}), kExitFailure);
+    EXPECT_EQ(m_err.str(), path("bad.yaml") + ":5:12: channel 7 power: 'Huge' is not one of High, Mid, Low\n" +
+                               path("bad.yaml") + ":6:13: channel 7 tx off: true or false is expected, not 'maybe'\n" +
+                               "vmprog-cli: " + path("bad.yaml") + ": 2 problems; nothing written\n");
+    EXPECT_EQ(readBytes(path("keep.tw")), (Bytes{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace vm::cli
