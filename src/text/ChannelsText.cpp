@@ -30,9 +30,8 @@ std::optional<int> rowOfLabel(const std::string& label) {
 
 // Whether a frequency text is one the import takes: in the band and on the raster.
 bool validRx(const std::string& text, const BandLimits& limits) {
-    return !text.empty() &&
-           FrequencyUnits(text, NumberLocale{}) ==
-               FrequencyUnits(NormalizeRxFrequency(text, limits, NumberLocale{}).text, NumberLocale{});
+    return !text.empty() && FrequencyUnits(text, NumberLocale{}) ==
+                                FrequencyUnits(NormalizeRxFrequency(text, limits, NumberLocale{}).text, NumberLocale{});
 }
 
 bool validTx(const std::string& text, const BandLimits& limits) {
@@ -88,7 +87,8 @@ void WriteChannels(const RadioImage& image, const RadioImage&, YAML::Emitter& ou
         };
         out << YAML::Key << RowLabel(row) << YAML::Value << YAML::BeginMap;
         out << YAML::Key << "rx" << YAML::Value << YAML::DoubleQuoted << rx;
-        if (const std::string tx = GetFrequencyText(record, Kind::Tx, rx, limits, NumberLocale{}); validTx(tx, limits)) {
+        if (const std::string tx = GetFrequencyText(record, Kind::Tx, rx, limits, NumberLocale{});
+            validTx(tx, limits)) {
             out << YAML::Key << "tx" << YAML::Value << YAML::DoubleQuoted << tx;
         }
         if (const std::string name = DecodeChannelName(record); printableName(name)) {
@@ -102,16 +102,20 @@ void WriteChannels(const RadioImage& image, const RadioImage&, YAML::Emitter& ou
                 out << YAML::Key << key << YAML::Value << YAML::DoubleQuoted << tone;
             }
         }
-        out << YAML::Key << "signalling" << YAML::Value << YAML::DoubleQuoted << listed(kSignallings, channel.signalling());
-        out << YAML::Key << "dtmf code" << YAML::Value << YAML::DoubleQuoted << "M" + std::to_string(channel.dtmfCodeGroup() + 1);
+        out << YAML::Key << "signalling" << YAML::Value << YAML::DoubleQuoted
+            << listed(kSignallings, channel.signalling());
+        out << YAML::Key << "dtmf code" << YAML::Value << YAML::DoubleQuoted
+            << "M" + std::to_string(channel.dtmfCodeGroup() + 1);
         out << YAML::Key << "2-tone code" << YAML::Value << static_cast<int>(channel.twoToneCode());
         out << YAML::Key << "5-tone code" << YAML::Value << static_cast<int>(channel.fiveToneCode());
         out << YAML::Key << "squelch" << YAML::Value << YAML::DoubleQuoted
             << SquelchModeText(channel.squelchMode() <= kSquelchToneOrSignal ? channel.squelchMode() : 0, English);
         out << YAML::Key << "dtmf ptt id" << YAML::Value << YAML::DoubleQuoted << listed(kPttIds, channel.dtmfPttId());
-        out << YAML::Key << "5-tone ptt id" << YAML::Value << YAML::DoubleQuoted << listed(kPttIds, channel.fiveTonePttId());
+        out << YAML::Key << "5-tone ptt id" << YAML::Value << YAML::DoubleQuoted
+            << listed(kPttIds, channel.fiveTonePttId());
         out << YAML::Key << "scrambler" << YAML::Value << (channel.scrambler() != 0);
-        out << YAML::Key << "busy lockout" << YAML::Value << YAML::DoubleQuoted << listed(kBusyLockouts, channel.busyLockout());
+        out << YAML::Key << "busy lockout" << YAML::Value << YAML::DoubleQuoted
+            << listed(kBusyLockouts, channel.busyLockout());
         out << YAML::Key << "tx off" << YAML::Value << channel.txOff();
         out << YAML::Key << "reverse" << YAML::Value << channel.reverse();
         out << YAML::Key << "compander" << YAML::Value << channel.compander();
@@ -128,10 +132,10 @@ namespace {
 
 // The fields of one channel in the order they are applied (the TX frequency after the RX one).
 const std::vector<std::string> kChannelFieldNames = {
-    "rx",       "tx",          "name",        "step",    "spacing",      "power",  "rx tone",
-    "tx tone",  "signalling",  "dtmf code",   "2-tone code", "5-tone code", "squelch", "dtmf ptt id",
-    "5-tone ptt id", "scrambler", "busy lockout", "tx off", "reverse",  "compander", "talk around",
-    "scan skip",
+    "rx",      "tx",          "name",          "step",      "spacing",      "power",
+    "rx tone", "tx tone",     "signalling",    "dtmf code", "2-tone code",  "5-tone code",
+    "squelch", "dtmf ptt id", "5-tone ptt id", "scrambler", "busy lockout", "tx off",
+    "reverse", "compander",   "talk around",   "scan skip",
 };
 
 void importChannel(const YAML::Node& node, int row, RadioImage& image, Problems& problems) {
@@ -307,6 +311,5 @@ void ReadChannels(const YAML::Node& node, RadioImage& image, Problems& problems)
         }
     }
 }
-
 
 }  // namespace vm::text

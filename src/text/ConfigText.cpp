@@ -26,6 +26,8 @@ const std::array kSections = {
     Section{"options", WriteOptions, ReadOptions},
     Section{"key lock", WriteKeys, ReadKeys},
     Section{"scan", WriteScan, ReadScan},
+    Section{"dtmf", WriteDtmf, ReadDtmf},
+    Section{"2-tone", WriteTwoTone, ReadTwoTone},
     Section{"emergency", WriteEmergency, ReadEmergency},
 };
 

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "EmergencySettings.h"
+#include "FieldTable.h"
 #include "KeySettings.h"
 #include "OptionSettings.h"
 #include "ScanSettings.h"
@@ -11,160 +12,6 @@
 namespace vm::text {
 
 namespace {
-
-constexpr const char* kNone = "none";
-
-// One field of a settings struct: its text (nothing when the struct holds no value the import
-// would take) and how a node sets it. Fields are read in table order, so a list that depends on
-// another field (the revert choices on the priority mode) comes after it.
-template <class S>
-struct Field {
-    std::string name;
-    std::function<std::optional<std::string>(const S&, const RadioImage&)> text;
-    std::function<void(const YAML::Node&, S&, const RadioImage&, Problems&, const std::string& what)> read;
-    bool flag = false;  // written as true/false rather than as a quoted text
-};
-
-template <class S>
-using Entries = std::function<std::vector<std::string>(const S&, const RadioImage&)>;
-
-// A list position, named by its entry.
-template <class S>
-Field<S> listField(std::string name, int S::*member, Entries<S> entries) {
-    return {std::move(name),
-            [member, entries](const S& s, const RadioImage& image) -> std::optional<std::string> {
-                const std::vector<std::string> list = entries(s, image);
-                const int position = s.*member;
-                if (position < 0 || position >= static_cast<int>(list.size())) {
-                    return std::nullopt;
-                }
-                return list[static_cast<std::size_t>(position)];
-            },
-            [member, entries](const YAML::Node& node, S& s, const RadioImage& image, Problems& problems,
-                              const std::string& what) {
-                if (auto position = listValue(node, what, entries(s, image), problems)) {
-                    s.*member = *position;
-                }
-            }};
-}
-
-template <class S>
-Field<S> flagField(std::string name, bool S::*member) {
-    return {std::move(name),
-            [member](const S& s, const RadioImage&) -> std::optional<std::string> {
-                return s.*member ? "true" : "false";
-            },
-            [member](const YAML::Node& node, S& s, const RadioImage&, Problems& problems, const std::string& what) {
-                if (auto on = flag(node, what, problems)) {
-                    s.*member = *on;
-                }
-            },
-            true};
-}
-
-// A text, taken when `accepts` says each character and the length may be typed.
-template <class S>
-Field<S> textField(std::string name, std::string S::*member, std::size_t maximum, bool (*accepts)(char),
-                   std::string rule) {
-    auto valid = [maximum, accepts](const std::string& text) {
-        return text.size() <= maximum && std::all_of(text.begin(), text.end(), accepts);
-    };
-    return {std::move(name),
-            [member, valid](const S& s, const RadioImage&) -> std::optional<std::string> {
-                return valid(s.*member) ? std::optional(s.*member) : std::nullopt;
-            },
-            [member, valid, rule](const YAML::Node& node, S& s, const RadioImage&, Problems& problems,
-                                  const std::string& what) {
-                if (auto text = scalar(node, what, problems)) {
-                    if (valid(*text)) {
-                        s.*member = *text;
-                    } else {
-                        problems.add(node, what + ": " + rule);
-                    }
-                }
-            }};
-}
-
-// A choice of a list that may also be no choice at all ("none").
-template <class S, class T>
-Field<S> optionalField(std::string name, std::optional<T> S::*member, Entries<S> entries,
-                       std::function<std::string(const T&)> show, std::function<T(const std::string&)> parse) {
-    return {std::move(name),
-            [member, entries, show](const S& s, const RadioImage& image) -> std::optional<std::string> {
-                if (!(s.*member)) {
-                    return std::string(kNone);
-                }
-                const std::vector<std::string> list = entries(s, image);
-                const std::string shown = show(*(s.*member));
-                if (std::find(list.begin(), list.end(), shown) == list.end()) {
-                    return std::nullopt;
-                }
-                return shown;
-            },
-            [member, entries, parse](const YAML::Node& node, S& s, const RadioImage& image, Problems& problems,
-                                     const std::string& what) {
-                std::vector<std::string> list = entries(s, image);
-                list.insert(list.begin(), kNone);
-                if (auto position = listValue(node, what, list, problems)) {
-                    s.*member = *position == 0 ? std::nullopt
-                                               : std::optional<T>(parse(list[static_cast<std::size_t>(*position)]));
-                }
-            }};
-}
-
-template <class S>
-void writeStruct(const char* key, const S& s, const RadioImage& image, const std::vector<Field<S>>& fields,
-                 YAML::Emitter& out) {
-    out << YAML::Key << key << YAML::Value << YAML::BeginMap;
-    for (const Field<S>& field : fields) {
-        if (const std::optional<std::string> text = field.text(s, image)) {
-            out << YAML::Key << field.name << YAML::Value;
-            if (field.flag) {
-                out << (*text == "true");
-            } else {
-                out << YAML::DoubleQuoted << *text;
-            }
-        }
-    }
-    out << YAML::EndMap;
-}
-
-// The struct as the image holds it, then each field the node gives, then back into the image.
-template <class S>
-void readStruct(const YAML::Node& node, const char* key, RadioImage& image, const std::vector<Field<S>>& fields,
-                Problems& problems) {
-    if (!node.IsMap()) {
-        problems.add(node, std::string(key) + ": a map of fields is expected");
-        return;
-    }
-    std::vector<std::string> names;
-    for (const Field<S>& field : fields) {
-        names.push_back(field.name);
-    }
-    checkKeys(node, names, key, problems);
-    S s = S::decode(image);
-    for (const Field<S>& field : fields) {
-        if (const YAML::Node value = node[field.name]) {
-            field.read(value, s, image, problems, std::string(key) + " " + field.name);
-        }
-    }
-    s.encode(image);
-}
-
-bool printable(char c) { return c >= 0x20 && c <= 0x7E; }
-bool digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string channelNumber(const int& channel) { return std::to_string(channel); }
-int parseChannel(const std::string& text) { return std::stoi(text); }
-std::string sameText(const std::string& text) { return text; }
-
-std::vector<std::string> channelTexts(const std::vector<int>& channels) {
-    std::vector<std::string> texts;
-    for (int channel : channels) {
-        texts.push_back(std::to_string(channel));
-    }
-    return texts;
-}
 
 // ----- options ---------------------------------------------------------------------------------
 
@@ -225,8 +72,8 @@ const std::vector<Field<ScanSettings>>& scanFields() {
                      [](const S&, const RadioImage&) { return S::priorityModeList(English); }),
         optionalField<S, int>("priority channel 1", &S::priorityChannel1, priority, channelNumber, parseChannel),
         optionalField<S, int>("priority channel 2", &S::priorityChannel2, priority, channelNumber, parseChannel),
-        listField<S>("revert", &S::revert, [](const S& s, const RadioImage&) { return S::revertList(s.priorityMode,
-                                                                                                     English); }),
+        listField<S>("revert", &S::revert,
+                     [](const S& s, const RadioImage&) { return S::revertList(s.priorityMode, English); }),
         listField<S>("look back a", &S::lookBackA, [](const S&, const RadioImage&) { return S::lookBackList(); }),
         listField<S>("look back b", &S::lookBackB, [](const S&, const RadioImage&) { return S::lookBackList(); }),
         listField<S>("dropout delay", &S::dropoutDelay, [](const S&, const RadioImage&) { return S::delayList(); }),
@@ -242,7 +89,8 @@ const std::vector<Field<EmergencySettings>>& emergencyFields() {
     using E = EmergencySettings;
     auto seconds = [](const E&, const RadioImage&) { return E::SecondsTexts(); };
     static const std::vector<Field<E>> fields = {
-        listField<E>("alarm type", &E::alarmType, [](const E&, const RadioImage&) { return E::AlarmTypeTexts(English); }),
+        listField<E>("alarm type", &E::alarmType,
+                     [](const E&, const RadioImage&) { return E::AlarmTypeTexts(English); }),
         listField<E>("identity type", &E::identityType,
                      [](const E&, const RadioImage&) { return E::IdentityTypeTexts(English); }),
         optionalField<E, std::string>(
@@ -256,8 +104,8 @@ const std::vector<Field<EmergencySettings>>& emergencyFields() {
                      [](const E&, const RadioImage&) { return E::ChannelUsedTexts(English); }),
         optionalField<E, int>(
             "channel", &E::channel,
-            [](const E&, const RadioImage& image) { return channelTexts(E::OccupiedChannels(image)); },
-            channelNumber, parseChannel),
+            [](const E&, const RadioImage& image) { return channelTexts(E::OccupiedChannels(image)); }, channelNumber,
+            parseChannel),
         listField<E>("cycle", &E::cycle, [](const E&, const RadioImage&) { return E::CycleTexts(English); }),
     };
     return fields;

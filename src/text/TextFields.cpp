@@ -56,8 +56,7 @@ std::optional<bool> flag(const YAML::Node& node, const std::string& what, Proble
     return std::nullopt;
 }
 
-std::optional<unsigned> number(const YAML::Node& node, const std::string& what, unsigned maximum,
-                               Problems& problems) {
+std::optional<unsigned> number(const YAML::Node& node, const std::string& what, unsigned maximum, Problems& problems) {
     const std::optional<std::string> text = scalar(node, what, problems);
     if (!text) {
         return std::nullopt;
@@ -68,10 +67,10 @@ std::optional<unsigned> number(const YAML::Node& node, const std::string& what, 
     unsigned long value = 0;
     bool ok = !digits.empty() && digits.size() <= 8;
     for (char c : digits) {
-        const int digit = c >= '0' && c <= '9'             ? c - '0'
-                          : hex && c >= 'a' && c <= 'f'    ? c - 'a' + 10
-                          : hex && c >= 'A' && c <= 'F'    ? c - 'A' + 10
-                                                           : -1;
+        const int digit = c >= '0' && c <= '9'          ? c - '0'
+                          : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                        : -1;
         ok = ok && digit >= 0;
         value = value * (hex ? 16 : 10) + static_cast<unsigned long>(std::max(digit, 0));
     }

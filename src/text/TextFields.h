@@ -19,7 +19,8 @@ class Problems {
 public:
     void add(const YAML::Node& node, const std::string& message) { add(node.Mark(), message); }
     void add(const YAML::Mark& mark, const std::string& message) {
-        m_list.push_back(TextProblem{mark.is_null() ? 0 : mark.line + 1, mark.is_null() ? 0 : mark.column + 1, message});
+        m_list.push_back(
+            TextProblem{mark.is_null() ? 0 : mark.line + 1, mark.is_null() ? 0 : mark.column + 1, message});
     }
     bool empty() const { return m_list.empty(); }
     std::vector<TextProblem> take() { return std::move(m_list); }
@@ -38,8 +39,7 @@ std::optional<int> listValue(const YAML::Node& node, const std::string& what, co
 /** true or false. */
 std::optional<bool> flag(const YAML::Node& node, const std::string& what, Problems& problems);
 /** A decimal or 0x-hexadecimal number from 0 to maximum. */
-std::optional<unsigned> number(const YAML::Node& node, const std::string& what, unsigned maximum,
-                               Problems& problems);
+std::optional<unsigned> number(const YAML::Node& node, const std::string& what, unsigned maximum, Problems& problems);
 /** Problems for the keys of a map that are not in `known`. */
 void checkKeys(const YAML::Node& map, const std::vector<std::string>& known, const std::string& what,
                Problems& problems);
@@ -72,5 +72,11 @@ void WriteScan(const RadioImage& image, const RadioImage& lists, YAML::Emitter& 
 void ReadScan(const YAML::Node& node, RadioImage& image, Problems& problems);
 void WriteEmergency(const RadioImage& image, const RadioImage& lists, YAML::Emitter& out);
 void ReadEmergency(const YAML::Node& node, RadioImage& image, Problems& problems);
+
+// SignallingText.cpp: DTMF and 2-tone.
+void WriteDtmf(const RadioImage& image, const RadioImage& lists, YAML::Emitter& out);
+void ReadDtmf(const YAML::Node& node, RadioImage& image, Problems& problems);
+void WriteTwoTone(const RadioImage& image, const RadioImage& lists, YAML::Emitter& out);
+void ReadTwoTone(const YAML::Node& node, RadioImage& image, Problems& problems);
 
 }  // namespace vm::text

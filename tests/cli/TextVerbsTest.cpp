@@ -25,8 +25,9 @@ TEST_F(TextVerbs, ExportThenImportGivesTheSameImageFile) {
 }
 
 TEST_F(TextVerbs, ProblemsAreNamedByFileLineAndColumnAndNothingIsWritten) {
-    const std::string text = "model: 0x31\nchannels:\n  \"7\":\n    rx: \"440.00000\"\n    power: Huge\n"
-                             "    tx off: maybe\n";
+    const std::string text =
+        "model: 0x31\nchannels:\n  \"7\":\n    rx: \"440.00000\"\n    power: Huge\n"
+        "    tx off: maybe\n";
     writeBytes(path("bad.yaml"), Bytes(text.begin(), text.end()));
     writeBytes(path("keep.tw"), Bytes{1, 2, 3});
     EXPECT_EQ(run({"import", path("bad.yaml"), "-o", path("keep.tw")}), kExitFailure);

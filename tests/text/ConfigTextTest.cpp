@@ -9,11 +9,13 @@
 #include "ChannelRecord.h"
 #include "ChannelTable.h"
 #include "ConfigText.h"
+#include "DtmfSettings.h"
 #include "EmergencySettings.h"
 #include "ImageBytes.h"
 #include "KeySettings.h"
 #include "OptionSettings.h"
 #include "ScanSettings.h"
+#include "TwoToneSettings.h"
 
 namespace vm {
 namespace {
@@ -94,6 +96,13 @@ TEST(ConfigText, AnImageTheEditorsMadeNeedsNoOverrides) {
         EmergencySettings emergency = EmergencySettings::decode(state.image());
         emergency.channel = 12;
         emergency.encode(state.image());
+        DtmfSettings dtmf = DtmfSettings::decode(state.image());
+        dtmf.memories[0] = "123*#";
+        dtmf.bot = "A1";
+        dtmf.encode(state.image());
+        TwoToneSettings twoTone = TwoToneSettings::decode(state.image());
+        twoTone.codes[4] = TwoToneCode{10000, 15000, "GATE"};
+        twoTone.encode(state.image());
         const std::string text = ExportConfigText(state.image());
         EXPECT_THAT(section(text, "overrides"), testing::Not(HasSubstr("0x"))) << text;
         EXPECT_THAT(text, HasSubstr("\nchannels:\n  0:\n    rx: \""));
@@ -101,6 +110,9 @@ TEST(ConfigText, AnImageTheEditorsMadeNeedsNoOverrides) {
         EXPECT_THAT(text, HasSubstr("busy lockout: \"Busy\""));
         EXPECT_THAT(text, HasSubstr("starting text: \"HELLO  \""));
         EXPECT_THAT(text, HasSubstr("priority channel 1: \"9\""));
+        EXPECT_THAT(text, HasSubstr("  M1: \"123*#\"\n"));
+        EXPECT_THAT(text, HasSubstr("\n    5:\n      first tone: \"1000.0\"\n      second tone: \"1500.0\"\n"
+                                    "      name: \"GATE   \"\n"));
         EXPECT_EQ(test::FirstDifference(imported(text), state.image()), "");
     }
 }
@@ -143,6 +155,11 @@ TEST(ConfigText, ProblemsAreReportedWithLineAndColumnAndNothingIsMade) {
         {"model: 0x31\nscan: 1\n", 2, 7, "scan: a map of fields is expected"},
         {"model: 0x31\nscan:\n  revert: Never\n", 3, 11, "scan revert: 'Never' is not one of"},
         {"model: 0x31\noptions:\n  password: \"12ab\"\n", 3, 13, "options password: at most 6 digits"},
+        {"model: 0x31\ndtmf:\n  M3: \"12X\"\n", 3, 7, "dtmf M3: at most 24 DTMF characters"},
+        {"model: 0x31\n2-tone:\n  codes:\n    33:\n      first tone: \"1000.0\"\n", 4, 5, "1 to 32"},
+        {"model: 0x31\n2-tone:\n  codes:\n    3:\n      name: \"A\"\n", 5, 7,
+         "2-tone code 3: the first tone is missing"},
+        {"model: 0x31\n2-tone:\n  frequency B: \"100.0\"\n", 3, 16, "a tone from 288.0 to 3116.0 Hz"},
         {"model: 0x31\nemergency:\n  channel: \"150\"\n", 3, 12, "emergency channel: '150' is not one of none"},
         {"model: 0x31\nformat: 9\n", 2, 9, "newer than this program reads"},
         {channel + "    power: Huge\n", 5, 12, "power: 'Huge' is not one of High, Mid, Low"},
