@@ -28,7 +28,9 @@ const std::array kSections = {
     Section{"scan", WriteScan, ReadScan},
     Section{"dtmf", WriteDtmf, ReadDtmf},
     Section{"2-tone", WriteTwoTone, ReadTwoTone},
+    Section{"5-tone", WriteFiveTone, ReadFiveTone},
     Section{"emergency", WriteEmergency, ReadEmergency},
+    Section{"call list", WriteNote, ReadNote},
 };
 
 // ----- raw bytes -------------------------------------------------------------------------------

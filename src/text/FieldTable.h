@@ -50,16 +50,15 @@ Field<S> listField(std::string name, int S::*member, Entries<S> entries) {
 
 template <class S>
 Field<S> flagField(std::string name, bool S::*member) {
-    return {std::move(name),
-            [member](const S& s, const RadioImage&) -> std::optional<std::string> {
-                return s.*member ? "true" : "false";
-            },
-            [member](const YAML::Node& node, S& s, const RadioImage&, Problems& problems, const std::string& what) {
-                if (auto on = flag(node, what, problems)) {
-                    s.*member = *on;
-                }
-            },
-            true};
+    return {
+        std::move(name),
+        [member](const S& s, const RadioImage&) -> std::optional<std::string> { return s.*member ? "true" : "false"; },
+        [member](const YAML::Node& node, S& s, const RadioImage&, Problems& problems, const std::string& what) {
+            if (auto on = flag(node, what, problems)) {
+                s.*member = *on;
+            }
+        },
+        true};
 }
 
 // A text read by `get` and set through `at`, taken when `accepts` takes each character and it is

@@ -102,15 +102,14 @@ const std::vector<Field<TwoToneSettings>>& twoToneFields() {
             flagField<T>("side tone", &T::sideTone),
         };
         for (std::size_t letter = 0; letter < 4; ++letter) {
-            table.push_back(
-                {std::string("frequency ") + static_cast<char>('A' + letter),
-                 [letter](const T& s, const RadioImage&) { return toneText(s.frequencies[letter]); },
-                 [letter](const YAML::Node& node, T& s, const RadioImage&, Problems& problems,
-                          const std::string& what) {
-                     if (auto tenths = readTone(node, what, problems)) {
-                         s.frequencies[letter] = *tenths;
-                     }
-                 }});
+            table.push_back({std::string("frequency ") + static_cast<char>('A' + letter),
+                             [letter](const T& s, const RadioImage&) { return toneText(s.frequencies[letter]); },
+                             [letter](const YAML::Node& node, T& s, const RadioImage&, Problems& problems,
+                                      const std::string& what) {
+                                 if (auto tenths = readTone(node, what, problems)) {
+                                     s.frequencies[letter] = *tenths;
+                                 }
+                             }});
         }
         return table;
     }();
@@ -169,8 +168,8 @@ void ReadTwoTone(const YAML::Node& node, RadioImage& image, Problems& problems) 
                 const std::optional<unsigned> number = text::number(entry.first, "2-tone code number", 255, problems);
                 if (!number || *number == 0 || *number > TwoToneSettings::kCodes) {
                     if (number) {
-                        problems.add(entry.first, "2-tone code number: 1 to 32 is expected, not " +
-                                                      std::to_string(*number));
+                        problems.add(entry.first,
+                                     "2-tone code number: 1 to 32 is expected, not " + std::to_string(*number));
                     }
                     continue;
                 }
@@ -186,7 +185,8 @@ void ReadTwoTone(const YAML::Node& node, RadioImage& image, Problems& problems) 
                 } else {
                     problems.add(fields, what + ": the first tone is missing");
                 }
-                if (const YAML::Node second = fields["second tone"]; second && !(second.IsScalar() && second.Scalar() == kNone)) {
+                if (const YAML::Node second = fields["second tone"];
+                    second && !(second.IsScalar() && second.Scalar() == kNone)) {
                     code.secondTone = readTone(second, what + " second tone", problems);
                 }
                 if (const YAML::Node name = fields["name"]) {

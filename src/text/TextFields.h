@@ -79,4 +79,10 @@ void ReadDtmf(const YAML::Node& node, RadioImage& image, Problems& problems);
 void WriteTwoTone(const RadioImage& image, const RadioImage& lists, YAML::Emitter& out);
 void ReadTwoTone(const YAML::Node& node, RadioImage& image, Problems& problems);
 
+// FiveToneText.cpp: 5-tone (settings, codes, information groups) and the call list.
+void WriteFiveTone(const RadioImage& image, const RadioImage& lists, YAML::Emitter& out);
+void ReadFiveTone(const YAML::Node& node, RadioImage& image, Problems& problems);
+void WriteNote(const RadioImage& image, const RadioImage& lists, YAML::Emitter& out);
+void ReadNote(const YAML::Node& node, RadioImage& image, Problems& problems);
+
 }  // namespace vm::text

@@ -8,9 +8,13 @@
 #include "ChannelEdit.h"
 #include "ChannelRecord.h"
 #include "ChannelTable.h"
+#include "CommunicationNote.h"
 #include "ConfigText.h"
 #include "DtmfSettings.h"
 #include "EmergencySettings.h"
+#include "FiveToneCodeTable.h"
+#include "FiveToneInfoGroup.h"
+#include "FiveToneSettings.h"
 #include "ImageBytes.h"
 #include "KeySettings.h"
 #include "OptionSettings.h"
@@ -103,6 +107,22 @@ TEST(ConfigText, AnImageTheEditorsMadeNeedsNoOverrides) {
         TwoToneSettings twoTone = TwoToneSettings::decode(state.image());
         twoTone.codes[4] = TwoToneCode{10000, 15000, "GATE"};
         twoTone.encode(state.image());
+        FiveToneSettings fiveTone = FiveToneSettings::decode(state.image());
+        fiveTone.selfId = "12345";
+        fiveTone.encode(state.image());
+        FiveToneCodeTable codes = FiveToneCodeTable::decode(state.image(), fiveTone.selfId);
+        codes.commitEncodeId(3, "1234", fiveTone.selfId);
+        codes.commitName(3, "TAXI");
+        codes.setPttId(4);
+        codes.setAni(5, "54321");
+        codes.setDataCall(6, "11111", "HELLO");
+        codes.encode(state.image(), fiveTone.selfId);
+        FiveToneInfoGroup group = FiveToneInfoGroup::decode(state.image(), 1);
+        group.chooseOption(state.image(), 1, FiveToneInfoGroup::kRemotelyStun);
+        group.leaveId(state.image(), 1, "987");
+        CommunicationNote note = CommunicationNote::decode(state.image());
+        note.entries[2] = NoteEntry{"123", "BOB"};
+        note.encode(state.image());
         const std::string text = ExportConfigText(state.image());
         EXPECT_THAT(section(text, "overrides"), testing::Not(HasSubstr("0x"))) << text;
         EXPECT_THAT(text, HasSubstr("\nchannels:\n  0:\n    rx: \""));
@@ -111,6 +131,10 @@ TEST(ConfigText, AnImageTheEditorsMadeNeedsNoOverrides) {
         EXPECT_THAT(text, HasSubstr("starting text: \"HELLO  \""));
         EXPECT_THAT(text, HasSubstr("priority channel 1: \"9\""));
         EXPECT_THAT(text, HasSubstr("  M1: \"123*#\"\n"));
+        EXPECT_THAT(text, HasSubstr("\n    3:\n      special call: \"none\"\n      encode id: \"1234\"\n"));
+        EXPECT_THAT(text, HasSubstr("\n    6:\n      special call: \"data call\"\n      encode id: \"11111\"\n"
+                                    "      message: \"HELLO\"\n"));
+        EXPECT_THAT(text, HasSubstr("\ncall list:\n  2:\n    call id: \"123\"\n    name: \"BOB\"\n"));
         EXPECT_THAT(text, HasSubstr("\n    5:\n      first tone: \"1000.0\"\n      second tone: \"1500.0\"\n"
                                     "      name: \"GATE   \"\n"));
         EXPECT_EQ(test::FirstDifference(imported(text), state.image()), "");
@@ -160,6 +184,10 @@ TEST(ConfigText, ProblemsAreReportedWithLineAndColumnAndNothingIsMade) {
         {"model: 0x31\n2-tone:\n  codes:\n    3:\n      name: \"A\"\n", 5, 7,
          "2-tone code 3: the first tone is missing"},
         {"model: 0x31\n2-tone:\n  frequency B: \"100.0\"\n", 3, 16, "a tone from 288.0 to 3116.0 Hz"},
+        {"model: 0x31\n5-tone:\n  codes:\n    7:\n      encode id: \"12G\"\n", 5, 18, "at most 40 tone digits"},
+        {"model: 0x31\n5-tone:\n  codes:\n    7:\n      message: \"HI\"\n", 5, 16, "only a data call has a message"},
+        {"model: 0x31\n5-tone:\n  information groups:\n    9: {}\n", 4, 5, "1 to 8 is expected, not 9"},
+        {"model: 0x31\ncall list:\n  3:\n    call id: \"123456\"\n", 4, 14, "call id: at most 5 digits"},
         {"model: 0x31\nemergency:\n  channel: \"150\"\n", 3, 12, "emergency channel: '150' is not one of none"},
         {"model: 0x31\nformat: 9\n", 2, 9, "newer than this program reads"},
         {channel + "    power: Huge\n", 5, 12, "power: 'Huge' is not one of High, Mid, Low"},
