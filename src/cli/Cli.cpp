@@ -25,6 +25,7 @@ struct Shape {
     bool port = false;       ///< --port is required (and refused otherwise); --trace is allowed with it
     bool manyPorts = false;  ///< --port may be given several times: one transfer per port, all at once
     bool skipBad = false;    ///< --skip-bad is allowed
+    bool bytes = false;      ///< --bytes is allowed
     bool backup = false;     ///< --no-backup is allowed
     bool verify = false;     ///< --verify, --no-verify and --backup-radio are allowed
 };
@@ -72,6 +73,8 @@ constexpr Verb kVerbs[] = {
      {.inputs = 1, .output = true},                  runExport},
     {"import",      "IN.yaml -o OUT.tw",         "make an image file from such a text (checked first)",
      {.inputs = 1, .output = true},                  runImport},
+    {"diff",        "A.tw B.tw [--bytes]",       "what changed from A to B, by meaning (exit 1 when they differ)",
+     {.inputs = 2, .bytes = true},                   runDiff},
     {"read",        "--port DEVICE -o OUT.tw",   "read the radio into an image file (and a backup)",
      {.output = true, .port = true, .manyPorts = true, .backup = true}, runRead},
     {"write",       "--port DEVICE FILE.tw",     "write an image file into the radio (and a backup)",
@@ -130,7 +133,10 @@ std::string makeUsage() {
         "export writes the model, the channels by field and, as hex by address, the bytes no field\n"
         "holds; import gives back the same image byte for byte. import checks every field as the\n"
         "editors do and names each problem as FILE:LINE:COLUMN; with any problem it writes nothing.\n"
-        "See docs/text.md.\n"
+        "See docs/text.md. diff names what changed from A to B the same way: channels added,\n"
+        "removed and changed field by field, each dialog's settings, then the other bytes by\n"
+        "address; --bytes lists every differing byte instead. It exits with 0 when the files\n"
+        "hold the same image and with 1 when they differ.\n"
         "\n"
         "Exit status: 0 success, 1 failure, 2 usage error, 3 not a valid image file (or .note\n"
         "file), 4 the port cannot be opened, the radio does not answer or the port stopped\n"
@@ -171,6 +177,7 @@ Result<CommandLine> parse(const std::vector<std::string>& args) {
                     return std::nullopt;
                 })
         .flag({"--skip-bad"}, [&] { line.skipBad = true; })
+        .flag({"--bytes"}, [&] { line.bytes = true; })
         .flag({"--no-backup"}, [&] { line.noBackup = true; })
         .flag({"--backup-radio"}, [&] { line.backupRadio = true; })
         .option({"--trace"},
@@ -232,6 +239,9 @@ std::optional<int> expect(VerbContext& context, const CommandLine& line, const S
     }
     if (!shape.model && line.model) {
         return context.usage(line.command + " takes no --model");
+    }
+    if (!shape.bytes && line.bytes) {
+        return context.usage(line.command + " takes no --bytes");
     }
     if (!shape.skipBad && line.skipBad) {
         return context.usage(line.command + " takes no --skip-bad");

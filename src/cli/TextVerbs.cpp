@@ -2,6 +2,7 @@
 #include <variant>
 
 #include "Cli.h"
+#include "ConfigDiff.h"
 #include "ConfigText.h"
 #include "ImageFile.h"
 #include "Verbs.h"
@@ -35,6 +36,23 @@ int runImport(VerbContext& context, const CommandLine& line) {
         return kExitFailure;
     }
     return context.write(*line.output, EncodeImageFile(std::get<RadioImage>(imported)));
+}
+
+int runDiff(VerbContext& context, const CommandLine& line) {
+    std::vector<RadioImage> images;
+    for (const std::string& input : line.inputs) {
+        auto loaded = context.readImageFile(input);
+        if (auto* status = std::get_if<int>(&loaded)) {
+            return *status;
+        }
+        images.push_back(std::get<RadioImage>(loaded));
+    }
+    const std::vector<ConfigDifference> differences =
+        line.bytes ? DiffBytes(images[0], images[1]) : DiffConfigs(images[0], images[1]);
+    for (const ConfigDifference& difference : differences) {
+        context.out() << DifferenceLine(difference) << '\n';
+    }
+    return differences.empty() ? kExitOk : kExitFailure;  // as diff(1): 1 when they differ
 }
 
 }  // namespace vm::cli

@@ -21,6 +21,7 @@ struct CommandLine {
     std::optional<std::uint8_t> model;
     std::optional<std::string> port;   ///< the first --port
     std::vector<std::string> ports;    ///< every --port, in order (read and write take several)
+    bool bytes = false;                ///< --bytes: diff compares byte by byte
     bool skipBad = false;              ///< --skip-bad: import-csv takes the good rows of a list with bad ones
     bool noBackup = false;             ///< --no-backup: read and write keep no backup of the image
     std::optional<std::string> trace;  ///< --trace FILE: a readable record of the exchange with the radio

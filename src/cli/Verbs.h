@@ -33,6 +33,8 @@ int runImportCsv(VerbContext& context, const CommandLine& line);
 // TextVerbs.cpp: the whole configuration as a YAML text.
 int runExport(VerbContext& context, const CommandLine& line);
 int runImport(VerbContext& context, const CommandLine& line);
+/** Differences by meaning (or, with --bytes, byte by byte); 0 when equal, 1 when they differ. */
+int runDiff(VerbContext& context, const CommandLine& line);
 
 // BackupVerbs.cpp: the backups taken of every image read from or written to a radio.
 int runBackups(VerbContext& context, const CommandLine& line);

@@ -110,18 +110,20 @@ RadioImage baseImage(std::uint8_t model) { return DefaultImage(model, kDefaultPo
 
 }  // namespace
 
-std::string ExportConfigText(const RadioImage& image) {
+namespace text {
+
+// The sections alone, emitted then read back, onto a base of all 0x00 and one of all 0xFF: the
+// bits that come out the same either way are the ones the sections own.
+SectionsOfImage SectionsOf(const RadioImage& image) {
     const std::uint8_t model = modelCodeOf(image);
-    // The sections alone, emitted then read back, onto a base of all 0x00 and one of all 0xFF:
-    // the bits that come out the same either way are the ones the sections own.
     const RadioImage lists = ChannelsAsImported(image);
-    YAML::Emitter sectionsOut;
-    sectionsOut << YAML::BeginMap;
+    YAML::Emitter out;
+    out << YAML::BeginMap;
     for (const Section& section : kSections) {
-        section.write(image, lists, sectionsOut);
+        section.write(image, lists, out);
     }
-    sectionsOut << YAML::EndMap;
-    const YAML::Node sections = YAML::Load(sectionsOut.c_str());
+    out << YAML::EndMap;
+    SectionsOfImage result{YAML::Load(out.c_str()), std::vector<std::uint8_t>(kImageSize, 0)};
     std::array<RadioImage, 2> bases;
     for (std::size_t b = 0; b < bases.size(); ++b) {
         for (std::size_t a = 0; a < kImageSize; ++a) {
@@ -129,13 +131,26 @@ std::string ExportConfigText(const RadioImage& image) {
         }
         bases[b].setByte(AppState::kModelCodeAddress, model);
         Problems ignored;
-        applySections(sections, bases[b], ignored);
+        applySections(result.tree, bases[b], ignored);
     }
+    for (std::size_t a = 0; a < kImageSize; ++a) {
+        result.owned[a] = static_cast<std::uint8_t>(~(bases[0].byte(a) ^ bases[1].byte(a)));
+    }
+    result.owned[AppState::kModelCodeAddress] = 0xFF;
+    return result;
+}
+
+}  // namespace text
+
+std::string ExportConfigText(const RadioImage& image) {
+    const std::uint8_t model = modelCodeOf(image);
+    const SectionsOfImage parts = SectionsOf(image);
+    const YAML::Node& sections = parts.tree;
     const RadioImage defaults = baseImage(model);
     std::vector<bool> unmapped(kImageSize, false);
     RadioImage rebuilt = defaults;
     for (std::size_t a = 0; a < kImageSize; ++a) {
-        const bool owned = a == AppState::kModelCodeAddress || (bases[0].byte(a) ^ bases[1].byte(a)) == 0;
+        const bool owned = parts.owned[a] == 0xFF;
         if (!owned && image.byte(a) != defaults.byte(a)) {
             unmapped[a] = true;
             rebuilt.setByte(a, image.byte(a));
@@ -154,7 +169,7 @@ std::string ExportConfigText(const RadioImage& image) {
     out << YAML::Key << "format" << YAML::Value << kFormatVersion;
     out << YAML::Key << "model" << YAML::Value << hexByte(model);
     for (const Section& section : kSections) {
-        section.write(image, lists, out);
+        section.write(image, ChannelsAsImported(image), out);
     }
     out << YAML::Key << "unmapped" << YAML::Value
         << YAML::Comment("bytes no section owns that differ from the model's default");

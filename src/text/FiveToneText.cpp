@@ -266,7 +266,8 @@ void readGroups(const YAML::Node& node, RadioImage& image, Problems& problems) {
         }
         if (const YAML::Node id = fields["id"]) {
             if (auto text = scalar(id, what + " id", problems)) {
-                if (text->size() <= FiveToneInfoGroup::kIdDigits && std::all_of(text->begin(), text->end(), toneDigit)) {
+                if (text->size() <= FiveToneInfoGroup::kIdDigits &&
+                    std::all_of(text->begin(), text->end(), toneDigit)) {
                     info.id = *text;
                 } else {
                     problems.add(id, what + " id: at most 12 tone digits (0-9, A-F)");
@@ -357,7 +358,8 @@ void ReadNote(const YAML::Node& node, RadioImage& image, Problems& problems) {
         NoteEntry& target = note.entries[*number];
         if (const YAML::Node id = fields["call id"]) {
             if (auto text = scalar(id, what + " call id", problems)) {
-                if (text->size() <= CommunicationNote::kCallIdLength && std::all_of(text->begin(), text->end(), digit)) {
+                if (text->size() <= CommunicationNote::kCallIdLength &&
+                    std::all_of(text->begin(), text->end(), digit)) {
                     target.callId = *text;
                 } else {
                     problems.add(id, what + " call id: at most 5 digits");

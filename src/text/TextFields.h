@@ -57,6 +57,13 @@ struct Section {
     void (*read)(const YAML::Node& node, RadioImage& image, Problems& problems);
 };
 
+/** The sections of an image as the text holds them, and the bits of each byte they own. */
+struct SectionsOfImage {
+    YAML::Node tree;                  ///< a map from section keys to their values
+    std::vector<std::uint8_t> owned;  ///< per address: the bits the sections set from their fields
+};
+SectionsOfImage SectionsOf(const RadioImage& image);
+
 // ChannelsText.cpp
 void WriteChannels(const RadioImage& image, const RadioImage& lists, YAML::Emitter& out);
 void ReadChannels(const YAML::Node& node, RadioImage& image, Problems& problems);

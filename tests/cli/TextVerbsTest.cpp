@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -35,6 +36,25 @@ TEST_F(TextVerbs, ProblemsAreNamedByFileLineAndColumnAndNothingIsWritten) {
                                path("bad.yaml") + ":6:13: channel 7 tx off: true or false is expected, not 'maybe'\n" +
                                "vmprog-cli: " + path("bad.yaml") + ": 2 problems; nothing written\n");
     EXPECT_EQ(readBytes(path("keep.tw")), (Bytes{1, 2, 3}));
+}
+
+TEST_F(TextVerbs, DiffNamesWhatChangedAndExitsWithOneWhenTheFilesDiffer) {
+    RadioImage a = vm::test::RandomImage(8, 0x31);
+    RadioImage b = a;
+    b.setByte(0x3FF1, static_cast<std::uint8_t>(a.byte(0x3FF1) ^ 0xFF));
+    writeBytes(path("a.tw"), EncodeImageFile(a));
+    writeBytes(path("b.tw"), EncodeImageFile(b));
+    EXPECT_EQ(run({"diff", path("a.tw"), path("a.tw")}), kExitOk);
+    EXPECT_EQ(m_out.str(), "");
+    EXPECT_EQ(run({"diff", path("a.tw"), path("b.tw")}), kExitFailure);
+    char line[64];
+    std::snprintf(line, sizeof line, "bytes 0x3FF1: %02X -> %02X\n", unsigned{a.byte(0x3FF1)},
+                  unsigned{b.byte(0x3FF1)});
+    EXPECT_EQ(m_out.str(), line);
+    EXPECT_EQ(run({"diff", "--bytes", path("a.tw"), path("b.tw")}), kExitFailure);
+    EXPECT_EQ(m_out.str(), line);
+    EXPECT_EQ(run({"diff", path("a.tw")}), kExitUsage);
+    EXPECT_EQ(run({"info", "--bytes", path("a.tw")}), kExitUsage);
 }
 
 }  // namespace
