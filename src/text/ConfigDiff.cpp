@@ -43,8 +43,8 @@ void compare(const YAML::Node& a, const YAML::Node& b, const std::string& place,
         for (const auto& entry : b) {
             const std::string key = entry.first.Scalar();
             if (!seen.count(key)) {
-                differences.push_back({ConfigDifference::Added, place.empty() ? key : place + " " + key, {},
-                                       brief(entry.second)});
+                differences.push_back(
+                    {ConfigDifference::Added, place.empty() ? key : place + " " + key, {}, brief(entry.second)});
             }
         }
         return;
@@ -67,7 +67,8 @@ std::string hexRun(const RadioImage& image, std::size_t first, std::size_t count
 }
 
 // Runs of up to 16 consecutive addresses among `addresses` where the images differ.
-std::vector<ConfigDifference> byteRuns(const RadioImage& a, const RadioImage& b, const std::set<std::size_t>& addresses) {
+std::vector<ConfigDifference> byteRuns(const RadioImage& a, const RadioImage& b,
+                                       const std::set<std::size_t>& addresses) {
     std::vector<ConfigDifference> runs;
     std::size_t first = 0;
     std::size_t count = 0;

@@ -136,74 +136,32 @@ void writeCodes(const FiveToneCodeTable& table, YAML::Emitter& out) {
 }
 
 void readCodes(const YAML::Node& node, FiveToneCodeTable& table, Problems& problems) {
-    if (!node.IsMap()) {
-        problems.add(node, "5-tone codes: a map from code numbers to codes is expected");
-        return;
-    }
     table.codes.fill(FiveToneCode{});  // a code the text does not list is empty
-    for (const auto& entry : node) {
-        const std::optional<unsigned> number = text::number(entry.first, "5-tone code number", 255, problems);
-        if (!number) {
-            continue;
-        }
-        if (*number >= FiveToneCodeTable::kCodes) {
-            problems.add(entry.first, "5-tone code number: 0 to 99 is expected, not " + std::to_string(*number));
-            continue;
-        }
-        const std::string what = "5-tone code " + std::to_string(*number);
-        const YAML::Node& fields = entry.second;
-        if (!isMap(fields, what, problems)) {
-            continue;
-        }
-        checkKeys(fields, {"special call", "encode id", "message", "standard", "tone length", "name"}, what, problems);
+    auto read = [&](unsigned number, const YAML::Node& fields, const std::string& what) {
         FiveToneCode code;
-        if (const YAML::Node kind = fields["special call"]) {
-            if (auto position = listValue(kind, what + " special call", kKinds, problems)) {
-                code.kind = static_cast<FiveToneCode::Kind>(*position);
-            }
+        if (auto kind = readListed(fields, "special call", what, kKinds, problems)) {
+            code.kind = static_cast<FiveToneCode::Kind>(*kind);
         }
-        if (const YAML::Node digits = fields["encode id"]) {
-            if (auto text = scalar(digits, what + " encode id", problems)) {
-                if (text->size() <= FiveToneCodeTable::kMaxCodeDigits &&
-                    std::all_of(text->begin(), text->end(), toneDigit)) {
-                    code.digits = *text;
-                } else {
-                    problems.add(digits, what + " encode id: at most 40 tone digits (0-9, A-F)");
-                }
-            }
+        readText(fields, "encode id", what, FiveToneCodeTable::kMaxCodeDigits, toneDigit,
+                 "at most 40 tone digits (0-9, A-F)", code.digits, problems);
+        if (fields["message"] && code.kind != FiveToneCode::kDataCall) {
+            problems.add(fields["message"], what + " message: only a data call has a message");
+        } else {
+            readText(fields, "message", what, FiveToneCodeTable::kMaxMessageLength, printableCharacter,
+                     "at most 16 printable ASCII characters", code.message, problems);
         }
-        if (const YAML::Node message = fields["message"]) {
-            if (auto text = scalar(message, what + " message", problems)) {
-                if (code.kind != FiveToneCode::kDataCall) {
-                    problems.add(message, what + " message: only a data call has a message");
-                } else if (printableText(*text, FiveToneCodeTable::kMaxMessageLength)) {
-                    code.message = *text;
-                } else {
-                    problems.add(message, what + " message: at most 16 printable ASCII characters");
-                }
-            }
+        if (auto standard = readListed(fields, "standard", what, FiveToneStandardNames(), problems)) {
+            code.standard = *standard;
         }
-        if (const YAML::Node standard = fields["standard"]) {
-            if (auto position = listValue(standard, what + " standard", FiveToneStandardNames(), problems)) {
-                code.standard = *position;
-            }
+        if (auto length = readListed(fields, "tone length", what, ToneLengthList(), problems)) {
+            code.toneLength = *length;
         }
-        if (const YAML::Node length = fields["tone length"]) {
-            if (auto position = listValue(length, what + " tone length", ToneLengthList(), problems)) {
-                code.toneLength = *position;
-            }
-        }
-        if (const YAML::Node name = fields["name"]) {
-            if (auto text = scalar(name, what + " name", problems)) {
-                if (printableText(*text, FiveToneCodeTable::kMaxNameLength)) {
-                    code.name = *text;
-                } else {
-                    problems.add(name, what + " name: at most 7 printable ASCII characters");
-                }
-            }
-        }
-        table.codes[*number] = code;
-    }
+        readText(fields, "name", what, FiveToneCodeTable::kMaxNameLength, printableCharacter,
+                 "at most 7 printable ASCII characters", code.name, problems);
+        table.codes[number] = code;
+    };
+    readNumbered(node, "5-tone code", 0, FiveToneCodeTable::kCodes - 1,
+                 {"special call", "encode id", "message", "standard", "tone length", "name"}, read, problems);
 }
 
 // ----- information groups ----------------------------------------------------------------------
@@ -231,60 +189,25 @@ void writeGroups(const RadioImage& image, YAML::Emitter& out) {
 }
 
 void readGroups(const YAML::Node& node, RadioImage& image, Problems& problems) {
-    if (!node.IsMap()) {
-        problems.add(node, "5-tone information groups: a map from group numbers (1-8) to groups is expected");
-        return;
-    }
-    for (const auto& entry : node) {
-        const std::optional<unsigned> number = text::number(entry.first, "information group number", 255, problems);
-        if (!number) {
-            continue;
-        }
-        if (*number < 1 || *number > FiveToneInfoGroup::kGroups) {
-            problems.add(entry.first, "information group number: 1 to 8 is expected, not " + std::to_string(*number));
-            continue;
-        }
-        const int group = static_cast<int>(*number) - 1;
-        const std::string what = "information group " + std::to_string(*number);
-        const YAML::Node& fields = entry.second;
-        if (!isMap(fields, what, problems)) {
-            continue;
-        }
-        checkKeys(fields, {"option", "response", "id", "name"}, what, problems);
+    auto read = [&](unsigned number, const YAML::Node& fields, const std::string& what) {
+        const int group = static_cast<int>(number) - 1;
         FiveToneInfoGroup info = FiveToneInfoGroup::decode(image, group);
-        if (const YAML::Node option = fields["option"]) {
-            if (auto position = listValue(option, what + " option", FiveToneInfoGroup::optionList(English), problems)) {
-                info.option = *position;
-                info.response = FiveToneInfoGroup::optionRule(info.option).response;
-            }
+        if (auto option = readListed(fields, "option", what, FiveToneInfoGroup::optionList(English), problems)) {
+            info.option = *option;
+            info.response = FiveToneInfoGroup::optionRule(info.option).response;
         }
-        if (const YAML::Node response = fields["response"]) {
-            if (auto position = listValue(response, what + " response",
-                                          FiveToneInfoGroup::responseList(info.option, English), problems)) {
-                info.response = *position;
-            }
+        if (auto response =
+                readListed(fields, "response", what, FiveToneInfoGroup::responseList(info.option, English), problems)) {
+            info.response = *response;
         }
-        if (const YAML::Node id = fields["id"]) {
-            if (auto text = scalar(id, what + " id", problems)) {
-                if (text->size() <= FiveToneInfoGroup::kIdDigits &&
-                    std::all_of(text->begin(), text->end(), toneDigit)) {
-                    info.id = *text;
-                } else {
-                    problems.add(id, what + " id: at most 12 tone digits (0-9, A-F)");
-                }
-            }
-        }
-        if (const YAML::Node name = fields["name"]) {
-            if (auto text = scalar(name, what + " name", problems)) {
-                if (printableText(*text, FiveToneInfoGroup::kNameLength)) {
-                    info.name = *text;
-                } else {
-                    problems.add(name, what + " name: at most 7 printable ASCII characters");
-                }
-            }
-        }
+        readText(fields, "id", what, FiveToneInfoGroup::kIdDigits, toneDigit, "at most 12 tone digits (0-9, A-F)",
+                 info.id, problems);
+        readText(fields, "name", what, FiveToneInfoGroup::kNameLength, printableCharacter,
+                 "at most 7 printable ASCII characters", info.name, problems);
         info.encode(image, group);
-    }
+    };
+    readNumbered(node, "information group", 1, FiveToneInfoGroup::kGroups, {"option", "response", "id", "name"}, read,
+                 problems);
 }
 
 }  // namespace
@@ -335,47 +258,15 @@ void WriteNote(const RadioImage& image, const RadioImage&, YAML::Emitter& out) {
 }
 
 void ReadNote(const YAML::Node& node, RadioImage& image, Problems& problems) {
-    if (!node.IsMap()) {
-        problems.add(node, "call list: a map from entry numbers (0-127) to entries is expected");
-        return;
-    }
     CommunicationNote note;  // an entry the text does not list is empty
-    for (const auto& entry : node) {
-        const std::optional<unsigned> number = text::number(entry.first, "call list entry number", 255, problems);
-        if (!number) {
-            continue;
-        }
-        if (*number >= static_cast<unsigned>(CommunicationNote::kEntries)) {
-            problems.add(entry.first, "call list entry number: 0 to 127 is expected, not " + std::to_string(*number));
-            continue;
-        }
-        const std::string what = "call list entry " + std::to_string(*number);
-        const YAML::Node& fields = entry.second;
-        if (!isMap(fields, what, problems)) {
-            continue;
-        }
-        checkKeys(fields, {"call id", "name"}, what, problems);
-        NoteEntry& target = note.entries[*number];
-        if (const YAML::Node id = fields["call id"]) {
-            if (auto text = scalar(id, what + " call id", problems)) {
-                if (text->size() <= CommunicationNote::kCallIdLength &&
-                    std::all_of(text->begin(), text->end(), digit)) {
-                    target.callId = *text;
-                } else {
-                    problems.add(id, what + " call id: at most 5 digits");
-                }
-            }
-        }
-        if (const YAML::Node name = fields["name"]) {
-            if (auto text = scalar(name, what + " name", problems)) {
-                if (printableText(*text, CommunicationNote::kNameLength)) {
-                    target.name = *text;
-                } else {
-                    problems.add(name, what + " name: at most 7 printable ASCII characters");
-                }
-            }
-        }
-    }
+    auto read = [&](unsigned number, const YAML::Node& fields, const std::string& what) {
+        NoteEntry& target = note.entries[number];
+        readText(fields, "call id", what, CommunicationNote::kCallIdLength, digit, "at most 5 digits", target.callId,
+                 problems);
+        readText(fields, "name", what, CommunicationNote::kNameLength, printableCharacter,
+                 "at most 7 printable ASCII characters", target.name, problems);
+    };
+    readNumbered(node, "call list entry", 0, CommunicationNote::kEntries - 1, {"call id", "name"}, read, problems);
     note.encode(image);
 }
 

@@ -160,48 +160,24 @@ void ReadTwoTone(const YAML::Node& node, RadioImage& image, Problems& problems) 
     TwoToneSettings settings = TwoToneSettings::decode(image);
     readFields(node, "2-tone", settings, image, twoToneFields(), problems, {"codes"});
     if (const YAML::Node codes = node["codes"]) {
-        if (!codes.IsMap()) {
-            problems.add(codes, "2-tone codes: a map from code numbers to codes is expected");
-        } else {
-            settings.codes.fill(TwoToneCode{});  // a code the text does not list is not defined
-            for (const auto& entry : codes) {
-                const std::optional<unsigned> number = text::number(entry.first, "2-tone code number", 255, problems);
-                if (!number || *number == 0 || *number > TwoToneSettings::kCodes) {
-                    if (number) {
-                        problems.add(entry.first,
-                                     "2-tone code number: 1 to 32 is expected, not " + std::to_string(*number));
-                    }
-                    continue;
-                }
-                const std::string what = "2-tone code " + std::to_string(*number);
-                const YAML::Node& fields = entry.second;
-                if (!isMap(fields, what, problems)) {
-                    continue;
-                }
-                checkKeys(fields, {"first tone", "second tone", "name"}, what, problems);
-                TwoToneCode code;
-                if (const YAML::Node first = fields["first tone"]) {
-                    code.firstTone = readTone(first, what + " first tone", problems);
-                } else {
-                    problems.add(fields, what + ": the first tone is missing");
-                }
-                if (const YAML::Node second = fields["second tone"];
-                    second && !(second.IsScalar() && second.Scalar() == kNone)) {
-                    code.secondTone = readTone(second, what + " second tone", problems);
-                }
-                if (const YAML::Node name = fields["name"]) {
-                    if (auto text = scalar(name, what + " name", problems)) {
-                        if (text->size() <= TwoToneSettings::kNameLength &&
-                            std::all_of(text->begin(), text->end(), printable)) {
-                            code.name = *text;
-                        } else {
-                            problems.add(name, what + " name: at most 7 printable ASCII characters");
-                        }
-                    }
-                }
-                settings.codes[*number - 1] = code;
+        settings.codes.fill(TwoToneCode{});  // a code the text does not list is not defined
+        auto read = [&](unsigned number, const YAML::Node& fields, const std::string& what) {
+            TwoToneCode code;
+            if (const YAML::Node first = fields["first tone"]) {
+                code.firstTone = readTone(first, what + " first tone", problems);
+            } else {
+                problems.add(fields, what + ": the first tone is missing");
             }
-        }
+            if (const YAML::Node second = fields["second tone"];
+                second && !(second.IsScalar() && second.Scalar() == kNone)) {
+                code.secondTone = readTone(second, what + " second tone", problems);
+            }
+            readText(fields, "name", what, TwoToneSettings::kNameLength, printableCharacter,
+                     "at most 7 printable ASCII characters", code.name, problems);
+            settings.codes[number - 1] = code;
+        };
+        readNumbered(codes, "2-tone code", 1, TwoToneSettings::kCodes, {"first tone", "second tone", "name"}, read,
+                     problems);
     }
     settings.encode(image);
 }

@@ -91,6 +91,59 @@ void checkKeys(const YAML::Node& map, const std::vector<std::string>& known, con
     }
 }
 
+void readText(const YAML::Node& map, const char* key, const std::string& what, std::size_t maximum,
+              bool (*accepts)(char), const std::string& rule, std::string& target, Problems& problems) {
+    const YAML::Node node = map[key];
+    if (!node) {
+        return;
+    }
+    const std::string place = what + " " + key;
+    if (auto text = scalar(node, place, problems)) {
+        if (text->size() <= maximum && std::all_of(text->begin(), text->end(), accepts)) {
+            target = *text;
+        } else {
+            problems.add(node, place + ": " + rule);
+        }
+    }
+}
+
+std::optional<int> readListed(const YAML::Node& map, const char* key, const std::string& what,
+                              const std::vector<std::string>& list, Problems& problems) {
+    const YAML::Node node = map[key];
+    return node ? listValue(node, what + " " + key, list, problems) : std::nullopt;
+}
+
+void readNumbered(const YAML::Node& node, const std::string& label, unsigned first, unsigned last,
+                  const std::vector<std::string>& fields,
+                  const std::function<void(unsigned number, const YAML::Node& entry, const std::string& what)>& read,
+                  Problems& problems) {
+    const std::string range = std::to_string(first) + "-" + std::to_string(last);
+    if (!node.IsMap()) {
+        problems.add(node, label + "s: a map from numbers (" + range + ") to entries is expected");
+        return;
+    }
+    for (const auto& entry : node) {
+        const std::optional<unsigned> number = text::number(entry.first, label + " number", 255, problems);
+        if (!number) {
+            continue;
+        }
+        if (*number < first || *number > last) {
+            problems.add(entry.first, label + " number: " + std::to_string(first) + " to " + std::to_string(last) +
+                                          " is expected, not " + std::to_string(*number));
+            continue;
+        }
+        const std::string what = label + " " + std::to_string(*number);
+        if (!entry.second.IsMap()) {
+            problems.add(entry.second, what + ": a map of fields is expected");
+            continue;
+        }
+        checkKeys(entry.second, fields, what, problems);
+        read(*number, entry.second, what);
+    }
+}
+
+bool printableCharacter(char c) { return c >= 0x20 && c <= 0x7E; }
+
 std::uint8_t modelCodeOf(const RadioImage& image) { return image.byte(AppState::kModelCodeAddress); }
 
 }  // namespace vm::text

@@ -3,6 +3,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,25 @@ std::optional<int> listValue(const YAML::Node& node, const std::string& what, co
 std::optional<bool> flag(const YAML::Node& node, const std::string& what, Problems& problems);
 /** A decimal or 0x-hexadecimal number from 0 to maximum. */
 std::optional<unsigned> number(const YAML::Node& node, const std::string& what, unsigned maximum, Problems& problems);
+/**
+ * Field `key` of a map into `target`, when it is a text of at most `maximum` characters that
+ * `accepts` takes each of; otherwise a problem "WHAT KEY: RULE". Nothing when the map lacks it.
+ */
+void readText(const YAML::Node& map, const char* key, const std::string& what, std::size_t maximum,
+              bool (*accepts)(char), const std::string& rule, std::string& target, Problems& problems);
+/** Field `key` of a map as a position in `list`; nothing when the map lacks it or it is not in the list. */
+std::optional<int> readListed(const YAML::Node& map, const char* key, const std::string& what,
+                              const std::vector<std::string>& list, Problems& problems);
+bool printableCharacter(char c);
+/**
+ * Reads a map from numbers `first`-`last` to maps of `fields` (the 2-tone codes, the call list…):
+ * `read(number, entry, what)` for each good entry, where `what` names it ("LABEL N"); a problem
+ * for anything else. `label` names one entry ("2-tone code").
+ */
+void readNumbered(const YAML::Node& node, const std::string& label, unsigned first, unsigned last,
+                  const std::vector<std::string>& fields,
+                  const std::function<void(unsigned number, const YAML::Node& entry, const std::string& what)>& read,
+                  Problems& problems);
 /** Problems for the keys of a map that are not in `known`. */
 void checkKeys(const YAML::Node& map, const std::vector<std::string>& known, const std::string& what,
                Problems& problems);
