@@ -37,14 +37,14 @@ void compare(const YAML::Node& a, const YAML::Node& b, const std::string& place,
             if (const YAML::Node other = b[key]) {
                 compare(entry.second, other, inner, differences);
             } else {
-                differences.push_back({ConfigDifference::Removed, inner, brief(entry.second), {}});
+                differences.push_back({ConfigDifference::Removed, {}, inner, brief(entry.second), {}});
             }
         }
         for (const auto& entry : b) {
             const std::string key = entry.first.Scalar();
             if (!seen.count(key)) {
                 differences.push_back(
-                    {ConfigDifference::Added, place.empty() ? key : place + " " + key, {}, brief(entry.second)});
+                    {ConfigDifference::Added, {}, place.empty() ? key : place + " " + key, {}, brief(entry.second)});
             }
         }
         return;
@@ -52,7 +52,7 @@ void compare(const YAML::Node& a, const YAML::Node& b, const std::string& place,
     const std::string before = a.IsScalar() ? a.Scalar() : brief(a);
     const std::string after = b.IsScalar() ? b.Scalar() : brief(b);
     if (before != after || a.Type() != b.Type()) {
-        differences.push_back({ConfigDifference::Changed, place, before, after});
+        differences.push_back({ConfigDifference::Changed, {}, place, before, after});
     }
 }
 
@@ -76,7 +76,8 @@ std::vector<ConfigDifference> byteRuns(const RadioImage& a, const RadioImage& b,
         if (count > 0) {
             char place[32];
             std::snprintf(place, sizeof place, "bytes 0x%04zX", first);
-            runs.push_back({ConfigDifference::Changed, place, hexRun(a, first, count), hexRun(b, first, count)});
+            runs.push_back(
+                {ConfigDifference::Changed, "bytes", place, hexRun(a, first, count), hexRun(b, first, count)});
         }
         count = 0;
     };
@@ -106,12 +107,17 @@ std::vector<ConfigDifference> DiffConfigs(const RadioImage& a, const RadioImage&
     const text::SectionsOfImage sectionsA = text::SectionsOf(a);
     const text::SectionsOfImage sectionsB = text::SectionsOf(b);
     if (a.byte(AppState::kModelCodeAddress) != b.byte(AppState::kModelCodeAddress)) {
-        differences.push_back({ConfigDifference::Changed, "model", text::hexByte(a.byte(AppState::kModelCodeAddress)),
+        differences.push_back({ConfigDifference::Changed, "model", "model",
+                               text::hexByte(a.byte(AppState::kModelCodeAddress)),
                                text::hexByte(b.byte(AppState::kModelCodeAddress))});
     }
     for (const auto& entry : sectionsA.tree) {
         const std::string key = entry.first.Scalar();
+        const std::size_t first = differences.size();
         compare(entry.second, sectionsB.tree[key], key, differences);
+        for (std::size_t i = first; i < differences.size(); ++i) {
+            differences[i].section = key;
+        }
     }
     // What the fields do not explain: differing bits that not both images' sections own.
     std::set<std::size_t> addresses;

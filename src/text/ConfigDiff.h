@@ -11,6 +11,8 @@ namespace vm {
 struct ConfigDifference {
     enum Kind { Changed, Added, Removed };
     Kind kind = Changed;
+    /** The section it is in, as the configuration text names it ("channels", "options"), or "model" or "bytes". */
+    std::string section;
     /** Where, as the configuration text names it: "channels 12 power", "options beep", "bytes 0x1A00". */
     std::string place;
     std::string before;  ///< the old value ("" when added); an added or removed item's first field
