@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <memory>
 
 #include "CloneVerify.h"
 #include "ImageBytes.h"
@@ -220,6 +221,52 @@ TEST_F(WriteSeveralTest, ClosingWhileRunningAsksAndStopsEveryRadio) {
             5000))
             << log << "\n"
             << text;
+    }
+}
+
+// The window on its own: each row says why its radio failed, and only a write that reached a
+// radio asks for a backup.
+TEST(WriteSeveralWindow, EachRowSaysWhyItsRadioFailed) {
+    const RadioImage image = RandomImage(4, kModelVM50);
+    struct Run {
+        const char* name;
+        std::vector<std::vector<std::string>> sims;  // options of each simulator; an empty list: no device
+        QStringList states;
+        int backups;
+    };
+    const std::vector<Run> runs = {
+        {"nothing reached a radio",
+         {{"--model", "0x03"}, {}},
+         {"failed: another band, nothing was written", "failed: the port could not be opened"},
+         0},
+        {"the line dies part-way",
+         {{"--model", "0x31", "--hang-up-after", "100"}, {"--model", "0x31"}},
+         {"failed: port lost (partly written)", "done"},
+         1},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        std::vector<std::unique_ptr<SimProcess>> sims;
+        QList<frmWriteSeveral::Port> ports;
+        for (const auto& options : run.sims) {
+            QString device = QStringLiteral("/nonexistent/ttyUSB9");
+            if (!options.empty()) {
+                std::vector<std::string> all = {"--no-pacing"};
+                all.insert(all.end(), options.begin(), options.end());
+                sims.push_back(std::make_unique<SimProcess>(VMPROG_SIM_PATH, all));
+                device = QString::fromStdString(sims.back()->device());
+            }
+            ports.append({static_cast<int>(ports.size()) + 1, device});
+        }
+        ScriptedPrompter prompter;
+        frmWriteSeveral window(image, kModelVM50, ports, false, English, prompter);
+        int backups = 0;
+        QObject::connect(&window, &frmWriteSeveral::writeReachedRadio, [&] { ++backups; });
+        window.show();
+        ASSERT_TRUE(runToTheEnd(window));
+        EXPECT_EQ((QStringList{window.stateText(0), window.stateText(1)}), run.states);
+        EXPECT_EQ(backups, run.backups);
+        EXPECT_TRUE(prompter.messages.empty());
     }
 }
 

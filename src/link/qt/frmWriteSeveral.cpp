@@ -137,7 +137,9 @@ frmWriteSeveral::frmWriteSeveral(const RadioImage& image, std::uint8_t modelCode
     m_summary->setText(summaryText());
     m_stop->setObjectName(QStringLiteral("CmdStop"));
     m_close->setObjectName(QStringLiteral("CmdClose"));
-    m_stop->setDefault(true);
+    // No default button while radios are written: a stray Enter must not stop the fleet.
+    m_stop->setAutoDefault(false);
+    m_close->setAutoDefault(false);
     connect(m_stop, &QPushButton::clicked, this, &frmWriteSeveral::stopAll);
     connect(m_close, &QPushButton::clicked, this, &frmWriteSeveral::reject);
 
@@ -391,7 +393,6 @@ void frmWriteSeveral::finishRun() {
     m_running = false;
     m_summary->setText(summaryText());
     m_stop->setEnabled(false);
-    m_stop->setDefault(false);
     m_close->setDefault(true);
     m_close->setFocus();
     emit runFinished();
