@@ -3,18 +3,24 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "AppSettings.h"
 #include "AppState.h"
+#include "Bands.h"
 #include "ChannelCsv.h"
 #include "ChannelTable.h"
 #include "CommunicationNote.h"
@@ -40,6 +46,7 @@
 #include "frmSC.h"
 #include "frmSpecial.h"
 #include "frmSpecialDTMF.h"
+#include "frmWriteSeveral.h"
 #include "frmkey.h"
 
 namespace vm {
@@ -88,6 +95,58 @@ bool saveRowMenu(MDIForm1& window, const QString& path) {
     grid->setCurrentIndex(model->index(0, kColRx));  // the selection goes again
     const bool ok = shot.save(path, "PNG");
     std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "cannot write", qPrintable(path));
+    return ok;
+}
+
+// vmprog-sim beside the program, or where the build tree puts it.
+QString simulatorProgram() {
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString& candidate :
+         {here.filePath(QStringLiteral("vmprog-sim")), here.filePath(QStringLiteral("../sim/vmprog-sim"))}) {
+        if (QFileInfo(candidate).isExecutable()) {
+            return QDir::cleanPath(candidate);
+        }
+    }
+    return {};
+}
+
+// The several-radios window at the end of a run against simulators: two radios written and
+// verified, one of another band.
+bool saveSeveralRadios(const AppState& state, Prompter& prompter, QWidget* parent, const QString& path) {
+    const QString program = simulatorProgram();
+    if (program.isEmpty()) {
+        std::fprintf(stderr, "skipped %s: vmprog-sim not found\n", qPrintable(path));
+        return true;
+    }
+    const std::uint8_t otherBand = state.modelCode() == kModelVM40 ? kModelVM50 : kModelVM40;
+    std::vector<std::unique_ptr<QProcess>> sims;
+    QList<frmWriteSeveral::Port> ports;
+    for (const std::uint8_t model : {state.modelCode(), state.modelCode(), otherBand}) {
+        auto sim = std::make_unique<QProcess>();
+        sim->start(program, {QStringLiteral("--quiet"), QStringLiteral("--no-pacing"), QStringLiteral("--model"),
+                             QString::number(model)});
+        // The simulator's first line is its device.
+        while (sim->waitForReadyRead(5000) && !sim->canReadLine()) {
+        }
+        const QString device = QString::fromLocal8Bit(sim->readLine()).trimmed();
+        if (device.isEmpty()) {
+            std::fprintf(stderr, "cannot write %s: vmprog-sim did not start\n", qPrintable(path));
+            return false;
+        }
+        ports.append({static_cast<int>(ports.size()) + 1, device});
+        sims.push_back(std::move(sim));
+    }
+    frmWriteSeveral window(state.image(), state.modelCode(), ports, true, state.language(), prompter, parent);
+    QEventLoop loop;
+    QObject::connect(&window, &frmWriteSeveral::runFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    window.show();
+    loop.exec();
+    const bool ok = !window.running() && saveGrab(window, path);
+    for (const auto& sim : sims) {
+        sim->terminate();
+        sim->waitForFinished(5000);
+    }
     return ok;
 }
 
@@ -193,6 +252,7 @@ int TakeScreenshots(const QString& dir) {
         ok = saveGrab(information, QDir(dir).filePath(QStringLiteral("radio-info") + suffix)) && ok;
         frmComPort ports(window.ports().devicePath(1).isEmpty() ? 3 : 1, window.ports(), language, &window);
         ok = saveGrab(ports, QDir(dir).filePath(QStringLiteral("port") + suffix)) && ok;
+        ok = saveSeveralRadios(state, prompter, &window, QDir(dir).filePath(QStringLiteral("several") + suffix)) && ok;
     }
     frmMemoryMap map(window.document(), &window);
     const int firstChannelRow = static_cast<int>(mem::kMemoryChannelRecords.address / kImageRowSize);

@@ -34,6 +34,7 @@ const std::vector<CommandSpec>& Commands() {
 
         {"miRead", M::Radio, TextId::CommandRead, "read.svg", "Ctrl+R", false, false, 2},
         {"miWrite", M::Radio, TextId::CommandWrite, "write.svg", "Ctrl+W", false, false, 2},
+        {"miWriteSeveral", M::Radio, TextId::CommandWriteSeveral, nullptr, nullptr},
         {"miVerifyWrites", M::Radio, TextId::CommandVerifyWrites, nullptr, nullptr, true},
         {"miBackups", M::Radio, TextId::CommandBackups, nullptr, nullptr},
         {"miLinkTrace", M::Radio, TextId::CommandLinkTrace, nullptr, nullptr, true},

@@ -59,7 +59,9 @@
 #include "frmNote.h"
 #include "frmOption.h"
 #include "frmSC.h"
+#include "frmSeveralPorts.h"
 #include "frmTreeView.h"
+#include "frmWriteSeveral.h"
 #include "frmclone.h"
 #include "frmcloneemb.h"
 #include "frmkey.h"
@@ -323,6 +325,7 @@ void MDIForm1::registerShellCommands() {
                     }));
     registerCommand(QStringLiteral("miRead"), false, [this] { transferWithRadio(CloneDirection::Read); });
     registerCommand(QStringLiteral("miWrite"), true, [this] { transferWithRadio(CloneDirection::Write); });
+    registerCommand(QStringLiteral("miWriteSeveral"), true, [this] { writeSeveral(); });
     registerCommand(QStringLiteral("miEmb"), false, [this] { readEmbeddedInformation(); });
     // The same window as after Embedded Message, but showing the configuration, not the radio.
     registerCommand(QStringLiteral("miRadio Information"), false,
@@ -783,6 +786,38 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
         m_prompter.ask(this, Message{uiText(TextId::CannotOpenPort, language), QString(), MessageIcon::Critical,
                                      MessageButtons::Ok, Answer::Ok});
     }
+}
+
+void MDIForm1::writeSeveral() {
+    const int language = m_state.language();
+    QList<int> remembered;  // the last choice, "1,3,4"
+    for (const QString& number : m_settings.read(QStringLiteral("SeveralPorts")).split(QLatin1Char(','))) {
+        remembered.append(number.trimmed().toInt());
+    }
+    frmSeveralPorts chooser(m_ports, remembered, language, this);
+    if (m_prompter.runDialog(chooser) != QDialog::Accepted || chooser.selectedPorts().isEmpty()) {
+        return;
+    }
+    QStringList numbers;
+    QList<frmWriteSeveral::Port> ports;
+    for (const int number : chooser.selectedPorts()) {
+        numbers << QString::number(number);
+        ports.append({number, m_ports.devicePath(number)});
+    }
+    m_settings.write(QStringLiteral("SeveralPorts"), numbers.join(QLatin1Char(',')));
+    const RadioImage sent = m_state.image();
+    frmWriteSeveral window(sent, m_state.modelCode(), ports, m_verifyWrites, language, m_prompter, this);
+    QString failedPath;
+    QString error;
+    if (action(QStringLiteral("miLinkTrace"))->isChecked() &&
+        !window.recordTraces(QDir(m_settings.dataFolder()).filePath(QStringLiteral("traces")), &failedPath, &error)) {
+        m_prompter.ask(
+            this, Message{uiText(TextId::LinkTraceFailed, language).arg(failedPath, error),
+                          QString::fromLatin1(kProductTitle), MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
+    }
+    connect(&window, &frmWriteSeveral::writeReachedRadio, this,
+            [this, &sent] { keepBackup(sent, posix::BackupKind::Write); });
+    m_prompter.runDialog(window);
 }
 
 void MDIForm1::readEmbeddedInformation() {

@@ -77,6 +77,8 @@ public:
     void writeRecovery();
     /** A serial device given on the command line: it becomes COM1. */
     void setPortOverride(const QString& path);
+    /** Several serial devices: they become COM1, COM2, ... in this order. */
+    void setPortOverrides(const QStringList& paths) { m_ports.setOverrides(paths); }
     const PortCatalog& ports() const { return m_ports; }
 
     /** The open configuration every window of the program works on. */
@@ -132,6 +134,8 @@ private:
     /** The identification rows of the image; `title` says whether they came from the radio just now. */
     void showRadioInformation(const QString& title);
     void choosePort();
+    /** Radio > Write to Several Radios: the ports, then the image into every radio at once. */
+    void writeSeveral();
     void keepBackup(const RadioImage& image, posix::BackupKind kind);
     void pruneBackups();
     void showBackups();

@@ -96,13 +96,20 @@ PortCatalog::PortCatalog() : m_detected(detectedPorts()) {
 
 PortCatalog::PortCatalog(QList<SerialPortEntry> entries) : m_detected(std::move(entries)) { rebuild(); }
 
-void PortCatalog::setOverride(const QString& path) {
-    m_override = path;
+void PortCatalog::setOverride(const QString& path) { setOverrides(path.isEmpty() ? QStringList() : QStringList{path}); }
+
+void PortCatalog::setOverrides(const QStringList& paths) {
+    m_overrides.clear();
+    for (QString path : paths) {
 #ifndef Q_OS_WIN
-    if (!m_override.isEmpty() && !m_override.contains(QLatin1Char('/'))) {
-        m_override.prepend(QLatin1String("/dev/"));
-    }
+        if (!path.isEmpty() && !path.contains(QLatin1Char('/'))) {
+            path.prepend(QLatin1String("/dev/"));
+        }
 #endif
+        if (!path.isEmpty() && !m_overrides.contains(path)) {
+            m_overrides.append(path);
+        }
+    }
     rebuild();
 }
 
@@ -115,8 +122,8 @@ void PortCatalog::rebuild() {
         return found != m_detected.cend() ? *found : SerialPortEntry{path, {}, false};
     };
     m_ports.clear();
-    if (!m_override.isEmpty()) {
-        m_ports.append(known(m_override));
+    for (const QString& path : std::as_const(m_overrides)) {
+        m_ports.append(known(path));
     }
     if (m_systemNames) {
         // The system opens any COMn by name, detected or not.
@@ -126,7 +133,7 @@ void PortCatalog::rebuild() {
         return;
     }
     for (const SerialPortEntry& e : std::as_const(m_detected)) {
-        if (e.path != m_override) {
+        if (!m_overrides.contains(e.path)) {
             m_ports.append(e);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace vm {
 
@@ -33,6 +34,8 @@ public:
      * name without "/" means the device of that name in /dev. An empty path removes it.
      */
     void setOverride(const QString& path);
+    /** Several explicit devices, as setOverride makes one: they become COM1, COM2, ... in this order. */
+    void setOverrides(const QStringList& paths);
 
     /** The device path of COM number 1-20, or "" when that number has no device. */
     QString devicePath(int number) const;
@@ -51,7 +54,7 @@ private:
 
     QList<SerialPortEntry> m_detected;  ///< in numbering order
     QList<SerialPortEntry> m_ports;     ///< device of COM1, COM2, ...
-    QString m_override;
+    QStringList m_overrides;
     bool m_systemNames = false;  ///< numbers are the system's own COMn names
 };
 

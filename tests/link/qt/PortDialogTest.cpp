@@ -54,6 +54,14 @@ TEST(PortCatalog, NumbersOverrideThenUsbThenOthersEachByPath) {
     EXPECT_EQ(catalog.devicePath(6), "/dev/ttyS10");
     catalog.setOverride("");
     EXPECT_EQ(catalog.devicePath(1), "/dev/ttyACM0");
+
+    // Several explicit devices take COM1, COM2... in their order; a detected one is not listed twice.
+    catalog.setOverrides({"ttyXR7", "/dev/ttyUSB1", "ttyXR7"});
+    const QStringList several = {
+        "/dev/ttyXR7", "/dev/ttyUSB1", "/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyS2", "/dev/ttyS10", ""};
+    for (int number = 1; number <= 7; ++number) {
+        EXPECT_EQ(catalog.devicePath(number), several[number - 1]) << number;
+    }
 }
 
 TEST(PortCatalog, CanOpenOnlyAnExistingFreeDeviceAndLeavesItClosed) {

@@ -1,0 +1,301 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <memory>
+
+#include "CloneVerify.h"
+#include "ImageBytes.h"
+#include "PtyDevice.h"
+#include "ShellFixture.h"
+#include "SimProcess.h"
+#include "frmSeveralPorts.h"
+#include "frmWriteSeveral.h"
+
+namespace vm::test {
+namespace {
+
+/** What the several-radios window showed when its run was over. */
+struct RunSeen {
+    QStringList states;
+    QStringList times;
+    QString summary;
+};
+
+/** Runs the event loop until every radio of the window has ended (a busy loop: no sleeps between turns). */
+bool runToTheEnd(frmWriteSeveral& window) {
+    QEventLoop loop;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&window, &frmWriteSeveral::runFinished, &loop, &QEventLoop::quit);
+    guard.start(60000);
+    if (!window.ended()) {
+        loop.exec();
+    }
+    return window.isVisible() && window.ended();
+}
+
+class WriteSeveralTest : public ShellTest {
+protected:
+    /** Writes an image file for a simulator and returns its path. */
+    std::string imageFile(const QString& name, const RadioImage& image) {
+        writeFile(name, Bytes(image.bytes().begin(), image.bytes().end()));
+        return path(name).toStdString();
+    }
+    RadioImage savedMemory(const QString& name) {
+        const Bytes bytes = readFile(name);
+        RadioImage image;
+        EXPECT_EQ(bytes.size(), kImageSize);
+        for (std::size_t a = 0; a < std::min(bytes.size(), kImageSize); ++a) {
+            image.setByte(a, bytes[a]);
+        }
+        return image;
+    }
+    /**
+     * Scripts the two dialogs: the port chooser gets `ports` checked (1-based) and OK, the
+     * several-radios window runs to its end and is closed; what it showed goes to `seen`.
+     */
+    void writeTo(const QList<int>& ports, RunSeen& seen) {
+        prompter.dialogScript = [ports, &seen](QDialog& dialog) {
+            if (dialog.objectName() == "frmSeveralPorts") {
+                for (int number : ports) {
+                    dialog.findChild<QCheckBox*>(QStringLiteral("Check1(%1)").arg(number - 1))->setChecked(true);
+                }
+                dialog.findChild<QPushButton*>("Command1")->click();
+                return;
+            }
+            ASSERT_EQ(dialog.objectName(), "frmWriteSeveral");
+            auto& several = static_cast<frmWriteSeveral&>(dialog);
+            dialog.show();
+            ASSERT_TRUE(runToTheEnd(several));
+            for (int row = 0; row < several.radioCount(); ++row) {
+                seen.states << dialog.findChild<QLabel*>(QStringLiteral("State(%1)").arg(row))->text();
+                seen.times << dialog.findChild<QLabel*>(QStringLiteral("Time(%1)").arg(row))->text();
+            }
+            seen.summary = dialog.findChild<QLabel*>("Summary")->text();
+            EXPECT_FALSE(dialog.findChild<QPushButton*>("CmdStop")->isEnabled());
+            dialog.findChild<QPushButton*>("CmdClose")->click();
+            EXPECT_FALSE(dialog.isVisible());
+        };
+    }
+};
+
+// One radio takes the image, one of another band refuses it untouched, one never answers: the
+// others never wait for the silent one and nothing asks the user about it.
+TEST_F(WriteSeveralTest, AFineRadioIsWrittenWhileAnotherBandAndASilentOneFail) {
+    MDIForm1& w = start({{"RecordLinkTrace", "1"}, {"SeveralPorts", "1,3"}});
+    w.dispatch("miIni");
+    w.CommitPendingEdits();  // as the command's own checkpoint will
+    const RadioImage image = state.image();
+    const std::uint8_t otherBand = state.modelCode() == kModelVM40 ? kModelVM50 : kModelVM40;
+    const RadioImage fineBefore = RandomImage(1, state.modelCode());
+    const RadioImage otherBefore = RandomImage(2, otherBand);
+    SimProcess fine(VMPROG_SIM_PATH, {"--no-pacing", "--image", imageFile("fine.bin", fineBefore), "--save",
+                                      path("fine-saved.bin").toStdString()});
+    SimProcess other(VMPROG_SIM_PATH, {"--no-pacing", "--image", imageFile("other.bin", otherBefore), "--save",
+                                       path("other-saved.bin").toStdString()});
+    PtyDevice silent;
+    w.setPortOverrides({QString::fromStdString(fine.device()), QString::fromStdString(other.device()), silent.path()});
+
+    RunSeen seen;
+    writeTo({2}, seen);
+    prompter.answers.clear();  // no question may come up
+    const auto chooser = prompter.dialogScript;
+    prompter.dialogScript = [&](QDialog& dialog) {
+        if (dialog.objectName() == "frmSeveralPorts") {  // the last choice is offered again
+            EXPECT_TRUE(dialog.findChild<QCheckBox*>("Check1(0)")->isChecked());
+            EXPECT_FALSE(dialog.findChild<QCheckBox*>("Check1(1)")->isChecked());
+            EXPECT_TRUE(dialog.findChild<QCheckBox*>("Check1(2)")->isChecked());
+        }
+        chooser(dialog);
+    };
+    w.dispatch("miWriteSeveral");
+
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmSeveralPorts", "frmWriteSeveral"}));
+    EXPECT_EQ(seen.states, (QStringList{"done, verified", "failed: another band, nothing was written",
+                                        "failed: no answer, check the connection"}));
+    EXPECT_EQ(seen.summary, "1 of 3 radios written and verified; 2 failed");
+    for (const QString& time : seen.times) {
+        EXPECT_TRUE(time.endsWith(" s")) << time.toStdString();
+    }
+    EXPECT_EQ(settings->read("SeveralPorts"), "1,2,3");
+    EXPECT_EQ(FirstDifference(state.image(), image), "");  // the document keeps its image
+
+    fine.stop();
+    other.stop();
+    const RadioImage written = savedMemory("fine-saved.bin");
+    EXPECT_TRUE(DifferingBlocks(image, written).empty());
+    EXPECT_EQ(FirstDifference(savedMemory("other-saved.bin"), otherBefore), "");
+
+    // One backup of the image for the run, and a trace per radio named after its port.
+    const QStringList backups = QDir(path("settings-data/backups")).entryList({"*_write.tw"}, QDir::Files);
+    EXPECT_EQ(backups.size(), 1);
+    const QDir traces(path("settings-data/traces"));
+    for (const auto& [port, outcome] :
+         {std::pair{"COM1", "* finished: read completed"},
+          std::pair{"COM2", "* finished: the radio is of another band"}, std::pair{"COM3", "* finished: cancelled"}}) {
+        const QStringList files = traces.entryList({QStringLiteral("*_%1_write.txt").arg(port)}, QDir::Files);
+        ASSERT_EQ(files.size(), 1) << port;
+        const Bytes bytes = readFile("settings-data/traces/" + files[0]);
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_NE(text.find(outcome), std::string::npos) << port << "\n" << text.substr(0, 2000);
+    }
+}
+
+// Each radio is read back on its own: a frame one radio dropped fails that radio alone.
+TEST_F(WriteSeveralTest, VerificationFindsTheFrameOneRadioDropped) {
+    MDIForm1& w = start();
+    w.dispatch("miIni");
+    SimProcess fine(VMPROG_SIM_PATH, {"--no-pacing", "--model", std::to_string(state.modelCode())});
+    SimProcess dropping(
+        VMPROG_SIM_PATH,
+        {"--no-pacing", "--image", imageFile("radio.bin", RandomImage(3, state.modelCode())), "--ignore-write", "5"});
+    w.setPortOverrides({QString::fromStdString(fine.device()), QString::fromStdString(dropping.device())});
+    RunSeen seen;
+    writeTo({1, 2}, seen);
+    w.dispatch("miWriteSeveral");
+    EXPECT_EQ(seen.states, (QStringList{"done, verified", "failed: verification found differing blocks (1)"}));
+    EXPECT_EQ(seen.summary, "1 of 2 radios written and verified; 1 failed");
+
+    // Without verification the dropped frame goes unseen, and the summary says "written".
+    w.dispatch("miVerifyWrites");
+    seen = {};
+    writeTo({}, seen);  // the remembered ports
+    w.dispatch("miWriteSeveral");
+    EXPECT_EQ(seen.states, (QStringList{"done", "done"}));
+    EXPECT_EQ(seen.summary, "2 of 2 radios written; 0 failed");
+}
+
+// Closing while radios are written asks first; Stop then ends every radio, which the radio
+// sees as the end of its session.
+TEST_F(WriteSeveralTest, ClosingWhileRunningAsksAndStopsEveryRadio) {
+    MDIForm1& w = start();
+    SimProcess first(VMPROG_SIM_PATH, {"--model", std::to_string(state.modelCode())}, path("first.log").toStdString());
+    SimProcess second(VMPROG_SIM_PATH, {"--model", std::to_string(state.modelCode())},
+                      path("second.log").toStdString());
+    w.setPortOverrides({QString::fromStdString(first.device()), QString::fromStdString(second.device())});
+    QStringList states;
+    prompter.dialogScript = [&](QDialog& dialog) {
+        if (dialog.objectName() == "frmSeveralPorts") {
+            dialog.findChild<QCheckBox*>("Check1(0)")->setChecked(true);
+            dialog.findChild<QCheckBox*>("Check1(1)")->setChecked(true);
+            dialog.findChild<QPushButton*>("Command1")->click();
+            return;
+        }
+        auto& several = static_cast<frmWriteSeveral&>(dialog);
+        dialog.show();
+        // paced as a real line: a write takes seconds, time enough to close the window meanwhile
+        ASSERT_TRUE(QTest::qWaitFor([&] { return several.stage(1) == frmWriteSeveral::Stage::Writing; }, 10000));
+        QTest::qWait(300);
+        prompter.answers = {Answer::No};
+        dialog.close();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(several.running());
+        prompter.answers = {Answer::Yes};
+        dialog.findChild<QPushButton*>("CmdClose")->click();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(several.running());
+        states << several.stateText(0) << several.stateText(1);
+    };
+    w.dispatch("miWriteSeveral");
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[0].text, "Radios are still being written. Stop them all and close?");
+    EXPECT_EQ(prompter.messages[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(states, (QStringList{"stopped (partly written)", "stopped (partly written)"}));
+    // each radio sees the lone "E" once the line has been quiet a moment
+    for (const char* log : {"first.log", "second.log"}) {
+        std::string text;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const Bytes bytes = readFile(log);
+                text.assign(bytes.begin(), bytes.end());
+                return text.find("aborted") != std::string::npos;
+            },
+            5000))
+            << log << "\n"
+            << text;
+    }
+}
+
+// The window on its own: each row says why its radio failed, and only a write that reached a
+// radio asks for a backup.
+TEST(WriteSeveralWindow, EachRowSaysWhyItsRadioFailed) {
+    const RadioImage image = RandomImage(4, kModelVM50);
+    struct Run {
+        const char* name;
+        std::vector<std::vector<std::string>> sims;  // options of each simulator; an empty list: no device
+        QStringList states;
+        int backups;
+    };
+    const std::vector<Run> runs = {
+        {"nothing reached a radio",
+         {{"--model", "0x03"}, {}},
+         {"failed: another band, nothing was written", "failed: the port could not be opened"},
+         0},
+        {"the line dies part-way",
+         {{"--model", "0x31", "--hang-up-after", "100"}, {"--model", "0x31"}},
+         {"failed: port lost (partly written)", "done"},
+         1},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        std::vector<std::unique_ptr<SimProcess>> sims;
+        QList<frmWriteSeveral::Port> ports;
+        for (const auto& options : run.sims) {
+            QString device = QStringLiteral("/nonexistent/ttyUSB9");
+            if (!options.empty()) {
+                std::vector<std::string> all = {"--no-pacing"};
+                all.insert(all.end(), options.begin(), options.end());
+                sims.push_back(std::make_unique<SimProcess>(VMPROG_SIM_PATH, all));
+                device = QString::fromStdString(sims.back()->device());
+            }
+            ports.append({static_cast<int>(ports.size()) + 1, device});
+        }
+        ScriptedPrompter prompter;
+        frmWriteSeveral window(image, kModelVM50, ports, false, English, prompter);
+        int backups = 0;
+        QObject::connect(&window, &frmWriteSeveral::writeReachedRadio, [&] { ++backups; });
+        window.show();
+        ASSERT_TRUE(runToTheEnd(window));
+        EXPECT_EQ((QStringList{window.stateText(0), window.stateText(1)}), run.states);
+        EXPECT_EQ(backups, run.backups);
+        EXPECT_TRUE(prompter.messages.empty());
+    }
+}
+
+TEST(SeveralPorts, OnlyPortsThatOpenCanBeChosenAndOkNeedsOne) {
+    PtyDevice a;
+    PtyDevice b;
+    PortCatalog catalog(QList<SerialPortEntry>{});
+    catalog.setOverrides({a.path(), "/nonexistent/ttyUSB9", b.path()});
+    frmSeveralPorts dialog(catalog, {1, 2, 7}, English);
+    dialog.show();
+    auto* ok = dialog.findChild<QPushButton*>("Command1");
+    const auto check = [&](int index) { return dialog.findChild<QCheckBox*>(QStringLiteral("Check1(%1)").arg(index)); };
+    EXPECT_TRUE(check(0)->isEnabled());
+    EXPECT_FALSE(check(1)->isEnabled());  // a device that cannot be opened
+    EXPECT_TRUE(check(2)->isEnabled());
+    EXPECT_FALSE(check(6)->isEnabled());                 // no device at all
+    EXPECT_EQ(dialog.selectedPorts(), (QList<int>{1}));  // the remembered ports that can be used
+    EXPECT_TRUE(ok->isEnabled());
+
+    QTest::mouseClick(check(0), Qt::LeftButton);
+    EXPECT_TRUE(dialog.selectedPorts().isEmpty());
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::mouseClick(check(2), Qt::LeftButton);
+    QTest::mouseClick(check(0), Qt::LeftButton);
+    EXPECT_EQ(dialog.selectedPorts(), (QList<int>{1, 3}));
+    EXPECT_TRUE(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+}  // namespace
+}  // namespace vm::test
