@@ -160,4 +160,11 @@ LinkResult RunEmbedded(const RadioImage& image, const std::string& path, LinkTra
     return runOn(path, false, nullptr, trace, [&](LinkEvents& events) { return EmbeddedMachine(image, events); });
 }
 
+ConnectionResult RunConnectionTest(const std::string& path, LinkTrace* trace) {
+    ConnectionResult result;
+    result.link = runOn(path, true, nullptr, trace,
+                        [&](LinkEvents& events) { return ConnectionTest(result.report, Clock::now, events); });
+    return result;
+}
+
 }  // namespace vm::cli

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CloneMachine.h"
+#include "ConnectionTest.h"
 #include "LinkTrace.h"
 #include "RadioImage.h"
 
@@ -33,5 +34,17 @@ LinkResult RunClone(CloneDirection direction, const RadioImage& image, std::uint
 
 /** Reads the identification rows 1-15 through the device at path. */
 LinkResult RunEmbedded(const RadioImage& image, const std::string& path, LinkTrace* trace = nullptr);
+
+/** How a connection test over a serial device went. */
+struct ConnectionResult {
+    LinkResult link;          ///< the outcome: ReadCompleted once the radio told its identity
+    ConnectionReport report;  ///< the identity and the answer times
+};
+
+/**
+ * Asks the radio at path for its identity ("PROGRAM", the identity request, "E") and times
+ * its answers; the port is opened as for a clone transfer.
+ */
+ConnectionResult RunConnectionTest(const std::string& path, LinkTrace* trace = nullptr);
 
 }  // namespace vm::cli

@@ -40,6 +40,7 @@ const std::vector<CommandSpec>& Commands() {
         {"miEmb", M::Radio, TextId::CommandEmbeddedMessage, "embedded.svg", nullptr, false, true},
         {"miRadio Information", M::Radio, TextId::CommandRadioInformation, "radio-info.svg", nullptr},
         {"miCommunication Port", M::Radio, TextId::CommandCommunicationPort, "port.svg", nullptr, false, true},
+        {"miTestConnection", M::Radio, TextId::CommandTestConnection, nullptr, nullptr},
 
         {"miUndo", M::Edit, TextId::CommandUndo, "undo.svg", "Ctrl+Z", false, false, 6},
         {"miRedo", M::Edit, TextId::CommandRedo, "redo.svg", "Ctrl+Y", false, false, 6},

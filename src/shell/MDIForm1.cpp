@@ -59,6 +59,7 @@
 #include "frmNote.h"
 #include "frmOption.h"
 #include "frmSC.h"
+#include "frmTestConnection.h"
 #include "frmTreeView.h"
 #include "frmclone.h"
 #include "frmcloneemb.h"
@@ -328,6 +329,7 @@ void MDIForm1::registerShellCommands() {
     registerCommand(QStringLiteral("miRadio Information"), false,
                     [this] { showRadioInformation(uiText(TextId::RadioInformationTitle, m_state.language())); });
     registerCommand(QStringLiteral("miCommunication Port"), false, [this] { choosePort(); });
+    registerCommand(QStringLiteral("miTestConnection"), false, [this] { testConnection(); });
     registerCommand(QStringLiteral("miBackups"), false, [this] { showBackups(); });
     registerCommand(QStringLiteral("miLinkTrace"), false, [this] {
         m_settings.write(QStringLiteral("RecordLinkTrace"), action(QStringLiteral("miLinkTrace"))->isChecked()
@@ -728,6 +730,12 @@ void MDIForm1::showHelp() {
 
 void MDIForm1::setPortOverride(const QString& path) { m_ports.setOverride(path); }
 
+// A trace file and the trace written to it.
+struct LinkTraceFile {
+    std::ofstream file;
+    std::optional<LinkTrace> trace;
+};
+
 void MDIForm1::transferWithRadio(CloneDirection direction) {
     const int language = m_state.language();
     const bool reading = direction == CloneDirection::Read;
@@ -743,25 +751,10 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
     m_state.values().cloneDirection = reading ? 0 : 1;
     frmclone window(m_document, m_prompter, m_ports.devicePath(m_state.values().serialPort), verify, this);
     // With Record Link Trace on, the exchange goes to a file of its own in the traces folder.
-    std::ofstream traceFile;
-    std::optional<LinkTrace> trace;
-    if (action(QStringLiteral("miLinkTrace"))->isChecked()) {
-        const QDir folder(QDir(m_settings.dataFolder()).filePath(QStringLiteral("traces")));
-        const QString tracePath =
-            folder.filePath(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) +
-                            (reading ? QStringLiteral("_read.txt") : QStringLiteral("_write.txt")));
-        if (folder.mkpath(QStringLiteral("."))) {
-            traceFile.open(QFile::encodeName(tracePath).toStdString(), std::ios::out | std::ios::trunc);
-        }
-        if (traceFile) {
-            trace.emplace(traceFile);
-            window.setTrace(&*trace);
-        } else {
-            m_prompter.ask(
-                this,
-                Message{uiText(TextId::LinkTraceFailed, language).arg(tracePath, qt_error_string(errno)),
-                        QString::fromLatin1(kProductTitle), MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
-        }
+    const std::shared_ptr<LinkTraceFile> trace =
+        openLinkTrace(reading ? QStringLiteral("read") : QStringLiteral("write"));
+    if (trace) {
+        window.setTrace(&*trace->trace);
     }
     connect(&window, &frmclone::progressChanged, this, [this](int value, int maximum) {
         m_progress->setMaximum(maximum);
@@ -783,6 +776,41 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
         m_prompter.ask(this, Message{uiText(TextId::CannotOpenPort, language), QString(), MessageIcon::Critical,
                                      MessageButtons::Ok, Answer::Ok});
     }
+}
+
+std::shared_ptr<LinkTraceFile> MDIForm1::openLinkTrace(const QString& kind) {
+    if (!action(QStringLiteral("miLinkTrace"))->isChecked()) {
+        return nullptr;
+    }
+    const QDir folder(QDir(m_settings.dataFolder()).filePath(QStringLiteral("traces")));
+    const QString tracePath =
+        folder.filePath(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) +
+                        QLatin1Char('_') + kind + QStringLiteral(".txt"));
+    auto made = std::make_shared<LinkTraceFile>();
+    if (folder.mkpath(QStringLiteral("."))) {
+        made->file.open(QFile::encodeName(tracePath).toStdString(), std::ios::out | std::ios::trunc);
+    }
+    if (!made->file) {
+        m_prompter.ask(
+            this, Message{uiText(TextId::LinkTraceFailed, m_state.language()).arg(tracePath, qt_error_string(errno)),
+                          QString::fromLatin1(kProductTitle), MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
+        return nullptr;
+    }
+    made->trace.emplace(made->file);
+    return made;
+}
+
+void MDIForm1::testConnection() {
+    const int port = m_state.values().serialPort;
+    auto* test =
+        new frmTestConnection(m_state.language(), m_prompter, m_ports.label(port), m_ports.devicePath(port), this);
+    const std::shared_ptr<LinkTraceFile> trace = openLinkTrace(QStringLiteral("test-connection"));
+    if (trace) {
+        test->setTrace(&*trace->trace);
+    }
+    // The trace file stays open as long as the test that writes to it.
+    connect(test, &frmTestConnection::finished, this, [test, trace] { test->deleteLater(); });
+    test->start();
 }
 
 void MDIForm1::readEmbeddedInformation() {

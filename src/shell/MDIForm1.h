@@ -28,6 +28,7 @@ class QTranslator;
 namespace vm {
 
 class RecoveryStore;
+struct LinkTraceFile;
 
 class AppSettings;
 class AppState;
@@ -132,6 +133,13 @@ private:
     /** The identification rows of the image; `title` says whether they came from the radio just now. */
     void showRadioInformation(const QString& title);
     void choosePort();
+    /** Radio > Test Connection on the chosen port. */
+    void testConnection();
+    /**
+     * With Record Link Trace on, a new trace file "<time>_<kind>.txt" in the traces folder (a
+     * warning when it cannot be made); otherwise, or then, nullptr.
+     */
+    std::shared_ptr<LinkTraceFile> openLinkTrace(const QString& kind);
     void keepBackup(const RadioImage& image, posix::BackupKind kind);
     void pruneBackups();
     void showBackups();
