@@ -35,6 +35,7 @@ const std::vector<CommandSpec>& Commands() {
         {"miRead", M::Radio, TextId::CommandRead, "read.svg", "Ctrl+R", false, false, 2},
         {"miWrite", M::Radio, TextId::CommandWrite, "write.svg", "Ctrl+W", false, false, 2},
         {"miVerifyWrites", M::Radio, TextId::CommandVerifyWrites, nullptr, nullptr, true},
+        {"miBackupBeforeWrite", M::Radio, TextId::CommandBackupBeforeWrite, nullptr, nullptr, true},
         {"miBackups", M::Radio, TextId::CommandBackups, nullptr, nullptr},
         {"miLinkTrace", M::Radio, TextId::CommandLinkTrace, nullptr, nullptr, true},
         {"miEmb", M::Radio, TextId::CommandEmbeddedMessage, "embedded.svg", nullptr, false, true},

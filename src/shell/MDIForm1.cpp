@@ -341,6 +341,12 @@ void MDIForm1::registerShellCommands() {
         action(QStringLiteral("miVerifyWrites"))->setChecked(m_verifyWrites);
         m_settings.write(QStringLiteral("VerifyWrites"), m_verifyWrites ? QStringLiteral("1") : QStringLiteral("0"));
     });
+    registerCommand(QStringLiteral("miBackupBeforeWrite"), false, [this] {
+        m_backupBeforeWrite = !m_backupBeforeWrite;
+        action(QStringLiteral("miBackupBeforeWrite"))->setChecked(m_backupBeforeWrite);
+        m_settings.write(QStringLiteral("BackupBeforeWrite"),
+                         m_backupBeforeWrite ? QStringLiteral("1") : QStringLiteral("0"));
+    });
     registerCommand(QStringLiteral("miChinese"), false, [this] { switchLanguage(Chinese); });
     registerCommand(QStringLiteral("miEnglish"), false, [this] { switchLanguage(English); });
 }
@@ -364,6 +370,8 @@ void MDIForm1::startUp() {
     (void)m_settings.read(QStringLiteral("Language"));  // read, but the program starts in English
     m_verifyWrites = m_settings.read(QStringLiteral("VerifyWrites")).trimmed() != QLatin1String("0");
     action(QStringLiteral("miVerifyWrites"))->setChecked(m_verifyWrites);
+    m_backupBeforeWrite = m_settings.read(QStringLiteral("BackupBeforeWrite")).trimmed() == QLatin1String("1");
+    action(QStringLiteral("miBackupBeforeWrite"))->setChecked(m_backupBeforeWrite);
     m_document.setLanguage(English);
     AppValues& values = m_state.values();
     values.serialPort = 1;
@@ -740,10 +748,14 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
     const int language = m_state.language();
     const bool reading = direction == CloneDirection::Read;
     const bool verify = !reading && m_verifyWrites;
+    const bool backupFirst = !reading && m_backupBeforeWrite;
     const Message question{
         uiText(reading ? TextId::ReadDataFromRadioPrompt : TextId::WriteDataToRadioPrompt, language) +
             QLatin1Char('\n') + uiText(TextId::WishToContinue, language) +
-            (verify ? QLatin1Char('\n') + uiText(TextId::VerifyAddsTime, language).arg(CloneReadSeconds()) : QString()),
+            (verify ? QLatin1Char('\n') + uiText(TextId::VerifyAddsTime, language).arg(CloneReadSeconds())
+                    : QString()) +
+            (backupFirst ? QLatin1Char('\n') + uiText(TextId::BackupReadAddsTime, language).arg(CloneReadSeconds())
+                         : QString()),
         QStringLiteral("Velmar VM40&VM50"), MessageIcon::Question, MessageButtons::OkCancel, Answer::Ok};
     if (m_prompter.ask(this, question) != Answer::Ok) {
         return;
@@ -755,6 +767,9 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
         openLinkTrace(reading ? QStringLiteral("read") : QStringLiteral("write"));
     if (trace) {
         window.setTrace(&*trace->trace);
+    }
+    if (backupFirst) {
+        window.setBackupFirst([this](const RadioImage& radio) { return keepBackup(radio, posix::BackupKind::Read); });
     }
     connect(&window, &frmclone::progressChanged, this, [this](int value, int maximum) {
         m_progress->setMaximum(maximum);
@@ -831,7 +846,7 @@ void MDIForm1::showRadioInformation(const QString& title) {
     m_prompter.runDialog(window);
 }
 
-void MDIForm1::keepBackup(const RadioImage& image, posix::BackupKind kind) {
+bool MDIForm1::keepBackup(const RadioImage& image, posix::BackupKind kind) {
     const Result<std::string> saved = m_backups->save(image, kind, std::time(nullptr));
     if (!saved) {
         m_prompter.ask(
@@ -839,6 +854,7 @@ void MDIForm1::keepBackup(const RadioImage& image, posix::BackupKind kind) {
             Message{uiText(TextId::BackupFailed, m_state.language()).arg(QString::fromLocal8Bit(saved.error().message)),
                     QString::fromLatin1(kProductTitle), MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
     }
+    return static_cast<bool>(saved);
 }
 
 void MDIForm1::pruneBackups() {

@@ -140,7 +140,8 @@ private:
      * warning when it cannot be made); otherwise, or then, nullptr.
      */
     std::shared_ptr<LinkTraceFile> openLinkTrace(const QString& kind);
-    void keepBackup(const RadioImage& image, posix::BackupKind kind);
+    /** Saves a backup of the image; a failure is told to the user and gives false. */
+    bool keepBackup(const RadioImage& image, posix::BackupKind kind);
     void pruneBackups();
     void showBackups();
     /** Open's question about unsaved changes; false when the command is to stop. */
@@ -176,7 +177,8 @@ private:
     QPointer<HelpWindow> m_help;
     QTranslator* m_qtTranslator = nullptr;
     PortCatalog m_ports;
-    bool m_verifyWrites = true;  // Radio > Verify After Writing, stored as "VerifyWrites"
+    bool m_verifyWrites = true;        // Radio > Verify After Writing, stored as "VerifyWrites"
+    bool m_backupBeforeWrite = false;  // Radio > Back Up the Radio Before Writing, "BackupBeforeWrite"
 
     std::map<QString, QAction*> m_actions;
     std::map<QString, QMenu*> m_menus;
