@@ -831,7 +831,12 @@ void MDIForm1::testConnection() {
 void MDIForm1::readEmbeddedInformation() {
     m_state.values().cloneDirection = 0;
     auto* transfer = new frmcloneemb(m_document, m_prompter, m_ports.devicePath(m_state.values().serialPort), this);
-    connect(transfer, &frmcloneemb::finished, this, [this, transfer](bool success) {
+    // The trace file stays open as long as the transfer that writes to it.
+    const std::shared_ptr<LinkTraceFile> trace = openLinkTrace(QStringLiteral("embedded"));
+    if (trace) {
+        transfer->setTrace(&*trace->trace);
+    }
+    connect(transfer, &frmcloneemb::finished, this, [this, transfer, trace](bool success) {
         transfer->deleteLater();
         if (success) {
             showRadioInformation(uiText(TextId::EmbeddedMessage, m_state.language()));

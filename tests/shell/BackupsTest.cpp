@@ -205,5 +205,39 @@ TEST_F(BackupsTest, BackUpTheRadioBeforeWriting) {
     EXPECT_TRUE(start().findChild<QAction*>("miBackupBeforeWrite")->isChecked());
 }
 
+// Record Link Trace also covers Embedded Message and Test Connection, each in a file of its own.
+TEST_F(BackupsTest, RecordLinkTraceCoversEmbeddedMessageAndTestConnection) {
+    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31"});
+    MDIForm1& w = start({{"RecordLinkTrace", "1"}});
+    w.setPortOverride(QString::fromStdString(sim.device()));
+    prompter.dialogScript = [](QDialog& dialog) { dialog.reject(); };
+    const QDir traces(path(QStringLiteral("settings-data/traces")));
+    auto traceOf = [&](const QString& pattern) {
+        const QStringList files = traces.entryList({pattern}, QDir::Files);
+        EXPECT_EQ(files.size(), 1) << pattern.toStdString();
+        const Bytes bytes = files.isEmpty() ? Bytes() : readFile("settings-data/traces/" + files[0]);
+        return std::string(bytes.begin(), bytes.end());
+    };
+
+    w.dispatch("miEmb");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.dialogsRun.size() == 1; }, 60000));
+    const std::string embedded = traceOf("*_embedded.txt");
+    for (const std::string& line : {sim.device() + " opened", std::string("> PROGRAM      50 52 4F 47 52 41 4D"),
+                                    std::string("< identity"), std::string("> probe"), std::string("< block 14 "),
+                                    std::string("> END"), std::string("* finished: read completed")}) {
+        EXPECT_NE(embedded.find(line), std::string::npos) << line << '\n' << embedded;
+    }
+
+    prompter.answers = {Answer::Ok};
+    w.dispatch("miTestConnection");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.messages.empty(); }, 10000));
+    const std::string test = traceOf("*_test-connection.txt");
+    for (const char* line : {"> PROGRAM      50 52 4F 47 52 41 4D", "> identity     02 ", "> identity     45 ",
+                             "* finished: read completed", "* the radio answered: VM50 (UHF)"}) {
+        EXPECT_NE(test.find(line), std::string::npos) << line << '\n' << test;
+    }
+    EXPECT_EQ(traces.entryList({"*.txt"}, QDir::Files).size(), 2);
+}
+
 }  // namespace
 }  // namespace vm::test
