@@ -81,6 +81,8 @@ constexpr Verb kVerbs[] = {
      {.inputs = 1, .port = true, .manyPorts = true, .backup = true, .verify = true}, runWrite},
     {"ident",       "--port DEVICE",             "print the radio's identification",
      {.port = true},                                 runIdent},
+    {"test-connection", "--port DEVICE",         "ask the radio for its model: model, band, answer times",
+     {.port = true},                                 runTestConnection},
     {"backups",     "",                          "list the backups: time, model, operation, channels, file",
      {},                                             runBackups},
 };
@@ -105,9 +107,9 @@ std::string makeUsage() {
         "3 is the VM40). Output files are replaced atomically; symbolic links are followed and\n"
         "kept, devices and FIFOs are written directly, and -o - writes to standard output.\n"
         "\n"
-        "DEVICE is the serial device of the clone cable, e.g. /dev/ttyUSB0. read, write and ident\n"
-        "take --trace FILE: every byte sent and received, with its time in milliseconds and its\n"
-        "step of the protocol, as readable text to attach to a report.\n"
+        "DEVICE is the serial device of the clone cable, e.g. /dev/ttyUSB0. read, write, ident and\n"
+        "test-connection take --trace FILE: every byte sent and received, with its time in\n"
+        "milliseconds and its step of the protocol, as readable text to attach to a report.\n"
         "\n"
         "read and write take --port several times to work with several radios at once, one cable\n"
         "each: write puts the same file into every radio, read makes one file per port in the\n"

@@ -291,4 +291,12 @@ LinkResult RunEmbedded(const RadioImage& image, const std::string& path, LinkTra
                   [image](LinkEvents& events) { return std::make_unique<EmbeddedMachine>(image, events); });
 }
 
+ConnectionResult RunConnectionTest(const std::string& path, LinkTrace* trace) {
+    ConnectionResult result;
+    result.link = runOne(path, true, nullptr, trace, [&result](LinkEvents& events) {
+        return std::make_unique<ConnectionTest>(result.report, Clock::now, events);
+    });
+    return result;
+}
+
 }  // namespace vm::cli

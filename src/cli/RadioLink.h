@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CloneMachine.h"
+#include "ConnectionTest.h"
 #include "LinkTrace.h"
 #include "RadioImage.h"
 
@@ -99,5 +100,17 @@ LinkResult RunEmbedded(const RadioImage& image, const std::string& path, LinkTra
 
 /** A progress bar of `width` cells for a percentage: "[#####     ] 50%". */
 std::string ProgressBar(int percent, int width);
+
+/** How a connection test over a serial device went. */
+struct ConnectionResult {
+    LinkResult link;          ///< the outcome: ReadCompleted once the radio told its identity
+    ConnectionReport report;  ///< the identity and the answer times
+};
+
+/**
+ * Asks the radio at path for its identity ("PROGRAM", the identity request, "E") and times
+ * its answers; the port is opened as for a clone transfer.
+ */
+ConnectionResult RunConnectionTest(const std::string& path, LinkTrace* trace = nullptr);
 
 }  // namespace vm::cli

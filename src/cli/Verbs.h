@@ -48,4 +48,7 @@ int runRead(VerbContext& context, const CommandLine& line);
 int runWrite(VerbContext& context, const CommandLine& line);
 int runIdent(VerbContext& context, const CommandLine& line);
 
+// ConnectionVerbs.cpp: whether the radio answers, without a transfer.
+int runTestConnection(VerbContext& context, const CommandLine& line);
+
 }  // namespace vm::cli

@@ -36,11 +36,13 @@ const std::vector<CommandSpec>& Commands() {
         {"miWrite", M::Radio, TextId::CommandWrite, "write.svg", "Ctrl+W", false, false, 2},
         {"miWriteSeveral", M::Radio, TextId::CommandWriteSeveral, nullptr, nullptr},
         {"miVerifyWrites", M::Radio, TextId::CommandVerifyWrites, nullptr, nullptr, true},
+        {"miBackupBeforeWrite", M::Radio, TextId::CommandBackupBeforeWrite, nullptr, nullptr, true},
         {"miBackups", M::Radio, TextId::CommandBackups, nullptr, nullptr},
         {"miLinkTrace", M::Radio, TextId::CommandLinkTrace, nullptr, nullptr, true},
         {"miEmb", M::Radio, TextId::CommandEmbeddedMessage, "embedded.svg", nullptr, false, true},
         {"miRadio Information", M::Radio, TextId::CommandRadioInformation, "radio-info.svg", nullptr},
         {"miCommunication Port", M::Radio, TextId::CommandCommunicationPort, "port.svg", nullptr, false, true},
+        {"miTestConnection", M::Radio, TextId::CommandTestConnection, nullptr, nullptr},
 
         {"miUndo", M::Edit, TextId::CommandUndo, "undo.svg", "Ctrl+Z", false, false, 6},
         {"miRedo", M::Edit, TextId::CommandRedo, "redo.svg", "Ctrl+Y", false, false, 6},

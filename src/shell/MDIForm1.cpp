@@ -60,6 +60,7 @@
 #include "frmOption.h"
 #include "frmSC.h"
 #include "frmSeveralPorts.h"
+#include "frmTestConnection.h"
 #include "frmTreeView.h"
 #include "frmWriteSeveral.h"
 #include "frmclone.h"
@@ -331,6 +332,7 @@ void MDIForm1::registerShellCommands() {
     registerCommand(QStringLiteral("miRadio Information"), false,
                     [this] { showRadioInformation(uiText(TextId::RadioInformationTitle, m_state.language())); });
     registerCommand(QStringLiteral("miCommunication Port"), false, [this] { choosePort(); });
+    registerCommand(QStringLiteral("miTestConnection"), false, [this] { testConnection(); });
     registerCommand(QStringLiteral("miBackups"), false, [this] { showBackups(); });
     registerCommand(QStringLiteral("miLinkTrace"), false, [this] {
         m_settings.write(QStringLiteral("RecordLinkTrace"), action(QStringLiteral("miLinkTrace"))->isChecked()
@@ -341,6 +343,12 @@ void MDIForm1::registerShellCommands() {
         m_verifyWrites = !m_verifyWrites;
         action(QStringLiteral("miVerifyWrites"))->setChecked(m_verifyWrites);
         m_settings.write(QStringLiteral("VerifyWrites"), m_verifyWrites ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    registerCommand(QStringLiteral("miBackupBeforeWrite"), false, [this] {
+        m_backupBeforeWrite = !m_backupBeforeWrite;
+        action(QStringLiteral("miBackupBeforeWrite"))->setChecked(m_backupBeforeWrite);
+        m_settings.write(QStringLiteral("BackupBeforeWrite"),
+                         m_backupBeforeWrite ? QStringLiteral("1") : QStringLiteral("0"));
     });
     registerCommand(QStringLiteral("miChinese"), false, [this] { switchLanguage(Chinese); });
     registerCommand(QStringLiteral("miEnglish"), false, [this] { switchLanguage(English); });
@@ -365,6 +373,8 @@ void MDIForm1::startUp() {
     (void)m_settings.read(QStringLiteral("Language"));  // read, but the program starts in English
     m_verifyWrites = m_settings.read(QStringLiteral("VerifyWrites")).trimmed() != QLatin1String("0");
     action(QStringLiteral("miVerifyWrites"))->setChecked(m_verifyWrites);
+    m_backupBeforeWrite = m_settings.read(QStringLiteral("BackupBeforeWrite")).trimmed() == QLatin1String("1");
+    action(QStringLiteral("miBackupBeforeWrite"))->setChecked(m_backupBeforeWrite);
     m_document.setLanguage(English);
     AppValues& values = m_state.values();
     values.serialPort = 1;
@@ -731,14 +741,24 @@ void MDIForm1::showHelp() {
 
 void MDIForm1::setPortOverride(const QString& path) { m_ports.setOverride(path); }
 
+// A trace file and the trace written to it.
+struct LinkTraceFile {
+    std::ofstream file;
+    std::optional<LinkTrace> trace;
+};
+
 void MDIForm1::transferWithRadio(CloneDirection direction) {
     const int language = m_state.language();
     const bool reading = direction == CloneDirection::Read;
     const bool verify = !reading && m_verifyWrites;
+    const bool backupFirst = !reading && m_backupBeforeWrite;
     const Message question{
         uiText(reading ? TextId::ReadDataFromRadioPrompt : TextId::WriteDataToRadioPrompt, language) +
             QLatin1Char('\n') + uiText(TextId::WishToContinue, language) +
-            (verify ? QLatin1Char('\n') + uiText(TextId::VerifyAddsTime, language).arg(CloneReadSeconds()) : QString()),
+            (verify ? QLatin1Char('\n') + uiText(TextId::VerifyAddsTime, language).arg(CloneReadSeconds())
+                    : QString()) +
+            (backupFirst ? QLatin1Char('\n') + uiText(TextId::BackupReadAddsTime, language).arg(CloneReadSeconds())
+                         : QString()),
         QStringLiteral("Velmar VM40&VM50"), MessageIcon::Question, MessageButtons::OkCancel, Answer::Ok};
     if (m_prompter.ask(this, question) != Answer::Ok) {
         return;
@@ -746,25 +766,13 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
     m_state.values().cloneDirection = reading ? 0 : 1;
     frmclone window(m_document, m_prompter, m_ports.devicePath(m_state.values().serialPort), verify, this);
     // With Record Link Trace on, the exchange goes to a file of its own in the traces folder.
-    std::ofstream traceFile;
-    std::optional<LinkTrace> trace;
-    if (action(QStringLiteral("miLinkTrace"))->isChecked()) {
-        const QDir folder(QDir(m_settings.dataFolder()).filePath(QStringLiteral("traces")));
-        const QString tracePath =
-            folder.filePath(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) +
-                            (reading ? QStringLiteral("_read.txt") : QStringLiteral("_write.txt")));
-        if (folder.mkpath(QStringLiteral("."))) {
-            traceFile.open(QFile::encodeName(tracePath).toStdString(), std::ios::out | std::ios::trunc);
-        }
-        if (traceFile) {
-            trace.emplace(traceFile);
-            window.setTrace(&*trace);
-        } else {
-            m_prompter.ask(
-                this,
-                Message{uiText(TextId::LinkTraceFailed, language).arg(tracePath, qt_error_string(errno)),
-                        QString::fromLatin1(kProductTitle), MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
-        }
+    const std::shared_ptr<LinkTraceFile> trace =
+        openLinkTrace(reading ? QStringLiteral("read") : QStringLiteral("write"));
+    if (trace) {
+        window.setTrace(&*trace->trace);
+    }
+    if (backupFirst) {
+        window.setBackupFirst([this](const RadioImage& radio) { return keepBackup(radio, posix::BackupKind::Read); });
     }
     connect(&window, &frmclone::progressChanged, this, [this](int value, int maximum) {
         m_progress->setMaximum(maximum);
@@ -820,10 +828,50 @@ void MDIForm1::writeSeveral() {
     m_prompter.runDialog(window);
 }
 
+std::shared_ptr<LinkTraceFile> MDIForm1::openLinkTrace(const QString& kind) {
+    if (!action(QStringLiteral("miLinkTrace"))->isChecked()) {
+        return nullptr;
+    }
+    const QDir folder(QDir(m_settings.dataFolder()).filePath(QStringLiteral("traces")));
+    const QString tracePath =
+        folder.filePath(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) +
+                        QLatin1Char('_') + kind + QStringLiteral(".txt"));
+    auto made = std::make_shared<LinkTraceFile>();
+    if (folder.mkpath(QStringLiteral("."))) {
+        made->file.open(QFile::encodeName(tracePath).toStdString(), std::ios::out | std::ios::trunc);
+    }
+    if (!made->file) {
+        m_prompter.ask(
+            this, Message{uiText(TextId::LinkTraceFailed, m_state.language()).arg(tracePath, qt_error_string(errno)),
+                          QString::fromLatin1(kProductTitle), MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
+        return nullptr;
+    }
+    made->trace.emplace(made->file);
+    return made;
+}
+
+void MDIForm1::testConnection() {
+    const int port = m_state.values().serialPort;
+    auto* test =
+        new frmTestConnection(m_state.language(), m_prompter, m_ports.label(port), m_ports.devicePath(port), this);
+    const std::shared_ptr<LinkTraceFile> trace = openLinkTrace(QStringLiteral("test-connection"));
+    if (trace) {
+        test->setTrace(&*trace->trace);
+    }
+    // The trace file stays open as long as the test that writes to it.
+    connect(test, &frmTestConnection::finished, this, [test, trace] { test->deleteLater(); });
+    test->start();
+}
+
 void MDIForm1::readEmbeddedInformation() {
     m_state.values().cloneDirection = 0;
     auto* transfer = new frmcloneemb(m_document, m_prompter, m_ports.devicePath(m_state.values().serialPort), this);
-    connect(transfer, &frmcloneemb::finished, this, [this, transfer](bool success) {
+    // The trace file stays open as long as the transfer that writes to it.
+    const std::shared_ptr<LinkTraceFile> trace = openLinkTrace(QStringLiteral("embedded"));
+    if (trace) {
+        transfer->setTrace(&*trace->trace);
+    }
+    connect(transfer, &frmcloneemb::finished, this, [this, transfer, trace](bool success) {
         transfer->deleteLater();
         if (success) {
             showRadioInformation(uiText(TextId::EmbeddedMessage, m_state.language()));
@@ -838,7 +886,7 @@ void MDIForm1::showRadioInformation(const QString& title) {
     m_prompter.runDialog(window);
 }
 
-void MDIForm1::keepBackup(const RadioImage& image, posix::BackupKind kind) {
+bool MDIForm1::keepBackup(const RadioImage& image, posix::BackupKind kind) {
     const Result<std::string> saved = m_backups->save(image, kind, std::time(nullptr));
     if (!saved) {
         m_prompter.ask(
@@ -846,6 +894,7 @@ void MDIForm1::keepBackup(const RadioImage& image, posix::BackupKind kind) {
             Message{uiText(TextId::BackupFailed, m_state.language()).arg(QString::fromLocal8Bit(saved.error().message)),
                     QString::fromLatin1(kProductTitle), MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
     }
+    return static_cast<bool>(saved);
 }
 
 void MDIForm1::pruneBackups() {

@@ -28,6 +28,7 @@ class QTranslator;
 namespace vm {
 
 class RecoveryStore;
+struct LinkTraceFile;
 
 class AppSettings;
 class AppState;
@@ -136,7 +137,15 @@ private:
     void choosePort();
     /** Radio > Write to Several Radios: the ports, then the image into every radio at once. */
     void writeSeveral();
-    void keepBackup(const RadioImage& image, posix::BackupKind kind);
+    /** Radio > Test Connection on the chosen port. */
+    void testConnection();
+    /**
+     * With Record Link Trace on, a new trace file "<time>_<kind>.txt" in the traces folder (a
+     * warning when it cannot be made); otherwise, or then, nullptr.
+     */
+    std::shared_ptr<LinkTraceFile> openLinkTrace(const QString& kind);
+    /** Saves a backup of the image; a failure is told to the user and gives false. */
+    bool keepBackup(const RadioImage& image, posix::BackupKind kind);
     void pruneBackups();
     void showBackups();
     /** Open's question about unsaved changes; false when the command is to stop. */
@@ -172,7 +181,8 @@ private:
     QPointer<HelpWindow> m_help;
     QTranslator* m_qtTranslator = nullptr;
     PortCatalog m_ports;
-    bool m_verifyWrites = true;  // Radio > Verify After Writing, stored as "VerifyWrites"
+    bool m_verifyWrites = true;        // Radio > Verify After Writing, stored as "VerifyWrites"
+    bool m_backupBeforeWrite = false;  // Radio > Back Up the Radio Before Writing, "BackupBeforeWrite"
 
     std::map<QString, QAction*> m_actions;
     std::map<QString, QMenu*> m_menus;

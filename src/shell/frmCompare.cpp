@@ -18,12 +18,10 @@ namespace {
 // The editor a section of the configuration text belongs to, as the program names it elsewhere.
 QString sectionName(const std::string& section, int language) {
     static const std::map<std::string, TextId> kNames = {
-        {"model", TextId::BackupModel},       {"channels", TextId::ChInformation},
-        {"options", TextId::StepFunctionSetup}, {"key lock", TextId::StepKeyLock},
-        {"scan", TextId::StepScan},           {"dtmf", TextId::StepDtmf},
-        {"2-tone", TextId::StepTwoTone},      {"5-tone", TextId::StepFiveTone},
-        {"emergency", TextId::StepEmergency}, {"call list", TextId::StepNote},
-        {"bytes", TextId::CompareOtherBytes},
+        {"model", TextId::BackupModel},    {"channels", TextId::ChInformation},  {"options", TextId::StepFunctionSetup},
+        {"key lock", TextId::StepKeyLock}, {"scan", TextId::StepScan},           {"dtmf", TextId::StepDtmf},
+        {"2-tone", TextId::StepTwoTone},   {"5-tone", TextId::StepFiveTone},     {"emergency", TextId::StepEmergency},
+        {"call list", TextId::StepNote},   {"bytes", TextId::CompareOtherBytes},
     };
     const auto found = kNames.find(section);
     return found != kNames.end() ? uiText(found->second, language) : QString::fromStdString(section);
@@ -32,7 +30,8 @@ QString sectionName(const std::string& section, int language) {
 // The place within its section: "channels 12 power" shows as "12 power".
 QString placeInSection(const ConfigDifference& difference) {
     const std::string& place = difference.place;
-    if (place.size() > difference.section.size() && place.compare(0, difference.section.size(), difference.section) == 0) {
+    if (place.size() > difference.section.size() &&
+        place.compare(0, difference.section.size(), difference.section) == 0) {
         return QString::fromStdString(place.substr(difference.section.size() + 1));
     }
     return QString::fromStdString(place);

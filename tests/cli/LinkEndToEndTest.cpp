@@ -361,6 +361,77 @@ TEST_F(LinkEndToEnd, IdentWithAStrayByteOnASlowLineFailsInsteadOfCuttingTheDate)
     EXPECT_EQ(m_out.str(), "");
 }
 
+// test-connection asks for the identity and leaves: model, band and answer times, or status 4.
+TEST_F(LinkEndToEnd, TestConnectionNamesTheModelAndTimesTheAnswers) {
+    std::vector<std::string> silent = {"--no-pacing"};
+    for (int request = 1; request <= 8; ++request) {  // "PROGRAM" and its seven retries
+        silent.insert(silent.end(), {"--drop-answer", std::to_string(request)});
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::string> sim;
+        int exit;
+        std::string out;  // the lines before the answer times
+        int retries;
+    };
+    const std::vector<Case> cases = {
+        {"a VM50", {"--no-pacing", "--model", "0x31"}, kExitOk, "model: VM50\nband: UHF\nmodel code: 0x31\n", 0},
+        {"a VM40", {"--no-pacing", "--model", "3"}, kExitOk, "model: VM40\nband: VHF\nmodel code: 0x03\n", 0},
+        {"an unknown code",
+         {"--no-pacing", "--identity", "0x44"},
+         kExitOk,
+         "model: unknown\nband: unknown\nmodel code: 0x44\n",
+         0},
+        {"a stray byte after the PROGRAM answer",
+         {"--no-pacing", "--model", "0x31", "--extra-bytes", "1:06"},
+         kExitOk,
+         "model: VM50\nband: UHF\nmodel code: 0x31\n",
+         1},
+        {"no answer", silent, kExitNoRadio, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProcess sim(VMPROG_SIM_PATH, c.sim, path("sim.log"));
+        ASSERT_FALSE(sim.device().empty());
+        ASSERT_EQ(cli({"test-connection", "--port", sim.device()}), c.exit) << m_err.str();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the radio sees the lone "E" end
+        sim.stop();
+        EXPECT_NE(readText(path("sim.log")).find("aborted"), std::string::npos) << readText(path("sim.log"));
+        if (c.exit != kExitOk) {
+            EXPECT_EQ(m_out.str(), "");
+            EXPECT_NE(m_err.str().find("the radio does not answer"), std::string::npos) << m_err.str();
+            continue;
+        }
+        EXPECT_EQ(m_out.str().substr(0, c.out.size()), c.out);
+        EXPECT_NE(m_out.str().find("automatic retries: " + std::to_string(c.retries) + "\n"), std::string::npos)
+            << m_out.str();
+    }
+    EXPECT_EQ(cli({"test-connection", "--port", path("missing-device")}), kExitNoRadio);
+    EXPECT_EQ(cli({"test-connection"}), kExitUsage);
+}
+
+// On a paced line the answers take their bytes' time: 10 bytes for "PROGRAM", 17 for the identity.
+TEST_F(LinkEndToEnd, TestConnectionTimesTheAnswersAndTraces) {
+    SimProcess sim(VMPROG_SIM_PATH, {"--baud", "9600", "--model", "0x31"});
+    ASSERT_EQ(cli({"test-connection", "--port", sim.device(), "--trace", path("trace.txt")}), kExitOk) << m_err.str();
+    std::istringstream out(m_out.str());
+    std::map<std::string, std::string> fields;
+    for (std::string line; std::getline(out, line);) {
+        fields[line.substr(0, line.find(": "))] = line.substr(line.find(": ") + 2);
+    }
+    ASSERT_EQ(fields.count("PROGRAM answer"), 1U) << m_out.str();
+    ASSERT_EQ(fields.count("identity answer"), 1U) << m_out.str();
+    EXPECT_GE(std::stoi(fields["PROGRAM answer"]), 10);
+    EXPECT_LT(std::stoi(fields["PROGRAM answer"]), 50);  // within the time-out
+    EXPECT_GE(std::stoi(fields["identity answer"]), 17);
+    EXPECT_LT(std::stoi(fields["identity answer"]), 50);
+    const std::string trace = readText(path("trace.txt"));
+    for (const char* line : {"> PROGRAM      50 52 4F 47 52 41 4D", "> identity     02 ", "> identity     45 ",
+                             "* finished: read completed", "* the radio answered: VM50 (UHF)"}) {
+        EXPECT_NE(trace.find(line), std::string::npos) << line << '\n' << trace;
+    }
+}
+
 // vmprog-cli as a process, stopped by a signal in the middle of a paced write.
 int runInterrupted(const std::string& device, const std::string& image, int signal) {
     const char* argv[] = {VMPROG_CLI_PATH, "write", "--port", device.c_str(), image.c_str(), nullptr};

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include <QAction>
 #include <QDialog>
@@ -166,6 +167,68 @@ TEST_F(ShellTest, RadioInformationAndEmbeddedTransfer) {
     EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmEmb", "frmEmb"}));
     EXPECT_EQ(titles, (QStringList{"Radio Information", "Embedded Message"}));  // each says what it shows
     EXPECT_EQ(state.image().byte(0x0030), '2');
+}
+
+// Radio > Test Connection tells which radio answered on the chosen port and how fast, or why
+// none did; the configuration stays as it was.
+TEST_F(ShellTest, TestConnectionTellsWhichRadioAnsweredOrWhyNone) {
+    MDIForm1& w = start();
+    const RadioImage before = state.image();
+    std::vector<std::string> silent = {"--no-pacing"};
+    for (int request = 1; request <= 8; ++request) {  // "PROGRAM" and its seven retries
+        silent.insert(silent.end(), {"--drop-answer", std::to_string(request)});
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::string> sim;  // empty: no radio at all, the port cannot be opened
+        QString text;                  // the message, up to the answer times; %1 is the port
+        MessageIcon icon;
+    };
+    const std::vector<Case> cases = {
+        {"a VM40",
+         {"--no-pacing", "--model", "3"},
+         "VM40 (VHF) answered on %1.\nAnswer times: PROGRAM ",
+         MessageIcon::Information},
+        {"a VM50",
+         {"--no-pacing", "--model", "0x31"},
+         "VM50 (UHF) answered on %1.\nAnswer times: PROGRAM ",
+         MessageIcon::Information},
+        {"an unknown code",
+         {"--no-pacing", "--identity", "0x44"},
+         "A radio of unknown model code 0x44 answered on %1.\nAnswer times: PROGRAM ",
+         MessageIcon::Information},
+        {"a stray byte",
+         {"--no-pacing", "--extra-bytes", "2:06"},
+         "VM50 (UHF) answered on %1.\nAnswer times: PROGRAM ",
+         MessageIcon::Information},
+        {"no answer", silent,
+         "No answer from the radio on %1. Check the cable, the port and that the radio is switched on.",
+         MessageIcon::Critical},
+        {"no port", {}, "Cannot Open Communication Port.\n%1: ", MessageIcon::Critical},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<SimProcess> sim;
+        if (!c.sim.empty()) {
+            sim.emplace(VMPROG_SIM_PATH, c.sim);
+            w.setPortOverride(QString::fromStdString(sim->device()));
+        } else {
+            w.setPortOverride(path("missing-device"));
+        }
+        prompter.messages.clear();
+        prompter.answers = {Answer::Ok};
+        w.dispatch("miTestConnection");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.messages.empty(); }, 10000));
+        const Message& shown = prompter.messages.front();
+        EXPECT_TRUE(shown.text.startsWith(c.text.arg(w.ports().label(1)))) << shown.text.toStdString();
+        EXPECT_EQ(shown.title, "Test Connection");
+        EXPECT_EQ(shown.icon, c.icon);
+        EXPECT_EQ(shown.text.contains("Automatic retries: 1"), std::string(c.name) == "a stray byte")
+            << shown.text.toStdString();
+        EXPECT_TRUE(w.isEnabled());
+    }
+    EXPECT_TRUE(std::ranges::equal(state.image().bytes(), before.bytes()));
+    EXPECT_FALSE(state.IsImageModified());
 }
 
 TEST_F(ShellTest, PortThatCannotBeOpenedIsReported) {

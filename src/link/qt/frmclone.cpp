@@ -67,7 +67,21 @@ void frmclone::showEvent(QShowEvent* event) {
     }
 }
 
+void frmclone::setBackupFirst(std::function<bool(const RadioImage&)> keep) {
+    if (m_direction == CloneDirection::Write) {
+        m_keepBackup = std::move(keep);
+    }
+}
+
 void frmclone::begin() {
+    if (m_keepBackup) {
+        beginBackup();
+        return;
+    }
+    startWrite();
+}
+
+void frmclone::startWrite() {
     if (m_session->open(m_portPath, true)) {
         m_session->start();
     }
@@ -93,7 +107,10 @@ void frmclone::ask() {
     const Answer answer = m_prompter.ask(this, Message{uiText(TextId::CheckConnectionRetry, m_state.language()),
                                                        uiText(TextId::Error, m_state.language()), MessageIcon::Critical,
                                                        MessageButtons::RetryCancel, Answer::Retry});
-    (m_verifySession != nullptr ? m_verifySession : m_session)->answer(answer == Answer::Retry);
+    (m_verifySession != nullptr   ? m_verifySession
+     : m_backupSession != nullptr ? m_backupSession
+                                  : m_session)
+        ->answer(answer == Answer::Retry);
 }
 
 void frmclone::message(const QString& body, MessageIcon icon) {
@@ -183,6 +200,58 @@ void frmclone::onVerified(LinkOutcome outcome) {
             MessageIcon::Information);
     }
     done(QDialog::Accepted);
+}
+
+void frmclone::beginBackup() {
+    setWindowTitle(uiText(TextId::BackingUpTitle, m_state.language()));
+    m_backupSession = new LinkSession(this);
+    m_backupMachine = &m_backupSession->setMachine<CloneMachine>(CloneDirection::Read, m_sent,
+                                                                 m_sent.byte(AppState::kModelCodeAddress));
+    if (m_trace != nullptr) {
+        m_trace->note("backup: reading the radio before the write");
+        m_backupSession->setTrace(m_trace);
+    }
+    connect(m_backupSession, &LinkSession::progressChanged, this, &frmclone::showProgress);
+    connect(m_backupSession, &LinkSession::questionAsked, this, &frmclone::ask);
+    connect(m_backupSession, &LinkSession::finished, this, &frmclone::onBackupRead);
+    connect(m_backupSession, &LinkSession::portError, this, &frmclone::onPortError);
+    showProgress(0, m_backupMachine->progressMaximum());
+    if (m_backupSession->open(m_portPath, true)) {
+        m_backupSession->start();
+    }
+}
+
+void frmclone::onBackupRead(LinkOutcome outcome) {
+    const int language = m_state.language();
+    const std::uint8_t modelCode = m_sent.byte(AppState::kModelCodeAddress);
+    QString why;
+    if (outcome == LinkOutcome::PortLost) {
+        why = uiText(TextId::ConnectionLost, language) + QLatin1Char('\n') + uiText(TextId::BackupReadFailed, language);
+    } else if (outcome != LinkOutcome::ReadCompleted) {
+        why = uiText(TextId::BackupReadFailed, language);
+    } else if (!IdentityAccepted(m_backupMachine->identity(), modelCode)) {
+        why = uiText(TextId::BackupWrongBand, language);  // the write would be refused: nothing to back up for
+    } else {
+        AppState radio;
+        AdoptRead(radio, m_backupMachine->staged(), m_backupMachine->identity());  // as a read would keep it
+        if (!m_keepBackup(radio.image())) {
+            why = uiText(TextId::BackupNotSaved, language);
+        }
+    }
+    m_backupSession->deleteLater();
+    m_backupSession = nullptr;
+    m_backupMachine = nullptr;
+    if (!why.isEmpty()) {
+        m_finished = true;
+        hide();
+        message(why, MessageIcon::Critical);
+        done(QDialog::Rejected);
+        return;
+    }
+    setWindowTitle(uiText(TextId::WriteDataToRadio, language));
+    showProgress(0, m_machine->progressMaximum());
+    // The port has just been closed; the write opens it afresh once this signal is through.
+    QTimer::singleShot(0, this, &frmclone::startWrite);
 }
 
 void frmclone::reject() {

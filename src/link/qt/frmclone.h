@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "CloneMachine.h"
 #include "Prompter.h"
@@ -40,6 +41,13 @@ public:
     LinkSession& session() const { return *m_session; }
     /** Records the transfer, and the read-back after a write, in `trace` (which must outlive them). */
     void setTrace(LinkTrace* trace);
+    /**
+     * A write first reads the radio, into an image of its own, and hands that image (as a read
+     * would adopt it) to `keep`; the write follows only when the read completed, the radio is of
+     * the image's band and `keep` returned true. Otherwise the user is told why nothing was
+     * written. Called before the window is shown.
+     */
+    void setBackupFirst(std::function<bool(const RadioImage&)> keep);
 
 signals:
     /** The image was read: the main window refreshes names, windows and caption. */
@@ -61,6 +69,9 @@ private:
     void onFinished(LinkOutcome outcome);
     void beginVerify();
     void onVerified(LinkOutcome outcome);
+    void beginBackup();
+    void onBackupRead(LinkOutcome outcome);
+    void startWrite();
     void message(const QString& body, MessageIcon icon);
 
     Document& m_document;
@@ -74,7 +85,10 @@ private:
     RadioImage m_sent;                       // the image the write sends, to compare the radio with
     LinkSession* m_verifySession = nullptr;  // the read after a write
     LinkTrace* m_trace = nullptr;
-    CloneMachine* m_verifyMachine = nullptr;  // owned by m_verifySession
+    CloneMachine* m_verifyMachine = nullptr;              // owned by m_verifySession
+    std::function<bool(const RadioImage&)> m_keepBackup;  // set: the radio is read before the write
+    LinkSession* m_backupSession = nullptr;               // that read, while it runs
+    CloneMachine* m_backupMachine = nullptr;              // owned by m_backupSession
     QProgressBar* m_bar;
     QLabel* m_text;
     bool m_started = false;

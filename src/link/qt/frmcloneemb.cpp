@@ -40,6 +40,8 @@ void frmcloneemb::TransferDatas() {
     m_session->start();
 }
 
+void frmcloneemb::setTrace(LinkTrace* trace) { m_session->setTrace(trace); }
+
 void frmcloneemb::onPortError(const QString& error) {
     m_prompter.ask(m_owner, Message{error, QString::fromLatin1(kProductTitle), MessageIcon::Warning, MessageButtons::Ok,
                                     Answer::Ok});

@@ -13,6 +13,7 @@ class AppState;
 class Document;
 class EmbeddedMachine;
 class LinkSession;
+class LinkTrace;
 class Prompter;
 
 /**
@@ -29,6 +30,8 @@ public:
 
     /** Starts the transfer; finished tells when it is over. */
     void TransferDatas();
+    /** Records the exchange in `trace` (which must outlive the transfer). */
+    void setTrace(LinkTrace* trace);
 
 signals:
     /** The transfer is over: true when the identification rows were replaced. */
