@@ -823,6 +823,9 @@ void MDIForm1::writeSeveral() {
             this, Message{uiText(TextId::LinkTraceFailed, language).arg(failedPath, error),
                           QString::fromLatin1(kProductTitle), MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
     }
+    if (m_backupBeforeWrite) {
+        window.setBackupFirst([this](const RadioImage& radio) { return keepBackup(radio, posix::BackupKind::Read); });
+    }
     connect(&window, &frmWriteSeveral::writeReachedRadio, this,
             [this, &sent] { keepBackup(sent, posix::BackupKind::Write); });
     m_prompter.runDialog(window);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <fstream>
 #include <memory>
 
 #include "CloneVerify.h"
@@ -268,6 +269,55 @@ TEST(WriteSeveralWindow, EachRowSaysWhyItsRadioFailed) {
         EXPECT_EQ(backups, run.backups);
         EXPECT_TRUE(prompter.messages.empty());
     }
+}
+
+// With the radios backed up first, each radio's old memory is kept before it is written; a radio
+// of another band is found by that read and left alone, with nothing kept of it.
+TEST(WriteSeveralWindow, BackupFirstKeepsEachRadiosOldMemoryBeforeItsWrite) {
+    const RadioImage image = RandomImage(6, kModelVM50);
+    const RadioImage old = RandomImage(7, kModelVM50);
+    const QString folder =
+        QDir::temp().filePath(QStringLiteral("vm-several-backup-%1").arg(QCoreApplication::applicationPid()));
+    QDir().mkpath(folder);
+    const std::string oldPath = QDir(folder).filePath(QStringLiteral("old.bin")).toStdString();
+    const std::string afterPath = QDir(folder).filePath(QStringLiteral("after.bin")).toStdString();
+    const std::string vhfPath = QDir(folder).filePath(QStringLiteral("vhf.bin")).toStdString();
+    {
+        std::ofstream out(oldPath, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(old.bytes().data()), static_cast<std::streamsize>(kImageSize));
+    }
+    SimProcess good(VMPROG_SIM_PATH, {"--no-pacing", "--image", oldPath, "--save", afterPath});
+    SimProcess vhf(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x03", "--save", vhfPath});
+    const QList<frmWriteSeveral::Port> ports = {{1, QString::fromStdString(good.device())},
+                                                {2, QString::fromStdString(vhf.device())}};
+    ScriptedPrompter prompter;
+    frmWriteSeveral window(image, kModelVM50, ports, false, English, prompter);
+    std::vector<RadioImage> kept;
+    window.setBackupFirst([&kept](const RadioImage& radio) {
+        kept.push_back(radio);
+        return true;
+    });
+    window.show();
+    ASSERT_TRUE(runToTheEnd(window));
+    EXPECT_EQ((QStringList{window.stateText(0), window.stateText(1)}),
+              (QStringList{"done", "failed: another band, nothing was written"}));
+    ASSERT_EQ(kept.size(), 1U);
+    for (std::size_t address = 0x0100; address < kImageSize; ++address) {
+        ASSERT_EQ(kept.front().byte(address), old.byte(address)) << std::hex << address;
+    }
+    good.stop();
+    vhf.stop();
+    std::ifstream after(afterPath, std::ios::binary);
+    const Bytes written((std::istreambuf_iterator<char>(after)), {});
+    ASSERT_EQ(written.size(), kImageSize);
+    for (std::size_t address = 0x0100; address < kImageSize; ++address) {
+        ASSERT_EQ(written[address], image.byte(address)) << std::hex << address;
+    }
+    std::ifstream vhfAfter(vhfPath, std::ios::binary);
+    const Bytes untouched((std::istreambuf_iterator<char>(vhfAfter)), {});
+    const RadioImage vhfDefault = DefaultImage(kModelVM40, kDefaultPowerOnPassword);
+    EXPECT_EQ(untouched, Bytes(vhfDefault.bytes().begin(), vhfDefault.bytes().end()));
+    QDir(folder).removeRecursively();
 }
 
 TEST(SeveralPorts, OnlyPortsThatOpenCanBeChosenAndOkNeedsOne) {

@@ -15,9 +15,11 @@
 #include <cerrno>
 #include <fstream>
 
+#include "AdoptRead.h"
 #include "AppState.h"
 #include "Bands.h"
 #include "ButtonRow.h"
+#include "CloneFrames.h"
 #include "CloneMachine.h"
 #include "CloneVerify.h"
 #include "LinkSession.h"
@@ -229,9 +231,43 @@ void frmWriteSeveral::begin() {
 
 void frmWriteSeveral::startRadio(Radio& radio) {
     radio.clock.start();
-    // A read of the radio before its write (a backup of what it held) belongs here: it would run
-    // as Stage::BackingUp in a session of its own and call beginWrite once it is through.
-    beginWrite(radio);
+    if (m_keepBackup) {
+        beginBackup(radio);
+    } else {
+        beginWrite(radio);
+    }
+}
+
+void frmWriteSeveral::beginBackup(Radio& radio) {
+    setStage(radio, Stage::BackingUp);
+    startRead(radio, "backup: reading the radio before writing", &frmWriteSeveral::onBackedUp);
+}
+
+void frmWriteSeveral::onBackedUp(Radio& radio, LinkOutcome outcome) {
+    if (radio.stage != Stage::BackingUp) {
+        return;
+    }
+    if (outcome == LinkOutcome::Cancelled && m_stopping && !radio.noAnswer) {
+        setStage(radio, Stage::Failed, uiText(TextId::SeveralStopped, m_language));
+    } else if (outcome == LinkOutcome::PortLost) {
+        setStage(radio, Stage::Failed, uiText(TextId::SeveralPortLost, m_language));
+    } else if (outcome != LinkOutcome::ReadCompleted) {
+        setStage(radio, Stage::Failed, uiText(TextId::SeveralNoAnswer, m_language));
+    } else if (!IdentityAccepted(radio.machine->identity(), m_modelCode)) {
+        setStage(radio, Stage::Failed, uiText(TextId::SeveralOtherBand, m_language));  // the write would be refused
+    } else {
+        AppState held;
+        AdoptRead(held, radio.machine->staged(), radio.machine->identity());  // as a read would keep it
+        if (!m_keepBackup(held.image())) {
+            setStage(radio, Stage::Failed, uiText(TextId::BackupNotSaved, m_language));
+        } else if (m_stopping) {
+            setStage(radio, Stage::Failed, uiText(TextId::SeveralStopped, m_language));
+        } else {
+            setStage(radio, Stage::Writing);
+            // The port has just been closed; the write opens it afresh once this signal is through.
+            QTimer::singleShot(0, this, [this, &radio] { beginWrite(radio); });
+        }
+    }
 }
 
 void frmWriteSeveral::beginWrite(Radio& radio) {
@@ -302,12 +338,16 @@ void frmWriteSeveral::beginVerify(Radio& radio) {
     if (radio.stage != Stage::Verifying || m_stopping) {
         return;
     }
+    startRead(radio, "verification: reading the radio back", &frmWriteSeveral::onVerified);
+}
+
+void frmWriteSeveral::startRead(Radio& radio, const char* note, void (frmWriteSeveral::*finish)(Radio&, LinkOutcome)) {
     radio.noAnswer = false;
     radio.session = new LinkSession(this);
     radio.machine = &radio.session->setMachine<CloneMachine>(CloneDirection::Read, m_image,
                                                              m_image.byte(AppState::kModelCodeAddress));
     if (radio.trace) {
-        radio.trace->note("verification: reading the radio back");
+        radio.trace->note(note);
         radio.session->setTrace(radio.trace.get());
     }
     connect(radio.session, &LinkSession::progressChanged, this, [this, &radio](int value, int maximum) {
@@ -317,9 +357,10 @@ void frmWriteSeveral::beginVerify(Radio& radio) {
     });
     connect(radio.session, &LinkSession::questionAsked, this, [this, &radio] { giveUp(radio); });
     connect(radio.session, &LinkSession::finished, this,
-            [this, &radio](LinkOutcome outcome) { onVerified(radio, outcome); });
-    // A port that cannot be opened again ends the read back like a lost connection.
-    connect(radio.session, &LinkSession::portError, this, [this, &radio] { onVerified(radio, LinkOutcome::PortLost); });
+            [this, &radio, finish](LinkOutcome outcome) { (this->*finish)(radio, outcome); });
+    // A port that cannot be opened ends the read like a lost connection.
+    connect(radio.session, &LinkSession::portError, this,
+            [this, &radio, finish] { (this->*finish)(radio, LinkOutcome::PortLost); });
     radio.bar->setMaximum(radio.machine->progressMaximum());
     radio.bar->setValue(0);
     if (radio.session->open(radio.port.device, true)) {

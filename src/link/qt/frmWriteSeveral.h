@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,13 @@ public:
      */
     bool recordTraces(const QString& folder, QString* failedPath, QString* error);
 
+    /**
+     * Each radio is read before its write and `keep` is given what it held (adopted as a read is);
+     * a radio whose read fails, that is of another band or whose backup cannot be kept is not
+     * written. Called before the window is shown.
+     */
+    void setBackupFirst(std::function<bool(const RadioImage&)> keep) { m_keepBackup = std::move(keep); }
+
     int radioCount() const { return static_cast<int>(m_radios.size()); }
     Stage stage(int row) const;
     /** The state text of a row, as shown. */
@@ -76,6 +84,10 @@ private:
     void beginWrite(Radio& radio);
     void onWritten(Radio& radio, LinkOutcome outcome);
     void beginVerify(Radio& radio);
+    void beginBackup(Radio& radio);
+    void onBackedUp(Radio& radio, LinkOutcome outcome);
+    /** Reads the radio in a session of its own; `finish` gets the outcome. */
+    void startRead(Radio& radio, const char* note, void (frmWriteSeveral::*finish)(Radio&, LinkOutcome));
     void onVerified(Radio& radio, LinkOutcome outcome);
     void giveUp(Radio& radio);
     void setStage(Radio& radio, Stage stage, const QString& text = {});
@@ -95,7 +107,8 @@ private:
     bool m_started = false;
     bool m_running = false;
     bool m_stopping = false;
-    bool m_reached = false;  // writeReachedRadio has been emitted
+    std::function<bool(const RadioImage&)> m_keepBackup;  // set: each radio is read and kept first
+    bool m_reached = false;                               // writeReachedRadio has been emitted
 };
 
 }  // namespace vm
