@@ -17,7 +17,7 @@ namespace {
 
 using ::testing::StartsWith;
 
-constexpr std::size_t kEntryCount = 399;
+constexpr std::size_t kEntryCount = 417;
 
 // The numbered texts, then the program's own texts.
 bool IsEnglishNumber(int n) {
