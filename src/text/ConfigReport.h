@@ -25,8 +25,8 @@ std::string ConfigReportHtml(const RadioImage& image, const ReportHeader& header
 
 /**
  * Text for HTML: `<`, `>`, `&` and both quotes as entities. Bytes that do not form UTF-8 are
- * read as single-byte (ISO-8859-1) characters and control characters become U+FFFD, so any
- * bytes give a valid document.
+ * read as single-byte (ISO-8859-1) characters, tabs and line breaks become blanks and other
+ * control characters U+FFFD, so any bytes give a valid document.
  */
 std::string HtmlEscape(std::string_view text);
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "CliFixture.h"
@@ -66,7 +66,12 @@ TEST_F(TextVerbs, ReportWritesAnHtmlPageInTheLanguageAskedFor) {
     const std::string english(en.begin(), en.end());
     EXPECT_EQ(english.rfind("<!DOCTYPE html>", 0), 0U);
     EXPECT_NE(english.find("<td>shop.tw</td>"), std::string::npos);  // the file's name, not its folder
-    EXPECT_TRUE(std::regex_search(english, std::regex("<td>[0-9]{4}-[0-9]{2}-[0-9]{2}</td>")));
+    const std::size_t date = english.find("</th><td>", english.find(">" + Text(TextId::ReportDate, English) + "<"));
+    ASSERT_NE(date, std::string::npos);
+    const std::string today = english.substr(date + 9, 10);  // YYYY-MM-DD
+    EXPECT_TRUE(std::all_of(today.begin(), today.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); }))
+        << today;
+    EXPECT_EQ(english.substr(date + 9 + 10, 5), "</td>");
     EXPECT_NE(english.find(Text(TextId::ReportChannels, English)), std::string::npos);
 
     ASSERT_EQ(run({"report", "--language", "zh", path("shop.tw"), "-o", path("zh.html")}), kExitOk) << m_err.str();

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,20 +23,28 @@ namespace {
 
 const ReportHeader kHeader{"shop & co.tw", "2026-12-15", "vmprog test"};
 
+// The tags of a document in order: "table", "/table", …
+std::vector<std::string> tagsOf(const std::string& html) {
+    std::vector<std::string> tags;
+    for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
+        const std::size_t end = html.find_first_of(" >", at);
+        tags.push_back(html.substr(at + 1, end - at - 1));
+    }
+    return tags;
+}
+
 // Every element the report uses is closed, in order; the void <meta> and the doctype aside.
 // Returns what is wrong, "" for a well-formed document.
 std::string nestingProblem(const std::string& html) {
     std::vector<std::string> open;
-    const std::regex tag("<(/?)([a-zA-Z0-9!]+)[^>]*>");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), tag); it != std::sregex_iterator(); ++it) {
-        const std::string name = (*it)[2];
-        if (name == "!DOCTYPE" || name == "meta") {
+    for (const std::string& tag : tagsOf(html)) {
+        if (tag == "!DOCTYPE" || tag == "meta") {
             continue;
         }
-        if ((*it)[1].length() == 0) {
-            open.push_back(name);
-        } else if (open.empty() || open.back() != name) {
-            return "</" + name + "> closes " + (open.empty() ? std::string("nothing") : "<" + open.back() + ">");
+        if (tag.front() != '/') {
+            open.push_back(tag);
+        } else if (open.empty() || open.back() != tag.substr(1)) {
+            return "<" + tag + "> closes " + (open.empty() ? std::string("nothing") : "<" + open.back() + ">");
         } else {
             open.pop_back();
         }
@@ -63,9 +70,11 @@ std::string channelRow(const std::string& html, const std::string& label) { retu
 // The texts of the <tag> cells of a row, as written.
 std::vector<std::string> cellTexts(const std::string& row, const std::string& tag) {
     std::vector<std::string> texts;
-    const std::regex cell("<" + tag + "[^>]*>([^<]*)</" + tag + ">");
-    for (auto it = std::sregex_iterator(row.begin(), row.end(), cell); it != std::sregex_iterator(); ++it) {
-        texts.push_back((*it)[1]);
+    const std::string open = "<" + tag + ">";
+    const std::string close = "</" + tag + ">";
+    for (std::size_t at = row.find(open); at != std::string::npos; at = row.find(open, at + 1)) {
+        const std::size_t start = at + open.size();
+        texts.push_back(row.substr(start, row.find(close, start) - start));
     }
     return texts;
 }
