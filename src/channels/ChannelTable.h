@@ -25,6 +25,12 @@ enum ChannelColumn : int {
 };
 inline constexpr int kRowTextCount = 9;
 
+/**
+ * The heading of grid column 0-10 in a language: "CH.", the nine row texts' headings
+ * ("QT/DQT Dec" for the RX tone …), then the column that opens the edit dialog; "" beyond.
+ */
+std::string ChannelColumnHeading(int column, int language);
+
 /** The label of grid row 1-203: "0"-"199", "PA", "PB", "VFO". */
 std::string RowLabel(int row);
 

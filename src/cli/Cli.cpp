@@ -28,6 +28,7 @@ struct Shape {
     bool bytes = false;      ///< --bytes is allowed
     bool backup = false;     ///< --no-backup is allowed
     bool verify = false;     ///< --verify, --no-verify and --backup-radio are allowed
+    bool language = false;   ///< --language is allowed
 };
 
 /** One verb: its name and arguments as the usage text shows them, and what runs it. */
@@ -75,6 +76,9 @@ constexpr Verb kVerbs[] = {
      {.inputs = 1, .output = true},                  runImport},
     {"diff",        "A.tw B.tw [--bytes]",       "what changed from A to B, by meaning (exit 1 when they differ)",
      {.inputs = 2, .bytes = true},                   runDiff},
+    {"report",      "FILE.tw -o OUT.html [--language en|zh]",
+                                                 "write a printable HTML report of the configuration",
+     {.inputs = 1, .output = true, .language = true}, runReport},
     {"read",        "--port DEVICE -o OUT.tw",   "read the radio into an image file (and a backup)",
      {.output = true, .port = true, .manyPorts = true, .backup = true}, runRead},
     {"write",       "--port DEVICE FILE.tw",     "write an image file into the radio (and a backup)",
@@ -139,6 +143,10 @@ std::string makeUsage() {
         "removed and changed field by field, each dialog's settings, then the other bytes by\n"
         "address; --bytes lists every differing byte instead. It exits with 0 when the files\n"
         "hold the same image and with 1 when they differ.\n"
+        "\n"
+        "report writes what the file holds as one HTML page to print or keep on file: the\n"
+        "channels in use with every column and edit field, then each dialog's settings as the\n"
+        "dialog shows them, in English or (--language zh) Chinese, dated today.\n"
         "\n"
         "Exit status: 0 success, 1 failure, 2 usage error, 3 not a valid image file (or .note\n"
         "file), 4 the port cannot be opened, the radio does not answer or the port stopped\n"
@@ -211,6 +219,14 @@ Result<CommandLine> parse(const std::vector<std::string>& args) {
                     }
                     return std::nullopt;
                 })
+        .option({"--language"},
+                [&](const std::string& value) -> Check {
+                    if (value != "en" && value != "zh") {
+                        return "invalid language '" + value + "' (en or zh)";
+                    }
+                    line.language = value == "zh" ? 1 : 0;
+                    return std::nullopt;
+                })
         .option({"--model"}, [&](const std::string& value) -> Check {
             line.model = parseModelCode(value);
             if (!line.model) {
@@ -241,6 +257,9 @@ std::optional<int> expect(VerbContext& context, const CommandLine& line, const S
     }
     if (!shape.model && line.model) {
         return context.usage(line.command + " takes no --model");
+    }
+    if (!shape.language && line.language) {
+        return context.usage(line.command + " takes no --language");
     }
     if (!shape.bytes && line.bytes) {
         return context.usage(line.command + " takes no --bytes");

@@ -1,8 +1,11 @@
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <variant>
 
 #include "Cli.h"
 #include "ConfigDiff.h"
+#include "ConfigReport.h"
 #include "ConfigText.h"
 #include "ImageFile.h"
 #include "Verbs.h"
@@ -53,6 +56,32 @@ int runDiff(VerbContext& context, const CommandLine& line) {
         context.out() << DifferenceLine(difference) << '\n';
     }
     return differences.empty() ? kExitOk : kExitFailure;  // as diff(1): 1 when they differ
+}
+
+namespace {
+
+// Today's date on this machine's clock and in its time zone, as a printout is dated.
+std::string today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+}  // namespace
+
+int runReport(VerbContext& context, const CommandLine& line) {
+    const std::string& path = line.inputs.front();
+    auto loaded = context.readImageFile(path);
+    if (auto* status = std::get_if<int>(&loaded)) {
+        return *status;
+    }
+    const ReportHeader header{std::filesystem::path(path).filename().string(), today(),
+                              std::string("vmprog-cli ") + VMPROG_VERSION};
+    const std::string html = ConfigReportHtml(std::get<RadioImage>(loaded), header, line.language.value_or(0));
+    return context.write(*line.output, std::span(reinterpret_cast<const std::uint8_t*>(html.data()), html.size()));
 }
 
 }  // namespace vm::cli

@@ -28,6 +28,7 @@ struct CommandLine {
     bool noVerify = false;             ///< --no-verify: write does not read the radio back to compare
     bool verifyGiven = false;          ///< --verify or --no-verify was given (only write takes them)
     bool backupRadio = false;          ///< --backup-radio: write reads the radio first and keeps that as a backup
+    std::optional<int> language;       ///< --language en|zh: the language of a report (0 English, 1 Chinese)
 };
 
 /** What every verb works with: the output streams and the usual ways to end or to write. */

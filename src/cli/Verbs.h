@@ -30,11 +30,13 @@ int runNote(VerbContext& context, const CommandLine& line);
 int runExportCsv(VerbContext& context, const CommandLine& line);
 int runImportCsv(VerbContext& context, const CommandLine& line);
 
-// TextVerbs.cpp: the whole configuration as a YAML text.
+// TextVerbs.cpp: the whole configuration as a YAML text, and as a printable report.
 int runExport(VerbContext& context, const CommandLine& line);
 int runImport(VerbContext& context, const CommandLine& line);
 /** Differences by meaning (or, with --bytes, byte by byte); 0 when equal, 1 when they differ. */
 int runDiff(VerbContext& context, const CommandLine& line);
+/** A printable HTML report of the configuration, in the --language given (English without it). */
+int runReport(VerbContext& context, const CommandLine& line);
 
 // BackupVerbs.cpp: the backups taken of every image read from or written to a radio.
 int runBackups(VerbContext& context, const CommandLine& line);

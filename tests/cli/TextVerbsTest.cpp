@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -7,6 +8,7 @@
 #include "CliFixture.h"
 #include "ImageBytes.h"
 #include "ImageFile.h"
+#include "Strings.h"
 
 namespace vm::cli {
 namespace {
@@ -55,6 +57,35 @@ TEST_F(TextVerbs, DiffNamesWhatChangedAndExitsWithOneWhenTheFilesDiffer) {
     EXPECT_EQ(m_out.str(), line);
     EXPECT_EQ(run({"diff", path("a.tw")}), kExitUsage);
     EXPECT_EQ(run({"info", "--bytes", path("a.tw")}), kExitUsage);
+}
+
+TEST_F(TextVerbs, ReportWritesAnHtmlPageInTheLanguageAskedFor) {
+    ASSERT_EQ(run({"demo", "-o", path("shop.tw")}), kExitOk) << m_err.str();
+    ASSERT_EQ(run({"report", path("shop.tw"), "-o", path("en.html")}), kExitOk) << m_err.str();
+    const Bytes en = readBytes(path("en.html"));
+    const std::string english(en.begin(), en.end());
+    EXPECT_EQ(english.rfind("<!DOCTYPE html>", 0), 0U);
+    EXPECT_NE(english.find("<td>shop.tw</td>"), std::string::npos);  // the file's name, not its folder
+    const std::size_t date = english.find("</th><td>", english.find(">" + Text(TextId::ReportDate, English) + "<"));
+    ASSERT_NE(date, std::string::npos);
+    const std::string today = english.substr(date + 9, 10);  // YYYY-MM-DD
+    EXPECT_TRUE(std::all_of(today.begin(), today.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); }))
+        << today;
+    EXPECT_EQ(english.substr(date + 9 + 10, 5), "</td>");
+    EXPECT_NE(english.find(Text(TextId::ReportChannels, English)), std::string::npos);
+
+    ASSERT_EQ(run({"report", "--language", "zh", path("shop.tw"), "-o", path("zh.html")}), kExitOk) << m_err.str();
+    const Bytes zh = readBytes(path("zh.html"));
+    const std::string chinese(zh.begin(), zh.end());
+    EXPECT_NE(chinese.find(Text(TextId::ReportChannels, Chinese)), std::string::npos);
+    EXPECT_EQ(chinese.find(Text(TextId::FunctionSetup, English)), std::string::npos);
+
+    EXPECT_EQ(run({"report", path("shop.tw"), "-o", path("fr.html"), "--language", "fr"}), kExitUsage);
+    EXPECT_NE(m_err.str().find("invalid language 'fr' (en or zh)"), std::string::npos) << m_err.str();
+    EXPECT_FALSE(fs::exists(path("fr.html")));
+    EXPECT_EQ(run({"export", path("shop.tw"), "-o", path("x.yaml"), "--language", "en"}), kExitUsage);
+    EXPECT_EQ(run({"report", path("shop.tw")}), kExitUsage);  // no -o
+    EXPECT_EQ(run({"report", path("en.html"), "-o", path("x.html")}), kExitBadImageFile);
 }
 
 }  // namespace

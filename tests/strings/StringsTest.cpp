@@ -17,7 +17,7 @@ namespace {
 
 using ::testing::StartsWith;
 
-constexpr std::size_t kEntryCount = 444;
+constexpr std::size_t kEntryCount = 462;
 
 // The numbered texts, then the program's own texts.
 bool IsEnglishNumber(int n) {

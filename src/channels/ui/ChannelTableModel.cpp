@@ -67,20 +67,7 @@ QVariant ChannelTableModel::headerData(int section, Qt::Orientation orientation,
 }
 
 QString ChannelTableModel::heading(int column, int language) {
-    switch (column) {
-        case 0: return uiText(TextId::Ch, language);
-        case 1: return uiText(TextId::RxFreq, language);
-        case 2: return uiText(TextId::TxFreq, language);
-        case 3: return uiText(TextId::ChName, language);
-        case 4: return uiText(TextId::Step, language);
-        case 5: return uiText(TextId::ChInterval, language);
-        case 6: return uiText(TextId::TxPower, language);
-        case 7: return QStringLiteral("QT/DQT ") + uiText(TextId::Dec, language);
-        case 8: return QStringLiteral("QT/DQT ") + uiText(TextId::Enc, language);
-        case 9: return uiText(TextId::OptSignal, language);
-        case 10: return uiText(TextId::MoreColumns, language);
-        default: return {};
-    }
+    return QString::fromStdString(ChannelColumnHeading(column, language));
 }
 
 void ChannelTableModel::setLanguage(int language) {
