@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -22,11 +23,14 @@
 #include "AppState.h"
 #include "Bands.h"
 #include "ChannelCsv.h"
+#include "ChannelRecord.h"
 #include "ChannelTable.h"
 #include "CommunicationNote.h"
+#include "ConfigTextCommands.h"
 #include "GridView.h"
 #include "MDIForm1.h"
 #include "MemoryMap.h"
+#include "OptionSettings.h"
 #include "Prompter.h"
 #include "Strings.h"
 #include "frm2Tone.h"
@@ -34,6 +38,7 @@
 #include "frmAbout.h"
 #include "frmChannel.h"
 #include "frmComPort.h"
+#include "frmCompare.h"
 #include "frmCsvImport.h"
 #include "frmDTMF.h"
 #include "frmEdit.h"
@@ -68,6 +73,21 @@ bool saveGrab(QWidget& widget, const QString& path) {
         QApplication::processEvents();
     }
     const bool ok = widget.grab().save(path, "PNG");
+    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "cannot write", qPrintable(path));
+    return ok;
+}
+
+// The top of the report's first page, as it prints.
+bool saveReportPage(const Document& document, const QString& path) {
+    QTextDocument report;
+    report.setHtml(ReportHtml(document, QStringLiteral("fleet.tw")));
+    report.setTextWidth(1100);
+    QImage page(1100, 720, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    report.drawContents(&painter, QRectF(0, 0, 1100, 720));
+    painter.end();
+    const bool ok = page.save(path, "PNG");
     std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "cannot write", qPrintable(path));
     return ok;
 }
@@ -253,6 +273,20 @@ int TakeScreenshots(const QString& dir) {
         frmComPort ports(window.ports().devicePath(1).isEmpty() ? 3 : 1, window.ports(), language, &window);
         ok = saveGrab(ports, QDir(dir).filePath(QStringLiteral("port") + suffix)) && ok;
         ok = saveSeveralRadios(state, prompter, &window, QDir(dir).filePath(QStringLiteral("several") + suffix)) && ok;
+        {
+            // The configuration against a copy with a few changes, as Compare With shows it.
+            RadioImage other = state.image();
+            MutableChannelView(ChannelRecord(other, 3)).set(mem::rec::kPower, 2);
+            EncodeChannelName(ChannelRecord(other, 5), "GATE");
+            StoreEmptyRow(other, 8);
+            OptionSettings options = OptionSettings::decode(other);
+            options.beep = 1 - options.beep;
+            options.startingText = "FLEET 2";
+            options.encode(other);
+            frmCompare compare(state.image(), other, QStringLiteral("fleet-2027.tw"), language, &window);
+            ok = saveGrab(compare, QDir(dir).filePath(QStringLiteral("compare") + suffix)) && ok;
+        }
+        ok = saveReportPage(window.document(), QDir(dir).filePath(QStringLiteral("report") + suffix)) && ok;
     }
     frmMemoryMap map(window.document(), &window);
     const int firstChannelRow = static_cast<int>(mem::kMemoryChannelRecords.address / kImageRowSize);

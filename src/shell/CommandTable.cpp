@@ -30,6 +30,12 @@ const std::vector<CommandSpec>& Commands() {
         {"miSave As", M::File, TextId::CommandSaveAs, "save-as.svg", "Ctrl+Shift+S"},
         {"miImportChannels", M::File, TextId::CommandImportChannels, nullptr, nullptr, false, true},
         {"miExportChannels", M::File, TextId::CommandExportChannels, nullptr, nullptr},
+        {"miExportText", M::File, TextId::CommandExportText, nullptr, nullptr, false, true},
+        {"miImportText", M::File, TextId::CommandImportText, nullptr, nullptr},
+        {"miCompare", M::File, TextId::CommandCompare, nullptr, nullptr},
+        {"miPrint", M::File, TextId::CommandPrint, nullptr, "Ctrl+P", false, true},
+        {"miPrintPreview", M::File, TextId::CommandPrintPreview, nullptr, nullptr},
+        {"miExportReport", M::File, TextId::CommandExportReport, nullptr, nullptr},
         {"miExit", M::File, TextId::CommandExit, "exit.svg", "Ctrl+Q", false, true},
 
         {"miRead", M::Radio, TextId::CommandRead, "read.svg", "Ctrl+R", false, false, 2},

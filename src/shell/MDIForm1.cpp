@@ -36,6 +36,7 @@
 #include "ChannelCsvCommands.h"
 #include "CloneVerify.h"
 #include "CommandTable.h"
+#include "ConfigTextCommands.h"
 #include "FileIo.h"
 #include "HelpWindow.h"
 #include "ImageFile.h"
@@ -260,6 +261,27 @@ void MDIForm1::registerShellCommands() {
     registerCommand(QStringLiteral("miExportChannels"), false, [this] {
         storeGrid();  // the list holds what the grid shows
         ExportChannels(this, m_document, m_prompter);
+    });
+    registerCommand(QStringLiteral("miExportText"), false, [this] {
+        storeGrid();
+        ExportConfigTextFile(this, m_document, m_prompter);
+    });
+    registerCommand(QStringLiteral("miImportText"), false, [this] { importText(); });
+    registerCommand(QStringLiteral("miCompare"), false, [this] {
+        storeGrid();
+        CompareWithFile(this, m_document, m_prompter);
+    });
+    registerCommand(QStringLiteral("miPrint"), false, [this] {
+        storeGrid();
+        PrintReport(this, m_document, m_prompter, reportFileName());
+    });
+    registerCommand(QStringLiteral("miPrintPreview"), false, [this] {
+        storeGrid();
+        PreviewReport(this, m_document, m_prompter, reportFileName());
+    });
+    registerCommand(QStringLiteral("miExportReport"), false, [this] {
+        storeGrid();
+        ExportReport(this, m_document, m_prompter, reportFileName());
     });
     registerCommand(QStringLiteral("miExit"), true, [this] { close(); });
     registerCommand(QStringLiteral("miModel Information"), true, [this] { showModelDialog(); });
@@ -980,6 +1002,25 @@ void MDIForm1::Open() {
 }
 
 bool MDIForm1::openFile(const QString& path) { return readImageFile(path); }
+
+void MDIForm1::importText() {
+    if (!confirmDiscard()) {
+        return;
+    }
+    const std::optional<RadioImage> image = ReadConfigTextFile(this, m_prompter, m_state.language());
+    if (!image) {
+        return;  // cancelled, or the problems were shown: nothing changed
+    }
+    m_document.AdoptImage(*image);
+    m_state.values().currentFileName = kUntitled.toStdString();
+    RefreshAll();
+    m_document.resetHistory();
+    m_document.markUnsaved();  // the configuration is in no image file yet
+}
+
+QString MDIForm1::reportFileName() const {
+    return QFileInfo(QString::fromStdString(m_state.values().currentFileName)).fileName();
+}
 
 bool MDIForm1::readImageFile(const QString& path) {
     QFile file(path);

@@ -137,6 +137,10 @@ private:
     void choosePort();
     /** Radio > Write to Several Radios: the ports, then the image into every radio at once. */
     void writeSeveral();
+    /** File > Import from Text: the configuration a YAML text describes replaces the current one. */
+    void importText();
+    /** The file name a report is headed with. */
+    QString reportFileName() const;
     /** Radio > Test Connection on the chosen port. */
     void testConnection();
     /**

@@ -23,7 +23,7 @@ public:
                QWidget* parent = nullptr);
 
     QTreeWidget* tree() const { return m_tree; }
-    /** "3 differences" or "The configurations are the same." */
+    /** "Differences: 3" or "The configurations are the same." */
     QString summary() const;
     const std::vector<ConfigDifference>& differences() const { return m_differences; }
 

@@ -40,6 +40,7 @@ constexpr const char* kStyle =
     "th, td { border: 1px solid #888; padding: 2px 4px; text-align: left; vertical-align: top; }\n"
     "th { background-color: #e8e8e8; font-weight: bold; }\n"
     "table.channels { font-size: 7pt; }\n"
+    "table.channels td { white-space: nowrap; }\n"
     "table.settings th { width: 45%; }\n"
     "h2.settings { page-break-before: always; }\n";
 

@@ -1,0 +1,111 @@
+#include <QLabel>
+#include "frmChannel.h"
+#include <QTreeWidget>
+#include <string>
+
+#include "ChannelRecord.h"
+#include "ConfigText.h"
+#include "ImageBytes.h"
+#include "ImageFile.h"
+#include "ShellFixture.h"
+#include "frmCompare.h"
+
+namespace vm::test {
+namespace {
+
+class ConfigTextCommandsTest : public ShellTest {
+protected:
+    std::string readText(const QString& name) {
+        const Bytes bytes = readFile(name);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    void writeText(const QString& name, const std::string& text) { writeFile(name, Bytes(text.begin(), text.end())); }
+};
+
+// Export writes the text; an edit of that text imported back is the only change, and the
+// configuration is then unsaved.
+TEST_F(ConfigTextCommandsTest, ExportThenImportAnEditedText) {
+    MDIForm1& w = start({{"Model", "49"}});
+    w.dispatch("miIni");
+    prompter.files = {path("radio.yaml")};
+    w.dispatch("miExportText");
+    ASSERT_EQ(prompter.saveRequests.size(), 1u);
+    EXPECT_EQ(prompter.saveRequests[0].filter, "Configuration text (*.yaml *.yml)");
+    std::string text = readText("radio.yaml");
+    EXPECT_EQ(text, ExportConfigText(state.image()));
+
+    const RadioImage before = state.image();
+    const std::size_t power = text.find("power: \"High\"");
+    ASSERT_NE(power, std::string::npos);
+    text.replace(power, 13, "power: \"Low\"");
+    writeText("edited.yaml", text);
+    prompter.answers = {Answer::No};  // the demo data is not saved first (when asked)
+    prompter.files = {path("edited.yaml")};
+    w.dispatch("miImportText");
+    RadioImage expected = before;
+    MutableChannelView(ChannelRecord(expected, 1)).set(mem::rec::kPower, 2);
+    EXPECT_EQ(FirstDifference(state.image(), expected), "");
+    EXPECT_TRUE(w.windowTitle().contains(QLatin1Char('*'))) << w.windowTitle().toStdString();
+}
+
+TEST_F(ConfigTextCommandsTest, AnImportWithProblemsShowsThemAndChangesNothing) {
+    MDIForm1& w = start({{"Model", "49"}});
+    const RadioImage before = state.image();
+    writeText("bad.yaml", "model: 0x31\nchannels:\n  \"5\":\n    rx: \"440.00000\"\n    power: Huge\n");
+    prompter.files = {path("bad.yaml")};
+    prompter.answers = {Answer::Ok};
+    w.dispatch("miImportText");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text.toStdString(),
+              "bad.yaml was not imported; nothing was changed. Problems found:\n"
+              "line 5, column 12: channel 5 power: 'Huge' is not one of High, Mid, Low");
+    EXPECT_EQ(FirstDifference(state.image(), before), "");
+}
+
+TEST_F(ConfigTextCommandsTest, CompareWithAFileShowsTheDifferencesByEditor) {
+    MDIForm1& w = start({{"Model", "49"}});
+    w.dispatch("miIni");
+    w.channelWindow()->SaveData();  // the image as the grid stores it, as the command compares it
+    RadioImage other = state.image();
+    MutableChannelView(ChannelRecord(other, 3)).set(mem::rec::kPower, 1);
+    writeFile("other.tw", EncodeImageFile(other));
+    prompter.files = {path("other.tw")};
+    QStringList shown;
+    prompter.dialogScript = [&shown](QDialog& dialog) {
+        auto* tree = dialog.findChild<QTreeWidget*>(QStringLiteral("DifferenceTree"));
+        ASSERT_NE(tree, nullptr);
+        shown << dialog.windowTitle() << dialog.findChild<QLabel*>(QStringLiteral("Summary"))->text();
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        const QTreeWidgetItem* group = tree->topLevelItem(0);
+        shown << group->text(0);
+        for (int i = 0; i < group->childCount(); ++i) {
+            shown << group->child(i)->text(0) + QLatin1Char('|') + group->child(i)->text(1) + QLatin1Char('|') +
+                         group->child(i)->text(2);
+        }
+        dialog.reject();
+    };
+    w.dispatch("miCompare");
+    EXPECT_EQ(prompter.dialogsRun, std::vector<QString>{"frmCompare"});
+    EXPECT_EQ(shown, (QStringList{"Compare with other.tw", "Differences: 1", "CH Information", "2 power|High|Mid"}));
+}
+
+TEST_F(ConfigTextCommandsTest, TheReportIsExportedAsAWebPageOrAPdf) {
+    MDIForm1& w = start({{"Model", "49"}});
+    w.dispatch("miIni");
+    prompter.files = {path("report.html"), path("report.pdf")};
+    w.dispatch("miExportReport");
+    w.dispatch("miExportReport");
+    const std::string html = readText("report.html");
+    EXPECT_NE(html.find("<html"), std::string::npos);
+    EXPECT_NE(html.find("435.32500"), std::string::npos);  // the first demo channel's RX frequency
+    const std::string pdf = readText("report.pdf");
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_GT(pdf.size(), 2000u);
+    EXPECT_TRUE(prompter.messages.empty());
+
+    w.dispatch("miPrintPreview");
+    EXPECT_EQ(prompter.dialogsRun, std::vector<QString>{"ReportPreview"});
+}
+
+}  // namespace
+}  // namespace vm::test
