@@ -101,8 +101,7 @@ std::optional<RadioImage> ReadConfigTextFile(QWidget* parent, Prompter& prompter
     if (!bytes) {
         return std::nullopt;
     }
-    auto imported =
-        ImportConfigText(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+    auto imported = ImportConfigText(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
     if (auto* problems = std::get_if<std::vector<TextProblem>>(&imported)) {
         QString text = uiText(TextId::TextProblems, language).arg(QFileInfo(*path).fileName());
         for (std::size_t i = 0; i < problems->size() && i < kListedProblems; ++i) {
@@ -123,9 +122,9 @@ std::optional<RadioImage> ReadConfigTextFile(QWidget* parent, Prompter& prompter
 
 void CompareWithFile(QWidget* parent, const Document& document, Prompter& prompter) {
     const int language = document.state().language();
-    const std::optional<QString> path =
-        prompter.chooseOpenFile(parent, FileRequest{uiText(TextId::CompareOpenTitle, language), QString(),
-                                                    QStringLiteral("Files (*.tw)"), QString()});
+    const std::optional<QString> path = prompter.chooseOpenFile(
+        parent,
+        FileRequest{uiText(TextId::CompareOpenTitle, language), QString(), QStringLiteral("Files (*.tw)"), QString()});
     if (!path) {
         return;
     }
@@ -173,9 +172,10 @@ void ExportReport(QWidget* parent, const Document& document, Prompter& prompter,
         printOn(writer, html);
     }
     const QByteArray& pdf = buffer.data();
-    writeAtomically(parent, prompter, *path,
-                    std::span(reinterpret_cast<const std::uint8_t*>(pdf.constData()), static_cast<std::size_t>(pdf.size())),
-                    language);
+    writeAtomically(
+        parent, prompter, *path,
+        std::span(reinterpret_cast<const std::uint8_t*>(pdf.constData()), static_cast<std::size_t>(pdf.size())),
+        language);
 }
 
 void PrintReport(QWidget* parent, const Document& document, Prompter& prompter, const QString& fileName) {

@@ -1,7 +1,7 @@
 #include <QLabel>
-#include "frmChannel.h"
 #include <QTreeWidget>
 #include <string>
+#include "frmChannel.h"
 
 #include "ChannelRecord.h"
 #include "ConfigText.h"
