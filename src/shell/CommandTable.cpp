@@ -33,6 +33,7 @@ const std::vector<CommandSpec>& Commands() {
         {"miExportText", M::File, TextId::CommandExportText, nullptr, nullptr, false, true},
         {"miImportText", M::File, TextId::CommandImportText, nullptr, nullptr},
         {"miCompare", M::File, TextId::CommandCompare, nullptr, nullptr},
+        {"miCompareRadio", M::File, TextId::CommandCompareRadio, nullptr, nullptr},
         {"miPrint", M::File, TextId::CommandPrint, nullptr, "Ctrl+P", false, true},
         {"miPrintPreview", M::File, TextId::CommandPrintPreview, nullptr, nullptr},
         {"miExportReport", M::File, TextId::CommandExportReport, nullptr, nullptr},

@@ -52,6 +52,7 @@
 #include "frmBackups.h"
 #include "frmChannel.h"
 #include "frmComPort.h"
+#include "frmCompare.h"
 #include "frmDTMF.h"
 #include "frmEmb.h"
 #include "frmEmg.h"
@@ -271,6 +272,7 @@ void MDIForm1::registerShellCommands() {
         storeGrid();
         CompareWithFile(this, m_document, m_prompter);
     });
+    registerCommand(QStringLiteral("miCompareRadio"), false, [this] { compareWithRadio(); });
     registerCommand(QStringLiteral("miPrint"), false, [this] {
         storeGrid();
         PrintReport(this, m_document, m_prompter, reportFileName());
@@ -1016,6 +1018,42 @@ void MDIForm1::importText() {
     RefreshAll();
     m_document.resetHistory();
     m_document.markUnsaved();  // the configuration is in no image file yet
+}
+
+void MDIForm1::compareWithRadio() {
+    storeGrid();
+    const int language = m_state.language();
+    const int port = m_state.values().serialPort;
+    std::optional<RadioImage> radio;
+    {
+        m_state.values().cloneDirection = 0;
+        frmclone window(m_document, m_prompter, m_ports.devicePath(port), false, this);
+        const std::shared_ptr<LinkTraceFile> trace = openLinkTrace(QStringLiteral("compare"));
+        if (trace) {
+            window.setTrace(&*trace->trace);
+        }
+        window.setReadInto([&radio](const RadioImage& read) { radio = read; });
+        connect(&window, &frmclone::progressChanged, this, [this](int value, int maximum) {
+            m_progress->setMaximum(maximum);
+            m_progress->setValue(value);
+        });
+        m_prompter.runDialog(window);
+        m_progress->setValue(0);
+        if (trace) {
+            window.setTrace(nullptr);
+        }
+        if (window.portFailed()) {
+            m_prompter.ask(this, Message{uiText(TextId::CannotOpenPort, language), QString(), MessageIcon::Critical,
+                                         MessageButtons::Ok, Answer::Ok});
+        }
+    }
+    if (!radio) {
+        return;
+    }
+    keepBackup(*radio, posix::BackupKind::Read);  // every image read from a radio is kept
+    frmCompare window(m_state.image(), *radio, uiText(TextId::CompareRadioName, language).arg(m_ports.label(port)),
+                      language, this);
+    m_prompter.runDialog(window);
 }
 
 QString MDIForm1::reportFileName() const {

@@ -139,6 +139,8 @@ private:
     void writeSeveral();
     /** File > Import from Text: the configuration a YAML text describes replaces the current one. */
     void importText();
+    /** File > Compare With Radio: the radio is read (into an image of its own) and compared. */
+    void compareWithRadio();
     /** The file name a report is headed with. */
     QString reportFileName() const;
     /** Radio > Test Connection on the chosen port. */

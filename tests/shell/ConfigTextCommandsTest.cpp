@@ -7,7 +7,9 @@
 #include "ConfigText.h"
 #include "ImageBytes.h"
 #include "ImageFile.h"
+#include "ScriptedPrompter.h"
 #include "ShellFixture.h"
+#include "SimProcess.h"
 #include "frmCompare.h"
 
 namespace vm::test {
@@ -87,6 +89,42 @@ TEST_F(ConfigTextCommandsTest, CompareWithAFileShowsTheDifferencesByEditor) {
     w.dispatch("miCompare");
     EXPECT_EQ(prompter.dialogsRun, std::vector<QString>{"frmCompare"});
     EXPECT_EQ(shown, (QStringList{"Compare with other.tw", "Differences: 1", "CH Information", "2 power|High|Mid"}));
+}
+
+// The radio is read into an image of its own: the configuration stays as it was.
+TEST_F(ConfigTextCommandsTest, CompareWithTheRadioReadsItAsideAndShowsTheDifferences) {
+    MDIForm1& w = start({{"Model", "49"}});
+    w.dispatch("miIni");
+    w.channelWindow()->SaveData();
+    RadioImage radio = state.image();
+    MutableChannelView(ChannelRecord(radio, 4)).set(mem::rec::kPower, 2);
+    writeFile("radio.tw", EncodeImageFile(radio));
+    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("radio.tw").toStdString()});
+    w.setPortOverride(QString::fromStdString(sim.device()));
+    const RadioImage before = state.image();
+    QStringList shown;
+    prompter.dialogScript = [&shown](QDialog& dialog) {
+        if (dialog.objectName() == QLatin1String("frmclone")) {
+            EXPECT_TRUE(RunUntilClosed(dialog, 60000));
+            return;
+        }
+        auto* tree = dialog.findChild<QTreeWidget*>(QStringLiteral("DifferenceTree"));
+        ASSERT_NE(tree, nullptr);
+        shown << dialog.objectName() << dialog.findChild<QLabel*>(QStringLiteral("Summary"))->text();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* group = tree->topLevelItem(i);
+            for (int j = 0; j < group->childCount(); ++j) {
+                shown << group->child(j)->text(0) + QLatin1Char('|') + group->child(j)->text(1) + QLatin1Char('|') +
+                             group->child(j)->text(2);
+            }
+        }
+        dialog.reject();
+    };
+    w.dispatch("miCompareRadio");
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmclone", "frmCompare"}));
+    EXPECT_EQ(shown, (QStringList{"frmCompare", "Differences: 1", "3 power|High|Low"}));
+    EXPECT_TRUE(prompter.messages.empty());  // no "Reading completed!": the radio went nowhere
+    EXPECT_EQ(FirstDifference(state.image(), before), "");
 }
 
 TEST_F(ConfigTextCommandsTest, TheReportIsExportedAsAWebPageOrAPdf) {

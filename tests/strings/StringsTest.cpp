@@ -17,7 +17,7 @@ namespace {
 
 using ::testing::StartsWith;
 
-constexpr std::size_t kEntryCount = 479;
+constexpr std::size_t kEntryCount = 481;
 
 // The numbered texts, then the program's own texts.
 bool IsEnglishNumber(int n) {

@@ -134,6 +134,12 @@ void frmclone::onFinished(LinkOutcome outcome) {
     }
     switch (outcome) {
         case LinkOutcome::ReadCompleted:
+            if (m_readInto) {
+                AppState radio;
+                AdoptRead(radio, m_machine->staged(), m_machine->identity());
+                m_readInto(radio.image());
+                break;
+            }
             // Only a complete read replaces the image, its model code and band limits.
             m_document.AdoptRead(m_machine->staged(), m_machine->identity());
             emit readCompleted();

@@ -48,6 +48,11 @@ public:
      * written. Called before the window is shown.
      */
     void setBackupFirst(std::function<bool(const RadioImage&)> keep);
+    /**
+     * A completed read goes to `take` (adopted as a read is) instead of into the document, and no
+     * "Reading completed!" is shown: the caller shows what it does with the radio's image.
+     */
+    void setReadInto(std::function<void(const RadioImage&)> take) { m_readInto = std::move(take); }
 
 signals:
     /** The image was read: the main window refreshes names, windows and caption. */
@@ -93,6 +98,7 @@ private:
     QLabel* m_text;
     bool m_started = false;
     bool m_portFailed = false;
+    std::function<void(const RadioImage&)> m_readInto;  // set: a read stays out of the document
     bool m_finished = false;
 };
 
