@@ -789,19 +789,9 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
     }
     m_state.values().cloneDirection = reading ? 0 : 1;
     frmclone window(m_document, m_prompter, m_ports.devicePath(m_state.values().serialPort), verify, this);
-    // With Record Link Trace on, the exchange goes to a file of its own in the traces folder.
-    const std::shared_ptr<LinkTraceFile> trace =
-        openLinkTrace(reading ? QStringLiteral("read") : QStringLiteral("write"));
-    if (trace) {
-        window.setTrace(&*trace->trace);
-    }
     if (backupFirst) {
         window.setBackupFirst([this](const RadioImage& radio) { return keepBackup(radio, posix::BackupKind::Read); });
     }
-    connect(&window, &frmclone::progressChanged, this, [this](int value, int maximum) {
-        m_progress->setMaximum(maximum);
-        m_progress->setValue(value);
-    });
     connect(&window, &frmclone::readCompleted, this, [this] {
         RefreshAll();  // names, grid and caption
         m_document.resetHistory();
@@ -809,14 +799,27 @@ void MDIForm1::transferWithRadio(CloneDirection direction) {
     });
     connect(&window, &frmclone::writeReachedRadio, this,
             [this] { keepBackup(m_state.image(), posix::BackupKind::Write); });
+    runClone(window, reading ? QStringLiteral("read") : QStringLiteral("write"));
+}
+
+void MDIForm1::runClone(frmclone& window, const QString& traceKind) {
+    // With Record Link Trace on, the exchange goes to a file of its own in the traces folder.
+    const std::shared_ptr<LinkTraceFile> trace = openLinkTrace(traceKind);
+    if (trace) {
+        window.setTrace(&*trace->trace);
+    }
+    connect(&window, &frmclone::progressChanged, this, [this](int value, int maximum) {
+        m_progress->setMaximum(maximum);
+        m_progress->setValue(value);
+    });
     m_prompter.runDialog(window);
     m_progress->setValue(0);
     if (trace) {
         window.setTrace(nullptr);
     }
     if (window.portFailed()) {
-        m_prompter.ask(this, Message{uiText(TextId::CannotOpenPort, language), QString(), MessageIcon::Critical,
-                                     MessageButtons::Ok, Answer::Ok});
+        m_prompter.ask(this, Message{uiText(TextId::CannotOpenPort, m_state.language()), QString(),
+                                     MessageIcon::Critical, MessageButtons::Ok, Answer::Ok});
     }
 }
 
@@ -1028,24 +1031,8 @@ void MDIForm1::compareWithRadio() {
     {
         m_state.values().cloneDirection = 0;
         frmclone window(m_document, m_prompter, m_ports.devicePath(port), false, this);
-        const std::shared_ptr<LinkTraceFile> trace = openLinkTrace(QStringLiteral("compare"));
-        if (trace) {
-            window.setTrace(&*trace->trace);
-        }
         window.setReadInto([&radio](const RadioImage& read) { radio = read; });
-        connect(&window, &frmclone::progressChanged, this, [this](int value, int maximum) {
-            m_progress->setMaximum(maximum);
-            m_progress->setValue(value);
-        });
-        m_prompter.runDialog(window);
-        m_progress->setValue(0);
-        if (trace) {
-            window.setTrace(nullptr);
-        }
-        if (window.portFailed()) {
-            m_prompter.ask(this, Message{uiText(TextId::CannotOpenPort, language), QString(), MessageIcon::Critical,
-                                         MessageButtons::Ok, Answer::Ok});
-        }
+        runClone(window, QStringLiteral("compare"));
     }
     if (!radio) {
         return;

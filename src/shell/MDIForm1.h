@@ -27,6 +27,8 @@ class QTranslator;
 
 namespace vm {
 
+class frmclone;
+
 class RecoveryStore;
 struct LinkTraceFile;
 
@@ -139,6 +141,11 @@ private:
     void writeSeveral();
     /** File > Import from Text: the configuration a YAML text describes replaces the current one. */
     void importText();
+    /**
+     * Runs a clone window made by the caller: its trace file (with Record Link Trace on), its
+     * progress on the status bar, and the message when the port cannot be opened.
+     */
+    void runClone(frmclone& window, const QString& traceKind);
     /** File > Compare With Radio: the radio is read (into an image of its own) and compared. */
     void compareWithRadio();
     /** The file name a report is headed with. */

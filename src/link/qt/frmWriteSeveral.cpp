@@ -275,12 +275,7 @@ void frmWriteSeveral::beginWrite(Radio& radio) {
     radio.writeMachine = radio.machine =
         &radio.session->setMachine<CloneMachine>(CloneDirection::Write, m_image, m_modelCode);
     radio.session->setTrace(radio.trace.get());
-    connect(radio.session, &LinkSession::progressChanged, this, [this, &radio](int value, int maximum) {
-        radio.bar->setMaximum(maximum);
-        radio.bar->setValue(value);
-        showTime(radio);
-    });
-    connect(radio.session, &LinkSession::questionAsked, this, [this, &radio] { giveUp(radio); });
+    watch(radio);
     connect(radio.session, &LinkSession::finished, this,
             [this, &radio](LinkOutcome outcome) { onWritten(radio, outcome); });
     connect(radio.session, &LinkSession::portError, this,
@@ -290,6 +285,15 @@ void frmWriteSeveral::beginWrite(Radio& radio) {
     if (radio.session->open(radio.port.device, true)) {
         radio.session->start();
     }
+}
+
+void frmWriteSeveral::watch(Radio& radio) {
+    connect(radio.session, &LinkSession::progressChanged, this, [this, &radio](int value, int maximum) {
+        radio.bar->setMaximum(maximum);
+        radio.bar->setValue(value);
+        showTime(radio);
+    });
+    connect(radio.session, &LinkSession::questionAsked, this, [this, &radio] { giveUp(radio); });
 }
 
 void frmWriteSeveral::giveUp(Radio& radio) {
@@ -350,12 +354,7 @@ void frmWriteSeveral::startRead(Radio& radio, const char* note, void (frmWriteSe
         radio.trace->note(note);
         radio.session->setTrace(radio.trace.get());
     }
-    connect(radio.session, &LinkSession::progressChanged, this, [this, &radio](int value, int maximum) {
-        radio.bar->setMaximum(maximum);
-        radio.bar->setValue(value);
-        showTime(radio);
-    });
-    connect(radio.session, &LinkSession::questionAsked, this, [this, &radio] { giveUp(radio); });
+    watch(radio);
     connect(radio.session, &LinkSession::finished, this,
             [this, &radio, finish](LinkOutcome outcome) { (this->*finish)(radio, outcome); });
     // A port that cannot be opened ends the read like a lost connection.

@@ -89,6 +89,8 @@ private:
     /** Reads the radio in a session of its own; `finish` gets the outcome. */
     void startRead(Radio& radio, const char* note, void (frmWriteSeveral::*finish)(Radio&, LinkOutcome));
     void onVerified(Radio& radio, LinkOutcome outcome);
+    /** The radio's current session shows its progress in the row and never asks Retry/Cancel. */
+    void watch(Radio& radio);
     void giveUp(Radio& radio);
     void setStage(Radio& radio, Stage stage, const QString& text = {});
     void showTime(Radio& radio);
