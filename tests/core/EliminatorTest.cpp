@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -190,6 +191,110 @@ TEST(EliminatorTest, DecodeUndoesEncodeForManySizesAndShapes) {
             }
         }
     }
+}
+
+// The pass written position by position, as plainly as it can be, with the acceptance rule of
+// inputs up to one record: the encoder works a stretch of literals at a time and must give
+// exactly these bytes.
+Bytes referenceEncode(Bytes data) {
+    std::size_t passes = 0;
+    for (; passes < 255; ++passes) {
+        std::array<std::size_t, 256> counts{};
+        for (const std::uint8_t b : data) {
+            ++counts[b];
+        }
+        std::size_t v = 0;
+        for (std::size_t value = 0; value < 256; ++value) {
+            v = counts[value] >= counts[v] ? value : v;
+        }
+        const std::size_t n = counts[v];
+        if (n == 0) {
+            break;
+        }
+        Bytes control = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(n >> 16),
+                         static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+        Bytes literals;
+        int g = 0;
+        unsigned mask = 0;
+        std::size_t j = 0;
+        for (std::size_t i = 0; i < n; ++j, ++g) {
+            if (data[j] == v) {
+                if (g >= 7) {
+                    control.push_back(static_cast<std::uint8_t>((g - 7) | 0x80));
+                    mask = 0;
+                    g = -1;
+                } else {
+                    mask |= 1U << (6 - g);
+                }
+                ++i;
+            } else {
+                literals.push_back(data[j]);
+            }
+            if (g + 1 == 7 && mask != 0) {
+                control.push_back(static_cast<std::uint8_t>(mask));
+                mask = 0;
+                g = -1;
+            } else if (g + 1 == 134) {
+                control.push_back(0xFF);
+                mask = 0;
+                g = -1;
+            }
+        }
+        if (mask != 0) {
+            control.push_back(static_cast<std::uint8_t>(mask));
+        }
+        literals.insert(literals.end(), data.begin() + static_cast<std::ptrdiff_t>(j), data.end());
+        const std::size_t length = control.size();
+        if (length + literals.size() + 2 > data.size() && n < 1100) {
+            break;
+        }
+        Bytes next = {static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 8),
+                      static_cast<std::uint8_t>(length)};
+        next.insert(next.end(), control.begin(), control.end());
+        next.insert(next.end(), literals.begin(), literals.end());
+        data.swap(next);
+    }
+    data.push_back(static_cast<std::uint8_t>(passes));
+    return data;
+}
+
+TEST(EliminatorTest, EncodesEveryRecordSizedInputAsThePassesPositionByPosition) {
+    std::mt19937 rng(20261215U);
+    for (const NamedShape& shape : shapes()) {
+        for (const std::size_t size : roundTripSizes()) {
+            const Bytes data = makeData(shape.make, size, rng);
+            ASSERT_EQ(Encode(data), referenceEncode(data)) << shape.name << " size " << size;
+        }
+    }
+}
+
+// Beyond one 16,400-byte record a lengthening pass is kept only for a value as frequent as
+// 1,100 in a record: every eighth byte (12.5 %) is, every sixteenth (6.25 %) is not. Without
+// the share, every pass over a large file of varied bytes would be kept and lengthen it.
+TEST(EliminatorTest, AboveOneRecordAVeryFrequentValueIsAShareOfTheInput) {
+    const auto spaced = [](std::size_t size, std::size_t every) {
+        Bytes data(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            data[i] = i % every == every - 1 ? std::uint8_t{0} : static_cast<std::uint8_t>(i % 251 + 1);
+        }
+        return data;
+    };
+    for (const std::size_t size : {std::size_t{40000}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(size);
+        const Bytes eighth = spaced(size, 8);
+        const Bytes kept = Encode(eighth);
+        EXPECT_GT(kept.back(), 0);
+        const auto decoded = Decode(kept);
+        ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+        EXPECT_EQ(decoded.value(), eighth);
+
+        const Bytes sixteenth = spaced(size, 16);
+        EXPECT_EQ(Encode(sixteenth), concat({sixteenth, {0x00}}));
+    }
+    // Random bytes of any size: no pass pays, so the file is the data and a zero.
+    std::mt19937 rng(3U);
+    const Bytes noise = makeData(shapes()[0].make, std::size_t{1} << 20, rng);
+    EXPECT_EQ(Encode(noise), concat({noise, {0x00}}));
 }
 
 struct CorruptFile {

@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""Runs the benchmarks of a Release build and prints one Markdown table of their figures.
+
+Each measure is taken several times; the table gives min, median and max. Called by
+scripts/bench.sh, which builds first.
+"""
+
+import argparse
+import json
+import os
+import re
+import resource
+import statistics
+import subprocess
+import sys
+import tempfile
+
+
+def run(command, env=None):
+    done = subprocess.run(command, capture_output=True, text=True, env=env)
+    if done.returncode != 0:
+        sys.exit("%s failed (%d):\n%s%s" % (" ".join(command), done.returncode, done.stdout, done.stderr))
+    return done.stdout
+
+
+def gbench(program, repetitions, env=None):
+    """Google Benchmark results: name -> list of the real time of each repetition, in ms."""
+    out = run([program, "--benchmark_repetitions=%d" % repetitions, "--benchmark_format=json",
+               "--benchmark_report_aggregates_only=false", "--benchmark_display_aggregates_only=false"], env)
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    times = {}
+    for entry in json.loads(out)["benchmarks"]:
+        if entry.get("run_type") != "iteration":
+            continue
+        if entry.get("error_occurred"):
+            sys.exit("%s: %s: %s" % (program, entry["run_name"], entry.get("error_message", "error")))
+        times.setdefault(entry["run_name"], []).append(entry["real_time"] * scale[entry["time_unit"]])
+    return times
+
+
+def matches(pattern, text, what):
+    found = re.findall(pattern, text)
+    if not found:
+        sys.exit("no %s in:\n%s" % (what, text))
+    return [float(value) for value in found]
+
+
+def peak_rss_mb(command, env):
+    """Peak resident memory of one run of the command, in MB (a fresh interpreter per run, so
+    that only this child counts)."""
+    probe = ("import resource, subprocess, sys\n"
+             "done = subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)\n"
+             "print(done.returncode, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n")
+    status, kib = run([sys.executable, "-c", probe] + command, env).split()
+    if status != "0":
+        sys.exit("%s failed (%s)" % (" ".join(command), status))
+    return int(kib) / 1024.0
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+
+    def add(self, measure, values, unit, digits=2, note=""):
+        values = sorted(values)
+        fmt = "%%.%df" % digits
+        self.rows.append((measure, fmt % values[0], fmt % statistics.median(values), fmt % values[-1], unit, note,
+                          str(len(values))))
+
+    def markdown(self):
+        lines = ["| measure | min | median | max | unit | runs | notes |", "|---|---:|---:|---:|---|---:|---|"]
+        for measure, low, middle, high, unit, note, runs in self.rows:
+            lines.append("| %s | %s | %s | %s | %s | %s | %s |" % (measure, low, middle, high, unit, runs, note))
+        return "\n".join(lines)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build", required=True, help="the Release build folder")
+    parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--paced-repetitions", type=int, default=3)
+    args = parser.parse_args()
+    bench = os.path.join(args.build, "bench")
+    programs = {name: os.path.join(args.build, "src", folder, name)
+                for name, folder in (("vmprog", "app"), ("vmprog-cli", "cli"), ("vmprog-sim", "sim"))}
+    scratch = tempfile.TemporaryDirectory(prefix="vmprog-bench-")
+    # The programs keep settings and backups under HOME: a throw-away one.
+    env = dict(os.environ, HOME=scratch.name, XDG_CONFIG_HOME=os.path.join(scratch.name, "config"),
+               XDG_DATA_HOME=os.path.join(scratch.name, "data"), QT_QPA_PLATFORM="offscreen")
+    table = Table()
+    repetitions = args.repetitions
+
+    def progress(what):
+        print("... " + what, file=sys.stderr, flush=True)
+
+    progress("start-up")
+    startup = run([os.path.join(bench, "vm_startup_bench"), programs["vmprog"], str(max(3, repetitions * 3))], env)
+    low, = matches(r"min ([\d.]+) ms", startup, "start-up minimum")
+    middle, = matches(r"median ([\d.]+) ms", startup, "start-up median")
+    high, = matches(r"max ([\d.]+) ms", startup, "start-up maximum")
+    table.rows.append(("Start-up to the painted main window with its grid (offscreen)", "%.1f" % low,
+                       "%.1f" % middle, "%.1f" % high, "ms", "", str(max(3, repetitions * 3))))
+
+    progress("main window")
+    window = gbench(os.path.join(bench, "vm_window_bench"), repetitions, env)
+    table.add("File > Open of a full image, grid filled and painted", window["BM_OpenFullImage"], "ms")
+    table.add("Language switch, English to Chinese and back", window["BM_LanguageSwitchThereAndBack"], "ms")
+    table.add("Port dialog opened, shown and closed", window["BM_PortDialog"], "ms")
+    grid = gbench(os.path.join(bench, "vm_grid_bench"), repetitions, env)
+    table.add("Channel grid refresh and paint (demo channels)", grid["BM_GridRefreshAndPaint"], "ms", 3)
+
+    progress("codec and text forms")
+    core = gbench(os.path.join(bench, "vm_bench"), repetitions, env)
+    table.add("Encode an image record (demo)", [t * 1000 for t in core["BM_EncodeDemoRecord"]], "µs", 1)
+    table.add("Decode an image record (demo)", [t * 1000 for t in core["BM_DecodeDemoRecord"]], "µs", 1)
+    for size, label in ((16 << 10, "16 KB"), (1 << 20, "1 MB"), (16 << 20, "16 MB")):
+        table.add("Encode %s of varied bytes" % label, core["BM_EncodeVariedBytes/%d" % size], "ms", 3)
+        table.add("Encode %s of sparse bytes" % label, core["BM_EncodeSparseBytes/%d" % size], "ms", 3)
+    table.add("CSV export of a full image (200 channels)", [t * 1000 for t in core["BM_CsvExportFullImage"]], "µs", 0)
+    table.add("CSV import of a full image", [t * 1000 for t in core["BM_CsvImportFullImage"]], "µs", 0)
+    table.add("YAML export of a full image", [t * 1000 for t in core["BM_YamlExportFullImage"]], "µs", 0)
+    table.add("YAML import of a full image", [t * 1000 for t in core["BM_YamlImportFullImage"]], "µs", 0)
+
+    progress("transfers (paced ones take 20 s and more each)")
+    steps = {"read": [], "write": []}
+    ratios = {"read": [], "write": []}
+    for _ in range(args.paced_repetitions):
+        out = run([os.path.join(bench, "vm_link_bench"), programs["vmprog-sim"]], env)
+        read_step, write_step = matches(r"unpaced: read [\d.]+ s \(([\d.]+) us per step\), write [\d.]+ s \(([\d.]+) us",
+                                        out, "unpaced step times")[0:2]
+        steps["read"].append(read_step)
+        steps["write"].append(write_step)
+        ratios["read"] += matches(r"9600 baud read: .*?ratio ([\d.]+)", out, "paced read ratio")
+        ratios["write"] += matches(r"9600 baud write: .*?ratio ([\d.]+)", out, "paced write ratio")
+    table.add("Clone software time per step, read (unpaced simulator)", steps["read"], "µs", 1)
+    table.add("Clone software time per step, write (unpaced simulator)", steps["write"], "µs", 1)
+    table.add("Full read paced at 9600 baud, as a ratio to the line time", ratios["read"], "ratio", 3)
+    table.add("Full write paced at 9600 baud, as a ratio to the line time", ratios["write"], "ratio", 3)
+
+    several = {4: [], 8: []}
+    for _ in range(args.paced_repetitions):
+        out = run([os.path.join(bench, "vm_several_bench"), programs["vmprog-sim"], "1", "4", "8"], env)
+        for radios in several:
+            several[radios] += matches(r"%d radios at 9600 baud: .*?ratio to one radio ([\d.]+)" % radios, out,
+                                       "%d-radio ratio" % radios)
+    for radios, values in several.items():
+        table.add("%d radios written at once, as a ratio to one (vmprog-cli)" % radios, values, "ratio", 3)
+
+    progress("peak memory")
+    full = os.path.join(scratch.name, "full.tw")
+    listing = os.path.join(scratch.name, "full.csv")
+    with open(listing, "w") as f:
+        f.write(full_channel_list())
+    run([programs["vmprog-cli"], "demo", "--model", "0x31", "-o", full], env)
+    run([programs["vmprog-cli"], "import-csv", full, listing, "-o", full], env)
+    settings = os.path.join(scratch.name, "settings.ini")
+    gui = [peak_rss_mb([programs["vmprog"], "--quit-when-shown", "--settings", settings, full], env)
+           for _ in range(repetitions)]
+    table.add("Peak memory of vmprog with a full image (offscreen)", gui, "MB", 1)
+    cli = []
+    for _ in range(repetitions):
+        sim = subprocess.Popen([programs["vmprog-sim"], "--no-pacing", "--once", "--quiet", "--image", full],
+                               stdout=subprocess.PIPE, text=True, env=env)
+        device = sim.stdout.readline().strip()
+        cli.append(peak_rss_mb([programs["vmprog-cli"], "read", "--port", device, "-o",
+                                os.path.join(scratch.name, "read.tw")], env))
+        sim.wait(timeout=30)
+    table.add("Peak memory of vmprog-cli read (full image)", cli, "MB", 1)
+
+    print(table.markdown())
+
+
+def full_channel_list():
+    """The 200-channel list of bench/FullImage.h, for the programs run from here."""
+    modes = ["", "Tone", "TSQL"]
+    tones = ["67.0", "71.9", "74.4", "77.0", "79.7", "82.5", "85.4"]
+    lines = ["Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,Power"]
+    for channel in range(200):
+        lines.append("%d,CH%03d,%.6f,%s,%.6f,%s,%s,%s,%s" % (
+            channel, channel, 400.0125 + channel * 0.4375, "+" if channel % 4 == 0 else "",
+            2.0 if channel % 4 == 0 else 0.0, modes[channel % 3], tones[channel % 5], tones[channel % 7],
+            "High" if channel % 2 == 0 else "Low"))
+    return "\r\n".join(lines) + "\r\n"
+
+
+if __name__ == "__main__":
+    main()
