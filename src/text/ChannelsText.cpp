@@ -19,6 +19,13 @@ const std::vector<std::string> kSignallings = {"Off", "DTMF", "2-Tone", "5-Tone"
 const std::vector<std::string> kPttIds = {"Off", "Begin", "End", "Begin/End"};
 const std::vector<std::string> kBusyLockouts = {"Off", "Repeater", "Busy"};
 
+// The tone names the text uses; built once, since a table holds over a thousand names and an
+// export reads every channel several times.
+const ToneTable& textTones() {
+    static const ToneTable tones = BuildToneTable(English, NumberLocale{});
+    return tones;
+}
+
 std::optional<int> rowOfLabel(const std::string& label) {
     for (int row = 1; row <= kChannelRows; ++row) {
         if (RowLabel(row) == label) {
@@ -73,7 +80,7 @@ RadioImage ChannelsAsImported(const RadioImage& image) {
 void WriteChannels(const RadioImage& image, const RadioImage&, YAML::Emitter& out) {
     const std::uint8_t model = modelCodeOf(image);
     const BandLimits limits = BandLimitsFor(model);
-    const ToneTable tones = BuildToneTable(English, NumberLocale{});
+    const ToneTable& tones = textTones();
     out << YAML::Key << "channels" << YAML::Value << YAML::BeginMap;
     for (int row = 1; row <= kChannelRows; ++row) {
         if (!written(image, row)) {
@@ -142,7 +149,7 @@ void importChannel(const YAML::Node& node, int row, RadioImage& image, Problems&
     const std::uint8_t model = modelCodeOf(image);
     const BandLimits limits = BandLimitsFor(model);
     const NumberLocale locale{};
-    const ToneTable tones = BuildToneTable(English, locale);
+    const ToneTable& tones = textTones();
     const std::string label = "channel " + RowLabel(row);
     if (!node.IsMap()) {
         problems.add(node, label + ": a map of fields is expected");
