@@ -90,12 +90,14 @@ const timespec* waitUntil(std::optional<TimePoint> when, TimePoint now, timespec
     if (!when) {
         return nullptr;
     }
-    long long ms = 0;
+    // To the nanosecond: a wait rounded up to whole milliseconds would send each paced byte
+    // up to a millisecond late, slower than the line the simulator plays.
+    std::chrono::nanoseconds wait{0};
     if (*when > now) {
-        ms = std::min<long long>(std::chrono::ceil<std::chrono::milliseconds>(*when - now).count(), 60'000);
+        wait = std::min<std::chrono::nanoseconds>(*when - now, std::chrono::seconds(60));
     }
-    storage.tv_sec = static_cast<time_t>(ms / 1000);
-    storage.tv_nsec = static_cast<long>(ms % 1000) * 1'000'000L;
+    storage.tv_sec = static_cast<time_t>(wait / std::chrono::seconds(1));
+    storage.tv_nsec = static_cast<long>((wait % std::chrono::seconds(1)).count());
     return &storage;
 }
 
