@@ -79,6 +79,7 @@ void CloneMachine::answered() {
 }
 
 void CloneMachine::accept() {
+    const bool counted = m_step == Step::Probe || m_step == Step::Blocks;
     if (m_step == Step::Identity) {
         m_identity = answer()[lastRequest().size() + frames::kIdentityModelByte];
         if (m_direction == CloneDirection::Write && !IdentityAccepted(m_identity, m_modelCode)) {
@@ -93,6 +94,12 @@ void CloneMachine::accept() {
                                               : kFirstReadRow + static_cast<std::size_t>(m_block));
         }
         ++m_progress;
+    }
+    // The next request is on the line before the display is told: showing progress takes time
+    // that would otherwise stand in front of every request. "END" awaits no answer and ends the
+    // transfer, so the last block is shown before it.
+    const bool endFollows = counted && m_progress == progressMaximum();
+    if (counted && endFollows) {
         m_events.progress(m_progress, progressMaximum());
     }
     if (m_attempts > 1) {
@@ -100,9 +107,12 @@ void CloneMachine::accept() {
         // request.
         m_phase = Phase::Pausing;
         m_events.armTimeout(kCloneSettleMs);
-        return;
+    } else {
+        next();
     }
-    next();
+    if (counted && !endFollows && m_phase != Phase::Done) {
+        m_events.progress(m_progress, progressMaximum());
+    }
 }
 
 void CloneMachine::next() {

@@ -111,6 +111,28 @@ TEST(CloneMachine, WriteSendsRows16To1023AndEndsWithEnd) {
     EXPECT_EQ(radio.progressSeen.back(), std::make_pair(1009, 1009));
 }
 
+// Showing progress takes time: each block's request leaves before the block before it is shown.
+// "END" ends the transfer, so the last block is shown before it goes.
+TEST(CloneMachine, TheNextRequestLeavesBeforeProgressIsShown) {
+    for (const CloneDirection direction : {CloneDirection::Read, CloneDirection::Write}) {
+        SCOPED_TRACE(direction == CloneDirection::Read ? "read" : "write");
+        ScriptedRadio radio;
+        CloneMachine machine(direction, patterned(5), 0x31, radio);
+        machine.start();
+        radio.run(machine);
+        ASSERT_EQ(radio.outcomes.size(), 1u);
+        const int maximum = radio.progressSeen.back().second;
+        ASSERT_EQ(radio.progressSeen.size(), static_cast<std::size_t>(maximum) + 1);  // 0, 1, ... maximum
+        for (int value = 1; value < maximum; ++value) {
+            // PROGRAM, identity and the probe come first: block `value` is request value + 3
+            ASSERT_EQ(radio.requestsAtProgress[static_cast<std::size_t>(value)], static_cast<std::size_t>(value) + 3)
+                << value;
+        }
+        EXPECT_EQ(radio.requestsAtProgress.back(), static_cast<std::size_t>(maximum) + 2);  // END not yet sent
+        EXPECT_EQ(radio.sent.back(), kEnd);
+    }
+}
+
 TEST(CloneMachine, WriteToARadioOfAnotherBandSendsNothingAndLeavesProgrammingMode) {
     ScriptedRadio radio;
     radio.identity = 0x30;

@@ -33,6 +33,7 @@ public:
     int questions = 0;
     int restarts = 0;
     std::vector<std::pair<int, int>> progressSeen;
+    std::vector<std::size_t> requestsAtProgress;  // how many requests had been sent at each progress
     std::vector<LinkOutcome> outcomes;
 
     void send(std::span<const std::uint8_t> bytes) override;
@@ -43,7 +44,10 @@ public:
         incoming.clear();
     }
     void restartPort() override { ++restarts; }
-    void progress(int value, int maximum) override { progressSeen.emplace_back(value, maximum); }
+    void progress(int value, int maximum) override {
+        progressSeen.emplace_back(value, maximum);
+        requestsAtProgress.push_back(sent.size());
+    }
     void askRetryOrCancel() override { ++questions; }
     void finished(LinkOutcome outcome) override { outcomes.push_back(outcome); }
 
