@@ -17,6 +17,13 @@
 
 namespace vm {
 
+namespace {
+
+// How often the bars may change during a transfer: often enough to look smooth.
+constexpr qint64 kProgressIntervalMs = 100;
+
+}  // namespace
+
 frmclone::frmclone(Document& document, Prompter& prompter, const QString& portPath, bool verifyWrite, QWidget* parent)
     : QDialog(parent),
       m_document(document),
@@ -43,6 +50,8 @@ frmclone::frmclone(Document& document, Prompter& prompter, const QString& portPa
     layout->addWidget(m_text);
     setMinimumWidth(420);
 
+    m_progressDue.setSingleShot(true);
+    connect(&m_progressDue, &QTimer::timeout, this, &frmclone::applyProgress);
     connect(m_session, &LinkSession::progressChanged, this, &frmclone::showProgress);
     connect(m_session, &LinkSession::questionAsked, this, &frmclone::ask);
     connect(m_session, &LinkSession::finished, this, &frmclone::onFinished);
@@ -95,6 +104,24 @@ void frmclone::onPortError(const QString& error) {
 }
 
 void frmclone::showProgress(int value, int maximum) {
+    // A progress bar repaints as soon as its value changes, and a block's answer arrives every
+    // few milliseconds: the bars change at most every kProgressIntervalMs, the first and the
+    // last value at once, so that painting never holds up the link.
+    m_progressValue = value;
+    m_progressMaximum = maximum;
+    if (value == 0 || value == maximum || !m_progressShown.isValid() ||
+        m_progressShown.elapsed() >= kProgressIntervalMs) {
+        m_progressDue.stop();
+        applyProgress();
+    } else if (!m_progressDue.isActive()) {
+        m_progressDue.start(static_cast<int>(kProgressIntervalMs - m_progressShown.elapsed()));
+    }
+}
+
+void frmclone::applyProgress() {
+    m_progressShown.start();
+    const int value = m_progressValue;
+    const int maximum = m_progressMaximum;
     m_bar->setMaximum(maximum);
     m_bar->setValue(value);
     const long long percent = maximum > 0 ? std::llround(100.0 * value / maximum) : 0;

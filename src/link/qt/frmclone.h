@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <functional>
 
 #include "CloneMachine.h"
@@ -69,6 +71,7 @@ protected:
 private:
     void begin();
     void showProgress(int value, int maximum);
+    void applyProgress();
     void ask();
     void onPortError(const QString& error);
     void onFinished(LinkOutcome outcome);
@@ -96,6 +99,10 @@ private:
     CloneMachine* m_backupMachine = nullptr;              // owned by m_backupSession
     QProgressBar* m_bar;
     QLabel* m_text;
+    QElapsedTimer m_progressShown;  // since the bars last changed
+    QTimer m_progressDue;           // shows the latest progress once the interval has passed
+    int m_progressValue = 0;
+    int m_progressMaximum = 0;
     bool m_started = false;
     bool m_portFailed = false;
     std::function<void(const RadioImage&)> m_readInto;  // set: a read stays out of the document

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
@@ -70,12 +71,19 @@ TEST_F(CloneWindowTest, ReadReplacesTheImageWhenComplete) {
     EXPECT_EQ(window.windowTitle(), "Read data from radio");
     EXPECT_EQ(window.progressText(), "Completion percentage:  0%");
     QSignalSpy refreshed(&window, &frmclone::readCompleted);
+    QSignalSpy shown(&window, &frmclone::progressChanged);
     prompter.answers = {Answer::Ok};
     waitUntilClosed(prompter);
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_EQ(prompter.runDialog(window), QDialog::Accepted);
 
     EXPECT_EQ(refreshed.count(), 1);
     EXPECT_EQ(window.progressText(), "Completion percentage:  100%");
+    // The bars follow the 1,024 blocks a few times a second, not block by block, and end full.
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_LE(shown.count(), clock.elapsed() / 100 + 3);
+    EXPECT_EQ(shown.last(), (QList<QVariant>{1024, 1024}));
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].text, "Reading completed!");
     EXPECT_EQ(prompter.messages[0].title, "Velmar VM40&VM50 ");
