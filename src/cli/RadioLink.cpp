@@ -117,6 +117,14 @@ public:
     // The time has come: an expired deadline is the machine's time-out.
     void tick(Clock::time_point now) {
         if (m_machine && !m_outcome && m_deadline && now >= *m_deadline) {
+            // A computer too busy to run this on time may find the answer waiting beside the
+            // expired deadline: the bytes go first, and the time-out counts only when the
+            // machine still waits on the same deadline.
+            const Clock::time_point expired = *m_deadline;
+            readable();
+            if (!m_machine || m_outcome || !m_deadline || *m_deadline != expired) {
+                return;
+            }
             m_deadline.reset();
             if (m_run.trace() != nullptr) {
                 m_run.trace()->note(TraceTimeout(*m_machine));

@@ -5,7 +5,7 @@ namespace vm {
 SerialLink::SerialLink(QObject* parent) : QObject(parent) {
     m_timeout.setSingleShot(true);
     m_timeout.setTimerType(Qt::PreciseTimer);
-    connect(&m_timeout, &QTimer::timeout, this, &SerialLink::timedOut);
+    connect(&m_timeout, &QTimer::timeout, this, &SerialLink::expire);
     connect(&m_port, &QSerialPort::readyRead, this, &SerialLink::readAvailable);
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialLink::portError);
 }
@@ -59,12 +59,34 @@ void SerialLink::send(std::span<const std::uint8_t> bytes) {
 }
 
 void SerialLink::armTimeout(int milliseconds) {
+    ++m_timeoutChanges;
     if (!m_lost) {
         m_timeout.start(milliseconds);
     }
 }
 
-void SerialLink::cancelTimeout() { m_timeout.stop(); }
+void SerialLink::cancelTimeout() {
+    ++m_timeoutChanges;
+    m_timeout.stop();
+}
+
+void SerialLink::expire() {
+    // A computer too busy to run the program on time wakes with the time-out and the answer both
+    // waiting: the bytes the line holds go first, and the time-out counts only when whoever
+    // reads them still waits for more (it neither re-armed nor cancelled it).
+    const unsigned changes = m_timeoutChanges;
+    if (m_port.isOpen() && !m_lost) {
+        if (m_port.waitForReadyRead(0)) {
+            readAvailable();
+        }
+        if (m_port.error() == QSerialPort::TimeoutError) {
+            m_port.clearError();  // nothing was waiting
+        }
+    }
+    if (changes == m_timeoutChanges && !m_lost) {
+        emit timedOut();
+    }
+}
 
 void SerialLink::flushBuffers() {
     if (m_port.isOpen()) {

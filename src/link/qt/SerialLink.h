@@ -52,6 +52,7 @@ signals:
 
 private:
     void readAvailable();
+    void expire();
     void portError(QSerialPort::SerialPortError error);
 
     QSerialPort m_port;
@@ -59,6 +60,7 @@ private:
     QString m_path;
     bool m_modemLines = true;
     bool m_lost = false;
+    unsigned m_timeoutChanges = 0;  // arms and cancels, to tell whether a reader took over the time-out
 };
 
 }  // namespace vm
