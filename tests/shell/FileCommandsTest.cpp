@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Eliminator.h"
+#include "FaultRecords.h"
 #include "FullDisk.h"
 #include "ShellFixture.h"
 #include "Strings.h"
@@ -86,6 +87,8 @@ TEST_F(ShellTest, SaveFailureIsReportedAndChangesNothing) {
     EXPECT_FALSE(prompter.messages[0].text.isEmpty());
     EXPECT_EQ(state.image(), before);
     EXPECT_TRUE(QFileInfo(path("folder.tw")).isDir());
+    RecordFault({"save", "image file: Save in the main window", "a folder in the way", "",
+                 "a warning; the image unchanged, the folder left as it was"});
 }
 
 TEST_F(ShellTest, AFullDiskKeepsThePreviousFileAndTheChanges) {
@@ -125,6 +128,11 @@ TEST_F(ShellTest, AFullDiskKeepsThePreviousFileAndTheChanges) {
             EXPECT_EQ(readFile(name), before);
             EXPECT_TRUE(state.IsImageModified());
             EXPECT_EQ(QDir(path("")).entryList(QDir::Hidden | QDir::Files).filter("tmp"), QStringList());
+            RecordFault({"save",
+                         saveAs ? "image file: Save As in the main window" : "image file: Save in the main window",
+                         "disk full", atOnce ? "at once" : "one byte before the end",
+                         "a warning \"FILE…" + noSpace.toStdString() +
+                             "\"; the previous file kept, the edits kept as unsaved, no temporary file"});
         }
         wanted = EncodeImageFile(state.image());  // the grid edit is in the image now
     }
