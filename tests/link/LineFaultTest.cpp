@@ -358,6 +358,44 @@ TEST(LineFaults, EveryAnswerFaultOnEveryStepIsRetriedOrEndsTheTransfer) {
     }
 }
 
+// A stop in the middle (Ctrl+C or SIGTERM in vmprog-cli, Stop in the several-radios window)
+// ends any transfer at once and tells the radio to leave programming mode.
+TEST(LineFaults, AStopMidwayEndsTheTransferAndTheRadiosSession) {
+    struct Stop {
+        const char* table;
+        Transfer transfer;
+        int request;  // the stop comes while this request is out
+    };
+    for (const Stop& stop : {Stop{"read", Transfer::Read, 300}, Stop{"write", Transfer::Write, 300},
+                             Stop{"identification", Transfer::Identification, 10}}) {
+        SCOPED_TRACE(stop.table);
+        RadioSim radio(patterned(6), kModel);
+        VirtualLine line(radio, kByteTime);
+        line.stopAfterSends = stop.request;
+        bool partlyWritten = false;
+        if (stop.transfer == Transfer::Identification) {
+            EmbeddedMachine machine(patterned(7), line);
+            line.run(machine);
+        } else {
+            const CloneDirection direction =
+                stop.transfer == Transfer::Read ? CloneDirection::Read : CloneDirection::Write;
+            CloneMachine machine(direction, patterned(7), kModel, line);
+            line.run(machine);
+            partlyWritten = machine.radioPartlyWritten();
+        }
+        EXPECT_EQ(line.sends, stop.request + 1);  // and "E"
+        EXPECT_EQ(line.outcomes, std::vector<LinkOutcome>{LinkOutcome::Cancelled});
+        EXPECT_EQ(partlyWritten, stop.transfer == Transfer::Write);
+        radio.advance(line.now() + 1s);
+        EXPECT_EQ(radio.counters().aborts, 1u);
+        EXPECT_EQ(radio.counters().sessionsCompleted, 0u);
+        test::RecordFault({stop.table, test::PhaseOfRequest(stop.transfer, static_cast<unsigned>(stop.request)),
+                           test::fault::kStopped, "the stop a signal gives",
+                           test::OutcomeText(LinkOutcome::Cancelled) + ", the radio's session aborted by \"E\"" +
+                               (partlyWritten ? ", the radio is said to be partly written" : "")});
+    }
+}
+
 // ---- the identification transfer
 
 struct EmbeddedRun {
