@@ -193,6 +193,15 @@ TEST_F(LinkEndToEnd, TraceRecordsEveryByteWithItsTimeAndStep) {
     EXPECT_NE(m_err.str().find(noTrace), std::string::npos) << m_err.str();
     RecordFault(
         {"save", "link trace (vmprog-cli)", "missing folder", "", exitText(kExitFailure, "\"" + noTrace + "\"")});
+
+    // A trace the disk has no room for is said to be cut short; the read itself completes.
+    const std::string cut = "the trace file /dev/full is incomplete";
+    EXPECT_EQ(cli({"read", "--no-backup", "--port", sim.device(), "--trace", "/dev/full", "-o", path("full.tw")}),
+              kExitOk);
+    EXPECT_NE(m_err.str().find(cut), std::string::npos) << m_err.str();
+    EXPECT_TRUE(fs::exists(path("full.tw")));
+    RecordFault({"save", "link trace (vmprog-cli)", "disk full", "/dev/full",
+                 exitText(kExitOk, quoted(cut + "…") + ", the read itself completes")});
     EXPECT_EQ(cli({"info", "--trace", path("t.txt"), path("x.tw")}), kExitUsage);
 }
 
