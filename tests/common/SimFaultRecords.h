@@ -22,6 +22,8 @@ namespace vm::test {
 /** The transfers whose requests the simulator numbers. */
 enum class Transfer { Read, Write, Identification };
 
+// The kinds of fault, and the phases below, are the names scripts/reliability.py orders its
+// tables by: a new one must be added there too (the script refuses names it does not know).
 namespace fault {
 inline constexpr const char* kDropped = "answer dropped";
 inline constexpr const char* kLate = "answer late";
@@ -54,6 +56,7 @@ inline std::string PhaseOfRequest(Transfer transfer, unsigned request) {
     return "?";
 }
 
+/** A byte or code as the tables show it, e.g. 0x06. */
 inline std::string Hex(unsigned value, int digits = 2) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%0*X", digits, value);
