@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds everything with warnings as errors,
-# runs the whole test suite (widget tests offscreen), runs the widget tests a second time on a
+# runs the whole test suite (widget tests offscreen) and checks docs/reliability.md against the
+# fault cases it drove, runs the widget tests a second time on a
 # real X server, then builds the pure libraries again with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # their tests there.
 set -euo pipefail
@@ -13,7 +14,13 @@ scripts/format.sh --check
 
 jobs="$(nproc)"
 scripts/build.sh build -DVM_WERROR=ON -DVM_BUILD_TESTS=ON -DVM_BUILD_BENCH=ON
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+# The tests record the fault cases they drive during this run; docs/reliability.md must be what
+# the records give, so the document cannot drift from what the tests check.
+records="$root/build/fault-records"
+rm -rf "$records"
+mkdir -p "$records"
+VM_FAULT_RECORDS="$records" QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+scripts/reliability.py --records "$records" --check
 
 # Popups, focus and shortcuts behave differently offscreen, so the widget tests run again on a
 # private Xvfb display with openbox managing the windows (Qt fires shortcuts only in an active

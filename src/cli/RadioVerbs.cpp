@@ -362,6 +362,7 @@ private:
 class TraceFile {
 public:
     Result<bool> open(const std::string& path, std::size_t ports) {
+        m_path = path;
         m_file.open(path, std::ios::out | std::ios::trunc);
         if (!m_file) {
             return Error{"cannot write the trace file " + path + ": " + std::strerror(errno)};
@@ -374,16 +375,26 @@ public:
         return true;
     }
     LinkTrace* trace(std::size_t index) { return index < m_traces.size() ? m_traces[index].get() : nullptr; }
-    void close(const std::vector<std::string>& ports) {
+    // Gives a message when not all of the trace reached the file (a full disk): the transfer
+    // itself is not affected, but a cut trace must not pass for a whole one.
+    std::optional<std::string> close(const std::vector<std::string>& ports) {
+        if (!m_file.is_open()) {
+            return std::nullopt;
+        }
         if (m_traces.size() > 1) {
             for (std::size_t i = 0; i < ports.size(); ++i) {
                 m_file << "\n== " << ports[i] << " ==\n" << m_parts[i]->str();
             }
         }
         m_file.close();
+        if (m_file.fail()) {
+            return "the trace file " + m_path + " is incomplete: it could not be written";
+        }
+        return std::nullopt;
     }
 
 private:
+    std::string m_path;
     std::ofstream m_file;
     std::vector<std::unique_ptr<std::ostringstream>> m_parts;
     std::vector<std::unique_ptr<LinkTrace>> m_traces;
@@ -524,7 +535,9 @@ int transfer(VerbContext& context, const CommandLine& line, bool read) {
         started.push_back(runs.back().get());
     }
     RunPorts(started);
-    traces.close(ports);
+    if (const std::optional<std::string> cut = traces.close(ports)) {
+        err << "vmprog-cli: " << *cut << '\n';
+    }
 
     bool reached = false;
     std::vector<int> statuses;
@@ -581,7 +594,9 @@ int ident(VerbContext& context, const CommandLine& line) {
         }
     }
     const LinkResult result = RunEmbedded(RadioImage{}, *line.port, traces.trace(0));
-    traces.close({*line.port});
+    if (const std::optional<std::string> cut = traces.close({*line.port})) {
+        err << "vmprog-cli: " << *cut << '\n';
+    }
     if (!result.outcome) {
         err << "vmprog-cli: " << result.error << '\n';
         return kExitNoRadio;

@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,6 +23,9 @@
 #include "AppState.h"
 #include "CliFixture.h"
 #include "Eliminator.h"
+#include "FaultRecords.h"
+#include "FileIo.h"
+#include "FullDisk.h"
 #include "ImageFile.h"
 #include "SimProcess.h"
 
@@ -149,6 +155,71 @@ TEST_F(CliTest, OtherFailuresExitWithOneAndKeepTheTarget) {
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"adir", "keep.tw"}));
+}
+
+// Whatever vmprog-cli writes, a save that fails keeps the file that was there: a disk that is
+// full at once or one byte before the end, a folder that is missing, a folder in the way.
+TEST_F(CliTest, AFailedSaveOfAnyOutputKeepsThePreviousFile) {
+    ASSERT_EQ(run({"new", "--model", "49", "-o", path("radio.tw")}), kExitOk);
+    struct Output {
+        const char* what;
+        std::vector<std::string> verb;  // all but "-o FILE"
+        const char* name;
+    };
+    const Output outputs[] = {
+        {"image file (vmprog-cli)", {"new", "--model", "49"}, "out.tw"},
+        {"configuration text export (vmprog-cli)", {"export", path("radio.tw")}, "out.yaml"},
+        {"channel CSV export (vmprog-cli)", {"export-csv", path("radio.tw")}, "out.csv"},
+        {"call list export (vmprog-cli)", {"note-export", path("radio.tw")}, "out.note"},
+    };
+    const Bytes old = {'o', 'l', 'd'};
+    fs::create_directory(path("folder"));
+    for (const Output& output : outputs) {
+        auto args = [&output](const std::string& target) {
+            std::vector<std::string> all = output.verb;
+            all.insert(all.end(), {"-o", target});
+            return all;
+        };
+        ASSERT_EQ(run(args(path(output.name))), kExitOk) << m_err.str();
+        const std::size_t size = readBytes(path(output.name)).size();
+        struct Failure {
+            const char* fault;
+            std::string detail;
+            std::optional<std::size_t> budget;  // bytes the disk takes
+            std::string target;
+            std::string message;
+        };
+        const Failure failures[] = {
+            {"disk full", "at once", 0, path(output.name), std::strerror(ENOSPC)},
+            {"disk full", "one byte before the end", size - 1, path(output.name), std::strerror(ENOSPC)},
+            {"missing folder", "", std::nullopt, path("gone/") + output.name, std::strerror(ENOENT)},
+            {"a folder in the way", "", std::nullopt, path("folder"), "is a directory"},
+        };
+        for (const Failure& f : failures) {
+            SCOPED_TRACE(std::string(output.what) + ": " + f.fault + " " + f.detail);
+            writeBytes(path(output.name), old);
+            std::optional<posix::ScopedWriterCalls> full;
+            if (f.budget) {
+                full.emplace(vm::test::FullDiskAfter(*f.budget));
+            }
+            EXPECT_EQ(run(args(f.target)), kExitFailure);
+            full.reset();
+            EXPECT_NE(m_err.str().find(f.message), std::string::npos) << m_err.str();
+            EXPECT_EQ(m_out.str(), "");
+            EXPECT_EQ(readBytes(path(output.name)), old);
+            EXPECT_TRUE(fs::is_directory(path("folder")));
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(m_dir)) {
+                names.push_back(entry.path().filename().string());
+            }
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"folder", output.name, "radio.tw"}));
+            vm::test::RecordFault({"save", output.what, f.fault, f.detail,
+                                   "vmprog-cli exits " + std::to_string(kExitFailure) + " with \"…" + f.message +
+                                       "\"; the previous file kept, no temporary file"});
+        }
+        fs::remove(path(output.name));
+    }
 }
 
 TEST_F(CliTest, UsageErrorsExitWithTwo) {

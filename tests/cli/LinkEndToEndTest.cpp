@@ -18,6 +18,7 @@
 #include "ImageBytes.h"
 #include "ImageFile.h"
 #include "ImageQueries.h"
+#include "SimFaultRecords.h"
 #include "SimProcess.h"
 #include "Strings.h"
 
@@ -25,13 +26,34 @@ namespace vm::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using vm::test::FaultRecord;
+using vm::test::RecordFault;
+using vm::test::SimFaultRecord;
+using vm::test::SimFaultsOf;
 using vm::test::SimProcess;
+using vm::test::Transfer;
 
 using test::readBytes;
 using test::writeBytes;
 
 // A radio memory with every byte different from its neighbours, band code 0x31 at 0x0017.
 RadioImage radioMemory(unsigned seed) { return vm::test::RandomImage(seed, 0x31); }
+
+// How vmprog-cli ended, for the fault records: its exit status and what else the test checked.
+std::string exitText(int status, const std::string& more = "") {
+    return "vmprog-cli exits " + std::to_string(status) + (more.empty() ? "" : ", " + more);
+}
+
+// A message as the records quote it: without the program's name before it or the line break after it.
+std::string quoted(std::string message) {
+    if (message.rfind("vmprog-cli: ", 0) == 0) {
+        message.erase(0, 12);
+    }
+    while (!message.empty() && message.back() == '\n') {
+        message.pop_back();
+    }
+    return "\"" + message + "\"";
+}
 
 // Every test here talks to a simulated radio through a real pseudo-terminal.
 class LinkEndToEnd : public test::CliFixture {
@@ -109,23 +131,30 @@ TEST_F(LinkEndToEnd, ReadAndWriteKeepBackupsUnlessToldNot) {
     // A backup that cannot be kept is reported; the transfer itself still succeeds.
     fs::remove_all(backupsFolder());
     writeBytes(backupsFolder(), Bytes{1});
+    const std::string noBackup = "vmprog-cli: no backup: ";
     ASSERT_EQ(cli({"read", "--port", sim.device(), "-o", path("third.tw")}), kExitOk);
-    EXPECT_NE(m_err.str().find("vmprog-cli: no backup: "), std::string::npos) << m_err.str();
+    EXPECT_NE(m_err.str().find(noBackup), std::string::npos) << m_err.str();
     EXPECT_EQ(readBytes(path("third.tw")), readBytes(path("read.tw")));
+    RecordFault({"save", "backup of a read (vmprog-cli)", "a file in the way", "where the backups folder belongs",
+                 exitText(kExitOk, quoted(noBackup + "…") + ", the read's own file is written")});
 }
 
 TEST_F(LinkEndToEnd, FaultsAreRetriedAutomatically) {
     writeBytes(path("radio.tw"), EncodeImageFile(radioMemory(12)));
-    SimProcess sim(VMPROG_SIM_PATH,
-                   {"--no-pacing", "--image", path("radio.tw"), "--drop-answer", "5", "--corrupt-ack", "300"});
+    const std::vector<std::string> options = {"--no-pacing",   "--image", path("radio.tw"), "--drop-answer", "5",
+                                              "--corrupt-ack", "300"};
+    SimProcess sim(VMPROG_SIM_PATH, options);
     ASSERT_EQ(cli({"read", "--port", sim.device(), "-o", path("read.tw")}), kExitOk) << m_err.str();
     const RadioImage read = DecodeImageFile(readBytes(path("read.tw"))).value();
     EXPECT_EQ(read.byte(0x3FFF), radioMemory(12).byte(0x3FFF));
+    RecordFault(SimFaultRecord("read", SimFaultsOf(options), Transfer::Read,
+                               exitText(kExitOk, "the file holds the radio's last byte")));
 }
 
 // The trace of a read with a dropped answer in it, which the read's retry gets over.
 TEST_F(LinkEndToEnd, TraceRecordsEveryByteWithItsTimeAndStep) {
-    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--drop-answer", "2"});
+    const std::vector<std::string> options = {"--no-pacing", "--drop-answer", "2"};
+    SimProcess sim(VMPROG_SIM_PATH, options);
     ASSERT_EQ(cli({"read", "--port", sim.device(), "--trace", path("trace.txt"), "-o", path("r.tw")}), kExitOk)
         << m_err.str();
     std::ifstream in(path("trace.txt"));
@@ -142,7 +171,10 @@ TEST_F(LinkEndToEnd, TraceRecordsEveryByteWithItsTimeAndStep) {
     };
     EXPECT_TRUE(has("> PROGRAM      50 52 4F 47 52 41 4D")) << "the request, in hex";
     EXPECT_TRUE(has("< identity"));
-    EXPECT_TRUE(has("* time-out: identity, no whole answer")) << "the dropped answer";
+    const std::string timeOut = "* time-out: identity, no whole answer";
+    EXPECT_TRUE(has(timeOut)) << "the dropped answer";
+    RecordFault(SimFaultRecord("read", SimFaultsOf(options), Transfer::Read,
+                               exitText(kExitOk, "the trace shows \"" + timeOut + "\"")));
     EXPECT_TRUE(has("> block 0"));
     EXPECT_TRUE(has("> END"));
     EXPECT_NE(lines.back().find("* finished: read completed"), std::string::npos) << lines.back();
@@ -156,32 +188,54 @@ TEST_F(LinkEndToEnd, TraceRecordsEveryByteWithItsTimeAndStep) {
         last = ms;
     }
 
+    const std::string noTrace = "cannot write the trace file";
     EXPECT_EQ(cli({"ident", "--port", sim.device(), "--trace", path("no/such/folder/t.txt")}), kExitFailure);
-    EXPECT_NE(m_err.str().find("cannot write the trace file"), std::string::npos) << m_err.str();
+    EXPECT_NE(m_err.str().find(noTrace), std::string::npos) << m_err.str();
+    RecordFault(
+        {"save", "link trace (vmprog-cli)", "missing folder", "", exitText(kExitFailure, "\"" + noTrace + "\"")});
+
+    // A trace the disk has no room for is said to be cut short; the read itself completes.
+    const std::string cut = "the trace file /dev/full is incomplete";
+    EXPECT_EQ(cli({"read", "--no-backup", "--port", sim.device(), "--trace", "/dev/full", "-o", path("full.tw")}),
+              kExitOk);
+    EXPECT_NE(m_err.str().find(cut), std::string::npos) << m_err.str();
+    EXPECT_TRUE(fs::exists(path("full.tw")));
+    RecordFault({"save", "link trace (vmprog-cli)", "disk full", "/dev/full",
+                 exitText(kExitOk, quoted(cut + "…") + ", the read itself completes")});
     EXPECT_EQ(cli({"info", "--trace", path("t.txt"), path("x.tw")}), kExitUsage);
 }
 
 TEST_F(LinkEndToEnd, AFailedReadWritesNoFile) {
     writeBytes(path("keep.tw"), Bytes{1, 2, 3});
-    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--silent-after", "20"});
+    const std::vector<std::string> options = {"--no-pacing", "--silent-after", "20"};
+    SimProcess sim(VMPROG_SIM_PATH, options);
+    const std::string silent = "does not answer";
     EXPECT_EQ(cli({"read", "--port", sim.device(), "-o", path("keep.tw")}), kExitNoRadio);
-    EXPECT_NE(m_err.str().find("does not answer"), std::string::npos) << m_err.str();
+    EXPECT_NE(m_err.str().find(silent), std::string::npos) << m_err.str();
     EXPECT_EQ(readBytes(path("keep.tw")), (Bytes{1, 2, 3}));
+    RecordFault(SimFaultRecord("read", SimFaultsOf(options), Transfer::Read,
+                               exitText(kExitNoRadio, "\"" + silent + "\", the old file stays")));
 }
 
 TEST_F(LinkEndToEnd, WrongBandAndMissingPort) {
     writeBytes(path("vhf.tw"), EncodeImageFile(DefaultImage(3, kDefaultPowerOnPassword)));
-    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31", "--save", path("after.bin")});
+    const std::vector<std::string> options = {"--no-pacing", "--model", "0x31", "--save", path("after.bin")};
+    SimProcess sim(VMPROG_SIM_PATH, options);
+    const std::string wrongBand = "Frequencys is wrong!\n";
     EXPECT_EQ(cli({"write", "--port", sim.device(), path("vhf.tw")}), kExitWrongBand);
-    EXPECT_EQ(m_err.str(), "Frequencys is wrong!\n");
+    EXPECT_EQ(m_err.str(), wrongBand);
     EXPECT_FALSE(fs::exists(backupsFolder()));  // nothing reached the radio: nothing to keep
     sim.stop();
     const RadioImage untouched = DefaultImage(0x31, kDefaultPowerOnPassword);
     EXPECT_EQ(readBytes(path("after.bin")), Bytes(untouched.bytes().begin(), untouched.bytes().end()));
+    RecordFault(
+        vm::test::SimOptionsRecord("write", options, Transfer::Write, 3,
+                                   exitText(kExitWrongBand, quoted(wrongBand) + ", the radio untouched, no backup")));
 
     EXPECT_EQ(cli({"read", "--port", path("no-such-device"), "-o", path("x.tw")}), kExitNoRadio);
     EXPECT_NE(m_err.str().find("no-such-device"), std::string::npos);
     EXPECT_FALSE(fs::exists(path("x.tw")));
+    RecordFault({"read", "opening the port", "no such port", "", exitText(kExitNoRadio, "no file written")});
     EXPECT_EQ(cli({"read", "-o", path("x.tw")}), kExitUsage);
 }
 
@@ -233,8 +287,11 @@ TEST_F(LinkEndToEnd, ReadFaultsEndWithTheRadiosDataOrAFailure) {
         ASSERT_FALSE(sim.device().empty());
         ASSERT_EQ(cli({"read", "--port", sim.device(), "-o", path("read.tw")}), c.exit) << m_err.str();
         if (c.exit != kExitOk) {
-            EXPECT_NE(m_err.str().find("The connection to the radio was lost"), std::string::npos) << m_err.str();
+            const std::string lost = "The connection to the radio was lost";
+            EXPECT_NE(m_err.str().find(lost), std::string::npos) << m_err.str();
             EXPECT_EQ(readBytes(path("read.tw")), (Bytes{1, 2, 3}));  // the old file stays
+            RecordFault(SimFaultRecord("read", SimFaultsOf(c.sim), Transfer::Read,
+                                       exitText(c.exit, "\"" + lost + "…\", the old file stays")));
             continue;
         }
         const RadioImage read = DecodeImageFile(readBytes(path("read.tw"))).value();
@@ -242,6 +299,8 @@ TEST_F(LinkEndToEnd, ReadFaultsEndWithTheRadiosDataOrAFailure) {
         for (std::size_t a = 0x0010; a < kImageSize; ++a) {
             ASSERT_EQ(read.byte(a), memory.byte(a)) << std::hex << a;
         }
+        RecordFault(SimFaultRecord("read", SimFaultsOf(c.sim), Transfer::Read,
+                                   exitText(c.exit, "the file holds exactly the radio's data")));
     }
 }
 
@@ -272,13 +331,19 @@ TEST_F(LinkEndToEnd, WriteFaultsEndWithTheImageInTheRadioOrSaySoWhenPartlyWritte
         const Bytes after = readBytes(path("after.bin"));
         ASSERT_EQ(after.size(), kImageSize);
         if (c.exit == kExitOk) {
-            EXPECT_EQ(m_out.str(), "Writing completed!\nVerified: the radio holds the image.\n");
+            const std::string verified = "Verified: the radio holds the image.";
+            EXPECT_EQ(m_out.str(), "Writing completed!\n" + verified + "\n");
             for (std::size_t a = 0; a < kImageSize; ++a) {
                 ASSERT_EQ(after[a], a < 0x0100 ? before.byte(a) : image.byte(a)) << std::hex << a;
             }
+            RecordFault(SimFaultRecord("write", SimFaultsOf(c.sim), Transfer::Write,
+                                       exitText(c.exit, "\"" + verified + "\", and it does")));
         } else {
+            const std::string partly = "partly written configuration";
             EXPECT_EQ(m_out.str(), "");
-            EXPECT_NE(m_err.str().find("partly written configuration"), std::string::npos) << m_err.str();
+            EXPECT_NE(m_err.str().find(partly), std::string::npos) << m_err.str();
+            RecordFault(
+                SimFaultRecord("write", SimFaultsOf(c.sim), Transfer::Write, exitText(c.exit, "\"…" + partly + "…\"")));
         }
     }
 }
@@ -323,6 +388,19 @@ TEST_F(LinkEndToEnd, AWriteIsReadBackAndComparedUnlessToldNot) {
          "vmprog-cli: verification failed: the radio differs in 17 blocks: 0x0110, 0x0130, 0x0150, 0x0170, "
          "0x0190, 0x01B0, 0x01D0, 0x01F0, 0x0210, 0x0230, 0x0250, 0x0270, 0x0290, 0x02B0, 0x02D0, 0x02F0, ...\n"},
         {"not verified", {"--ignore-write", "5"}, {"--no-verify"}, kExitOk, written, ""},
+        // The write takes 1,012 requests: these faults hit the read back only.
+        {"a data byte of the read back changed",
+         {"--bad-data", "1020"},
+         {},
+         kExitOk,
+         written + "Verified: the radio holds the image.\n",
+         ""},
+        {"a checksum of the read back wrong",
+         {"--bad-checksum", "1020"},
+         {},
+         kExitOk,
+         written + "Verified: the radio holds the image.\n",
+         ""},
         // The write takes 1,012 requests; the read back would take 1,027.
         {"the line goes dead in the read back",
          {"--hang-up-after", "1020"},
@@ -343,6 +421,12 @@ TEST_F(LinkEndToEnd, AWriteIsReadBackAndComparedUnlessToldNot) {
         EXPECT_EQ(cli(args), c.exit) << m_err.str();
         EXPECT_EQ(m_out.str(), c.out);
         EXPECT_EQ(m_err.str(), c.err);
+        const std::string lastLine = c.out.substr(c.out.rfind('\n', c.out.size() - 2) + 1);
+        std::string outcome = c.err.empty() ? quoted(lastLine) : quoted(c.err);
+        for (const std::string& option : c.options) {
+            outcome = "with " + option + ": " + outcome;
+        }
+        RecordFault(SimFaultRecord("write", SimFaultsOf(c.sim), Transfer::Write, exitText(c.exit, outcome)));
     }
     for (const char* option : {"--verify", "--no-verify"}) {
         EXPECT_EQ(cli({"read", option, "--port", "/dev/null", "-o", path("x.tw")}), kExitUsage) << option;
@@ -356,9 +440,12 @@ TEST_F(LinkEndToEnd, IdentWithAStrayByteOnASlowLineFailsInsteadOfCuttingTheDate)
     std::copy(date.begin(), date.end(), memory.range(0x0030, 10).begin());
     writeBytes(path("radio.bin"), Bytes(memory.bytes().begin(), memory.bytes().end()));
     // Paced: the bytes arrive one at a time; request 6 reads the production date.
-    SimProcess sim(VMPROG_SIM_PATH, {"--baud", "9600", "--image", path("radio.bin"), "--extra-bytes", "6:06"});
+    const std::vector<std::string> options = {"--baud", "9600", "--image", path("radio.bin"), "--extra-bytes", "6:06"};
+    SimProcess sim(VMPROG_SIM_PATH, options);
     EXPECT_EQ(cli({"ident", "--port", sim.device()}), kExitNoRadio);
     EXPECT_EQ(m_out.str(), "");
+    RecordFault(SimFaultRecord("identification", SimFaultsOf(options), Transfer::Identification,
+                               exitText(kExitNoRadio, "on a paced line, nothing printed")));
 }
 
 // test-connection asks for the identity and leaves: model, band and answer times, or status 4.
@@ -474,7 +561,10 @@ TEST_F(LinkEndToEnd, SignalsLeaveProgrammingModeRestoreTheLineAndExit130Or143) {
         EXPECT_EQ(lineSpeed(sim.device()), B19200);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the radio sees the lone "E" end
         sim.stop();
-        EXPECT_NE(readText(path("sim.log")).find("aborted"), std::string::npos) << readText(path("sim.log"));
+        const std::string aborted = "aborted";
+        EXPECT_NE(readText(path("sim.log")).find(aborted), std::string::npos) << readText(path("sim.log"));
+        RecordFault({"write", "frames", vm::test::fault::kStopped, std::string("SIG") + sigabbrev_np(signal),
+                     exitText(status, "the line's settings put back, the radio's session " + aborted + " by \"E\"")});
     }
 }
 

@@ -16,6 +16,7 @@
 #include "ImageBytes.h"
 #include "ImageFile.h"
 #include "PseudoTerminal.h"
+#include "SimFaultRecords.h"
 #include "SimProcess.h"
 
 namespace vm::cli {
@@ -24,7 +25,17 @@ namespace {
 namespace fs = std::filesystem;
 using test::readBytes;
 using test::writeBytes;
+using vm::test::RecordFault;
+using vm::test::SimFaultRecord;
+using vm::test::SimFaultsOf;
 using vm::test::SimProcess;
+using vm::test::Transfer;
+namespace fault = vm::test::fault;
+
+// What the run said of one port and how vmprog-cli ended, for the fault records.
+std::string portOutcome(const std::string& summary, int status) {
+    return "that port \"" + summary + "\", vmprog-cli exits " + std::to_string(status);
+}
 
 // Several radios, each on its own simulated cable, all talked to in one run.
 class SeveralRadios : public test::CliFixture {
@@ -62,7 +73,8 @@ TEST_F(SeveralRadios, WriteGoesIntoEveryRadioThatCanTakeItAndReportsEachPort) {
     const RadioImage vhf = DefaultImage(3, kDefaultPowerOnPassword);
     SimProcess first(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31", "--save", path("first.bin")});
     SimProcess second(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31", "--save", path("second.bin")});
-    SimProcess otherBand(VMPROG_SIM_PATH, {"--no-pacing", "--model", "3", "--save", path("vhf.bin")});
+    const std::vector<std::string> otherBandOptions = {"--no-pacing", "--model", "3", "--save", path("vhf.bin")};
+    SimProcess otherBand(VMPROG_SIM_PATH, otherBandOptions);
     Result<posix::PseudoTerminal> silent = posix::PseudoTerminal::Open();  // nobody on the other end
     ASSERT_TRUE(silent);
     const std::vector<std::string> ports = {first.device(), otherBand.device(), silent.value().path(), second.device()};
@@ -71,13 +83,23 @@ TEST_F(SeveralRadios, WriteGoesIntoEveryRadioThatCanTakeItAndReportsEachPort) {
     for (const std::string& port : ports) {
         args.insert(args.end(), {"--port", port});
     }
-    EXPECT_EQ(run(args), kExitFailure) << m_err.str();  // two ports failed, each its own way
+    const int status = kExitFailure;  // two ports failed, each its own way
+    EXPECT_EQ(run(args), status) << m_err.str();
 
-    EXPECT_NE(summaryLine(first.device()).find("written and verified"), std::string::npos) << m_out.str();
-    EXPECT_NE(summaryLine(second.device()).find("written and verified"), std::string::npos) << m_out.str();
-    EXPECT_NE(summaryLine(otherBand.device()).find("another band: nothing written"), std::string::npos) << m_out.str();
-    EXPECT_NE(summaryLine(silent.value().path()).find("the radio does not answer"), std::string::npos) << m_out.str();
-    EXPECT_NE(m_out.str().find("2 of 4 radios written"), std::string::npos) << m_out.str();
+    const std::string fine = "written and verified";
+    const std::string refused = "another band: nothing written";
+    const std::string noAnswer = "the radio does not answer";
+    const std::string total = "2 of 4 radios written";
+    EXPECT_NE(summaryLine(first.device()).find(fine), std::string::npos) << m_out.str();
+    EXPECT_NE(summaryLine(second.device()).find(fine), std::string::npos) << m_out.str();
+    EXPECT_NE(summaryLine(otherBand.device()).find(refused), std::string::npos) << m_out.str();
+    EXPECT_NE(summaryLine(silent.value().path()).find(noAnswer), std::string::npos) << m_out.str();
+    EXPECT_NE(m_out.str().find(total), std::string::npos) << m_out.str();
+    const std::string others = "; the others \"" + fine + "\", \"" + total + "\"";
+    RecordFault(vm::test::SimOptionsRecord("several radios", otherBandOptions, Transfer::Write, 0x31,
+                                           portOutcome(refused, status) + ", the radio untouched" + others));
+    RecordFault(
+        {"several radios", "PROGRAM", fault::kSilent, "nobody on the line", portOutcome(noAnswer, status) + others});
     // the messages of each port come after the run, each line led by its port
     EXPECT_NE(m_err.str().find("vmprog-cli: " + otherBand.device() + ": Frequencys is wrong!\n"), std::string::npos)
         << m_err.str();
@@ -114,14 +136,21 @@ TEST_F(SeveralRadios, WriteGoesIntoEveryRadioThatCanTakeItAndReportsEachPort) {
 TEST_F(SeveralRadios, ExitStatusIsTheSharedFailureOfTheFailedPorts) {
     const RadioImage image = vm::test::RandomImage(22, 0x31);
     writeBytes(path("fleet.tw"), EncodeImageFile(image));
-    SimProcess good(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31", "--drop-answer", "5"});
-    SimProcess dropping(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31", "--ignore-write", "9"});
+    const std::vector<std::string> goodOptions = {"--no-pacing", "--model", "0x31", "--drop-answer", "5"};
+    const std::vector<std::string> droppingOptions = {"--no-pacing", "--model", "0x31", "--ignore-write", "9"};
+    SimProcess good(VMPROG_SIM_PATH, goodOptions);
+    SimProcess dropping(VMPROG_SIM_PATH, droppingOptions);
     EXPECT_EQ(run({"write", "--port", good.device(), "--port", dropping.device(), path("fleet.tw")}), kExitNotVerified);
-    EXPECT_NE(summaryLine(dropping.device()).find("written; the radio differs in 1 block"), std::string::npos)
-        << m_out.str();
+    const std::string differs = "written; the radio differs in 1 block";
+    EXPECT_NE(summaryLine(dropping.device()).find(differs), std::string::npos) << m_out.str();
     EXPECT_NE(m_out.str().find("1 of 2 radios written"), std::string::npos) << m_out.str();
     // answers withheld cost retries, counted (a busy machine may add late answers to them)
-    EXPECT_THAT(summaryLine(good.device()), testing::ContainsRegex("written and verified \\([0-9]+ retr"));
+    const std::string verified = "written and verified";
+    EXPECT_THAT(summaryLine(good.device()), testing::ContainsRegex(verified + " \\([0-9]+ retr"));
+    RecordFault(SimFaultRecord("several radios", SimFaultsOf(droppingOptions), Transfer::Write,
+                               portOutcome(differs, kExitNotVerified)));
+    RecordFault(SimFaultRecord("several radios", SimFaultsOf(goodOptions), Transfer::Write,
+                               "that port \"" + verified + " (N retries)\""));
 
     EXPECT_EQ(run({"write", "--no-verify", "--port", good.device(), "--port", dropping.device(), path("fleet.tw")}),
               kExitOk);
@@ -197,11 +226,17 @@ TEST_F(SeveralRadios, BackupRadioKeepsTheOldMemoryBeforeWriting) {
     }
 
     fs::remove_all(backupsFolder());
-    SimProcess vhf(VMPROG_SIM_PATH, {"--no-pacing", "--model", "3", "--save", path("vhf.bin")});
+    const std::vector<std::string> vhfOptions = {"--no-pacing", "--model", "3", "--save", path("vhf.bin")};
+    SimProcess vhf(VMPROG_SIM_PATH, vhfOptions);
     EXPECT_EQ(run({"write", "--backup-radio", "--port", vhf.device(), path("new.tw")}), kExitWrongBand);
-    EXPECT_EQ(backupsByOperation(), (std::map<std::string, int>{{"read", 1}}));
+    const std::map<std::string, int> kept = {{"read", 1}};
+    EXPECT_EQ(backupsByOperation(), kept);
     vhf.stop();
     EXPECT_EQ(readBytes(path("vhf.bin")), raw(DefaultImage(3, kDefaultPowerOnPassword)));
+    RecordFault(vm::test::SimOptionsRecord("write", vhfOptions, Transfer::Write, 0x31,
+                                           "with --backup-radio: vmprog-cli exits " + std::to_string(kExitWrongBand) +
+                                               ", " + std::to_string(kept.at("read")) +
+                                               " backup of the radio's memory kept, the radio untouched"));
 }
 
 std::string readText(const std::string& file) {
@@ -215,7 +250,8 @@ TEST_F(SeveralRadios, AVanishingPortAndAStopSignalAreHandledPerPort) {
     writeBytes(path("fleet.tw"), EncodeImageFile(vm::test::RandomImage(51, 0x31)));
     SimProcess first(VMPROG_SIM_PATH, {"--baud", "9600", "--model", "0x31"}, path("first.log"));
     SimProcess second(VMPROG_SIM_PATH, {"--baud", "9600", "--model", "0x31"}, path("second.log"));
-    SimProcess vanishing(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31", "--hang-up-after", "30"});
+    const std::vector<std::string> vanishingOptions = {"--no-pacing", "--model", "0x31", "--hang-up-after", "30"};
+    SimProcess vanishing(VMPROG_SIM_PATH, vanishingOptions);
     std::vector<std::string> words = {VMPROG_CLI_PATH, "write",  "--port",           first.device(),  "--port",
                                       second.device(), "--port", vanishing.device(), path("fleet.tw")};
     std::vector<char*> argv;
@@ -235,18 +271,27 @@ TEST_F(SeveralRadios, AVanishingPortAndAStopSignalAreHandledPerPort) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
+    const int interruptedStatus = 130;
+    EXPECT_EQ(WEXITSTATUS(status), interruptedStatus);
 
     m_out.str(readText(path("out.txt")));
-    EXPECT_NE(summaryLine(first.device()).find("interrupted"), std::string::npos) << m_out.str();
-    EXPECT_NE(summaryLine(second.device()).find("interrupted"), std::string::npos) << m_out.str();
-    EXPECT_NE(summaryLine(vanishing.device()).find("partly written; the connection was lost"), std::string::npos)
+    const std::string interrupted = "interrupted";
+    const std::string lost = "partly written; the connection was lost";
+    EXPECT_NE(summaryLine(first.device()).find(interrupted), std::string::npos) << m_out.str();
+    EXPECT_NE(summaryLine(second.device()).find(interrupted), std::string::npos) << m_out.str();
+    EXPECT_NE(summaryLine(vanishing.device()).find(lost), std::string::npos)
         << m_out.str() << readText(path("err.txt"));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the radios see the lone "E" end
     first.stop();
     second.stop();
-    EXPECT_NE(readText(path("first.log")).find("aborted"), std::string::npos) << readText(path("first.log"));
-    EXPECT_NE(readText(path("second.log")).find("aborted"), std::string::npos) << readText(path("second.log"));
+    const std::string aborted = "aborted";
+    EXPECT_NE(readText(path("first.log")).find(aborted), std::string::npos) << readText(path("first.log"));
+    EXPECT_NE(readText(path("second.log")).find(aborted), std::string::npos) << readText(path("second.log"));
+    RecordFault(SimFaultRecord("several radios", SimFaultsOf(vanishingOptions), Transfer::Write,
+                               "that port \"" + lost + "\", the other radios go on"));
+    RecordFault({"several radios", "frames", fault::kStopped, "SIGINT",
+                 portOutcome(interrupted, interruptedStatus) + " for every radio still writing, each session " +
+                     aborted + " by \"E\", the table still printed"});
 }
 
 }  // namespace

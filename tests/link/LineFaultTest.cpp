@@ -10,12 +10,15 @@
 #include "EmbeddedMachine.h"
 #include "ImageBytes.h"
 #include "RadioSim.h"
+#include "SimFaultRecords.h"
 #include "VirtualLine.h"
 
 namespace vm {
 namespace {
 
 using namespace std::chrono_literals;
+using test::SimFaultRecord;
+using test::Transfer;
 using test::VirtualLine;
 
 constexpr std::uint8_t kModel = 0x31;
@@ -128,6 +131,16 @@ LinkOutcome expected(Expect expect, CloneDirection direction) {
     return LinkOutcome::Cancelled;
 }
 
+// What checkRead and checkWrite assert about a transfer that ended this way, for the records.
+std::string assertedOutcome(LinkOutcome outcome) {
+    switch (outcome) {
+        case LinkOutcome::ReadCompleted: return "completes with exactly the radio's data";
+        case LinkOutcome::WriteCompleted: return "completes; the radio holds exactly the image";
+        case LinkOutcome::Cancelled: return "question, Cancel: " + test::OutcomeText(outcome);
+        default: return test::OutcomeText(outcome);
+    }
+}
+
 // Request numbers of a read session: 1 "PROGRAM", 2 identity, 3 block 0x0040, 4 block 0x0010,
 // ... 1026 block 0x3FF0; of a write session 4 is frame 0x0100 and 1011 frame 0x3FF0.
 const std::vector<Case> kReadCases = {
@@ -150,6 +163,7 @@ const std::vector<Case> kReadCases = {
     {"request refused", only(&SimFaults::refuse, {200})},
     {"line goes dead mid-way", hangUp(500), Expect::PortLost},
     {"radio falls silent: Cancel", silent(300), Expect::Cancelled},
+    {"radio silent from the start: Cancel", silent(0), Expect::Cancelled},
 };
 
 const std::vector<Case> kWriteCases = {
@@ -204,7 +218,9 @@ TEST(LineFaults, ReadEndsWithTheRadiosDataOrAFailure) {
     for (const auto period : {0us, 16000us}) {
         for (const Case& c : kReadCases) {
             SCOPED_TRACE(std::string(c.name) + ", " + lineName(period));
-            EXPECT_EQ(checkRead(c.faults, period), expected(c.expect, CloneDirection::Read));
+            const LinkOutcome want = expected(c.expect, CloneDirection::Read);
+            EXPECT_EQ(checkRead(c.faults, period), want);
+            test::RecordFault(SimFaultRecord("read", c.faults, Transfer::Read, assertedOutcome(want)));
         }
     }
 }
@@ -213,30 +229,36 @@ TEST(LineFaults, WriteEndsWithTheImageInTheRadioOrAFailure) {
     for (const auto period : {0us, 16000us}) {
         for (const Case& c : kWriteCases) {
             SCOPED_TRACE(std::string(c.name) + ", " + lineName(period));
-            EXPECT_EQ(checkWrite(c.faults, period), expected(c.expect, CloneDirection::Write));
+            const LinkOutcome want = expected(c.expect, CloneDirection::Write);
+            EXPECT_EQ(checkWrite(c.faults, period), want);
+            test::RecordFault(SimFaultRecord("write", c.faults, Transfer::Write, assertedOutcome(want)));
         }
     }
 }
 
 TEST(LineFaults, PartWrittenRadioIsReportedAfterCancelAndAfterALostPort) {
-    {
-        RadioSim radio(patterned(3), kModel, silent(40));
+    struct Silence {
+        SimFaults faults;
+        bool partlyWritten;
+    };
+    // A radio that does not answer "PROGRAM" has not been touched.
+    for (const Silence& c : {Silence{silent(40), true}, Silence{silent(0), false}}) {
+        SCOPED_TRACE(c.partlyWritten);
+        RadioSim radio(patterned(3), kModel, c.faults);
         VirtualLine line(radio, kByteTime);
         CloneMachine machine(CloneDirection::Write, patterned(4), kModel, line);
         line.run(machine);
         EXPECT_EQ(line.outcomes, std::vector<LinkOutcome>{LinkOutcome::Cancelled});
-        EXPECT_TRUE(machine.radioPartlyWritten());
-        radio.advance(line.now() + 1s);
-        EXPECT_EQ(radio.counters().aborts, 1u);  // Cancel sent "E"
-    }
-    {
-        // A radio that does not answer "PROGRAM" has not been touched.
-        RadioSim radio(patterned(3), kModel, silent(0));
-        VirtualLine line(radio, kByteTime);
-        CloneMachine machine(CloneDirection::Write, patterned(4), kModel, line);
-        line.run(machine);
-        EXPECT_EQ(line.outcomes, std::vector<LinkOutcome>{LinkOutcome::Cancelled});
-        EXPECT_FALSE(machine.radioPartlyWritten());
+        EXPECT_EQ(machine.radioPartlyWritten(), c.partlyWritten);
+        std::string outcome = assertedOutcome(LinkOutcome::Cancelled);
+        if (c.partlyWritten) {
+            radio.advance(line.now() + 1s);
+            EXPECT_EQ(radio.counters().aborts, 1u);  // Cancel sent "E"
+            outcome += ", \"E\" sent, the radio is said to be partly written";
+        } else {
+            outcome += ", the radio is not said to be partly written";
+        }
+        test::RecordFault(SimFaultRecord("write", c.faults, Transfer::Write, outcome));
     }
 }
 
@@ -253,13 +275,16 @@ TEST(LineFaults, RetryAfterTheQuestionStartsOverAndCompletes) {
     EXPECT_EQ(line.questions, 1);
     ASSERT_EQ(line.outcomes, std::vector<LinkOutcome>{LinkOutcome::ReadCompleted});
     EXPECT_EQ(machine.staged().byte(0x3FFF), patterned(5).byte(0x3FFF));
+    test::RecordFault(SimFaultRecord("read", faults, Transfer::Read,
+                                     "question, Retry: starts over and " + test::OutcomeText(line.outcomes.front())));
 }
 
 // Random mixtures of every fault, many seeds: whatever happens, a success carries exact data.
 TEST(LineFaults, RandomFaultMixturesNeverCompleteWithWrongData) {
     std::mt19937 random(2026);
     auto request = [&random](unsigned last) { return 1 + static_cast<unsigned>(random() % last); };
-    for (int round = 0; round < 40; ++round) {
+    const int rounds = 40;
+    for (int round = 0; round < rounds; ++round) {
         SimFaults f;
         const unsigned last = 1026;
         for (int k = 0; k < 3; ++k) {
@@ -279,6 +304,95 @@ TEST(LineFaults, RandomFaultMixturesNeverCompleteWithWrongData) {
         const LinkOutcome write = checkWrite(f, period, static_cast<unsigned>(round));
         EXPECT_TRUE(read == LinkOutcome::ReadCompleted || read == LinkOutcome::Cancelled);
         EXPECT_TRUE(write == LinkOutcome::WriteCompleted || write == LinkOutcome::Cancelled);
+    }
+    for (const auto& [table, completed] :
+         {std::pair{"read", LinkOutcome::ReadCompleted}, std::pair{"write", LinkOutcome::WriteCompleted}}) {
+        test::RecordFault({table, "whole transfer", "random mixtures of every answer fault",
+                           std::to_string(rounds) + " rounds",
+                           assertedOutcome(completed) + ", or " + assertedOutcome(LinkOutcome::Cancelled)});
+    }
+}
+
+// One fault on the answer to a request, and how a transfer with automatic retries ends with it.
+struct AnswerFault {
+    const char* name;
+    SimFaults (*make)(unsigned request);
+    bool readAnswersOnly;  // the fault changes what a read answer carries
+    Expect expect;
+};
+const AnswerFault kAnswerFaults[] = {
+    {"answer lost", [](unsigned r) { return only(&SimFaults::dropAnswer, {r}); }, false, Expect::Completes},
+    {"answer 60 ms late", [](unsigned r) { return late(r, 60); }, false, Expect::Completes},
+    {"answer 200 ms late", [](unsigned r) { return late(r, 200); }, false, Expect::Completes},
+    {"final byte corrupted", [](unsigned r) { return only(&SimFaults::corruptAck, {r}); }, false, Expect::Completes},
+    {"answer one byte short", [](unsigned r) { return only(&SimFaults::shortAnswer, {r}); }, false, Expect::Completes},
+    {"refused", [](unsigned r) { return only(&SimFaults::refuse, {r}); }, false, Expect::Completes},
+    {"stray 0x06", [](unsigned r) { return extra(r, {0x06}); }, false, Expect::Completes},
+    {"data byte changed", [](unsigned r) { return only(&SimFaults::badData, {r}); }, true, Expect::Completes},
+    {"checksum wrong", [](unsigned r) { return only(&SimFaults::badChecksum, {r}); }, true, Expect::Completes},
+    {"line closed", hangUp, false, Expect::PortLost},
+};
+
+// Each fault on the answer to each opening step and to one block or frame in the middle: the
+// automatic retries get over every one; a line that closes there ends the transfer.
+TEST(LineFaults, EveryAnswerFaultOnEveryStepIsRetriedOrEndsTheTransfer) {
+    // "PROGRAM", identity, the probe of block 0x0040, and block or frame 0x1F00.
+    const unsigned kSteps[] = {1, 2, 3, 500};
+    for (const CloneDirection direction : {CloneDirection::Read, CloneDirection::Write}) {
+        const bool read = direction == CloneDirection::Read;
+        for (const unsigned request : kSteps) {
+            for (const AnswerFault& f : kAnswerFaults) {
+                // a write's only read answer is the probe's
+                if (f.readAnswersOnly && (request < 3 || (!read && request != 3))) {
+                    continue;
+                }
+                SCOPED_TRACE(std::string(read ? "read, " : "write, ") + f.name + ", request " +
+                             std::to_string(request));
+                const SimFaults fault = f.make(request);
+                const LinkOutcome want = expected(f.expect, direction);
+                EXPECT_EQ(read ? checkRead(fault, 0us) : checkWrite(fault, 0us), want);
+                test::RecordFault(SimFaultRecord(read ? "read" : "write", fault,
+                                                 read ? Transfer::Read : Transfer::Write, assertedOutcome(want)));
+            }
+        }
+    }
+}
+
+// A stop in the middle (Ctrl+C or SIGTERM in vmprog-cli, Stop in the several-radios window)
+// ends any transfer at once and tells the radio to leave programming mode.
+TEST(LineFaults, AStopMidwayEndsTheTransferAndTheRadiosSession) {
+    struct Stop {
+        const char* table;
+        Transfer transfer;
+        int request;  // the stop comes while this request is out
+    };
+    for (const Stop& stop : {Stop{"read", Transfer::Read, 300}, Stop{"write", Transfer::Write, 300},
+                             Stop{"identification", Transfer::Identification, 10}}) {
+        SCOPED_TRACE(stop.table);
+        RadioSim radio(patterned(6), kModel);
+        VirtualLine line(radio, kByteTime);
+        line.stopAfterSends = stop.request;
+        bool partlyWritten = false;
+        if (stop.transfer == Transfer::Identification) {
+            EmbeddedMachine machine(patterned(7), line);
+            line.run(machine);
+        } else {
+            const CloneDirection direction =
+                stop.transfer == Transfer::Read ? CloneDirection::Read : CloneDirection::Write;
+            CloneMachine machine(direction, patterned(7), kModel, line);
+            line.run(machine);
+            partlyWritten = machine.radioPartlyWritten();
+        }
+        EXPECT_EQ(line.sends, stop.request + 1);  // and "E"
+        EXPECT_EQ(line.outcomes, std::vector<LinkOutcome>{LinkOutcome::Cancelled});
+        EXPECT_EQ(partlyWritten, stop.transfer == Transfer::Write);
+        radio.advance(line.now() + 1s);
+        EXPECT_EQ(radio.counters().aborts, 1u);
+        EXPECT_EQ(radio.counters().sessionsCompleted, 0u);
+        test::RecordFault({stop.table, test::PhaseOfRequest(stop.transfer, static_cast<unsigned>(stop.request)),
+                           test::fault::kStopped, "the stop a signal gives",
+                           test::OutcomeText(LinkOutcome::Cancelled) + ", the radio's session aborted by \"E\"" +
+                               (partlyWritten ? ", the radio is said to be partly written" : "")});
     }
 }
 
@@ -308,7 +422,7 @@ EmbeddedRun runEmbedded(const SimFaults& faults, std::chrono::microseconds readP
 
 TEST(LineFaults, IdentificationTransferEndsWithTheRowsOrAFailure) {
     // Request numbers: 1 "PROGRAM", 2 identity, 3 probe, 4-18 blocks 0x0010-0x00F0.
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"clean line", {}},
         {"stray byte after the production-date block", extra(6, {0x06})},
         {"stray byte after the probe", extra(3, {0x57})},
@@ -317,9 +431,41 @@ TEST(LineFaults, IdentificationTransferEndsWithTheRowsOrAFailure) {
         {"data byte changed", only(&SimFaults::badData, {6})},
         {"block answer one byte short", only(&SimFaults::shortAnswer, {9})},
         {"line goes dead", hangUp(10), Expect::PortLost},
+        {"PROGRAM answer lost", only(&SimFaults::dropAnswer, {1})},
+        {"stray byte after the PROGRAM answer", extra(1, {0xE9})},
+        {"PROGRAM refused", only(&SimFaults::refuse, {1})},
+        {"identity answer lost", only(&SimFaults::dropAnswer, {2})},
+        {"identity answer 60 ms late", late(2, 60)},
+        {"identity answer one byte short", only(&SimFaults::shortAnswer, {2})},
+        {"identity of another band",
+         [] {
+             SimFaults f;
+             f.identity = 0x30;
+             return f;
+         }()},
+        {"probe answer corrupted", only(&SimFaults::corruptAck, {3})},
+        {"probe answer lost", only(&SimFaults::dropAnswer, {3})},
+        {"block answer lost", only(&SimFaults::dropAnswer, {12})},
+        {"block refused", only(&SimFaults::refuse, {12})},
+        {"final 0x06 of a block corrupted", only(&SimFaults::corruptAck, {5})},
+        {"line goes dead after PROGRAM", hangUp(1), Expect::PortLost},
+        {"radio falls silent", silent(4), Expect::Cancelled},
+        {"radio silent from the start", silent(0), Expect::Cancelled},
     };
+    // and every answer fault on "PROGRAM", the identity, the probe and block 0x0050
+    std::vector<std::string> names;
+    names.reserve(std::size(kAnswerFaults) * 4);
+    for (const unsigned request : {1u, 2u, 3u, 8u}) {
+        for (const AnswerFault& f : kAnswerFaults) {
+            if (!f.readAnswersOnly || request >= 3) {
+                names.push_back(std::string(f.name) + ", request " + std::to_string(request));
+                cases.push_back({names.back().c_str(), f.make(request), f.expect});
+            }
+        }
+    }
     for (const auto period : {0us, 16000us}) {
         for (const Case& c : cases) {
+            std::string ended[2];  // after Cancel, after Retry
             for (const bool retry : {false, true}) {
                 SCOPED_TRACE(std::string(c.name) + ", " + lineName(period) + (retry ? ", Retry" : ", Cancel"));
                 const EmbeddedRun run = runEmbedded(c.faults, period, retry);
@@ -333,7 +479,17 @@ TEST(LineFaults, IdentificationTransferEndsWithTheRowsOrAFailure) {
                 } else {
                     EXPECT_EQ(run.outcome, expected(c.expect, CloneDirection::Read));
                 }
+                ended[retry] = run.outcome == LinkOutcome::ReadCompleted ? "completes with exactly the radio's rows"
+                                                                         : test::OutcomeText(run.outcome);
             }
+            std::string outcome = "question, Cancel: " + ended[0] + "; Retry: " + ended[1];
+            if (ended[0] == ended[1]) {
+                // Retry meets the same fault again until the user gives up
+                outcome = ended[0] == test::OutcomeText(LinkOutcome::Cancelled)
+                              ? "question, Retry meets it again, Cancel: " + ended[0]
+                              : ended[0];
+            }
+            test::RecordFault(SimFaultRecord("identification", c.faults, Transfer::Identification, outcome));
         }
     }
 }

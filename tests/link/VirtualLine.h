@@ -31,6 +31,8 @@ public:
 
     /** What the user answers to the Retry/Cancel question: true for Retry. Cancel when unset. */
     std::function<bool()> retryAnswer;
+    /** When set, the transfer is interrupted (as a stop signal does) once this many requests went out. */
+    std::optional<int> stopAfterSends;
 
     std::vector<LinkOutcome> outcomes;
     int questions = 0;
@@ -76,6 +78,11 @@ public:
                 } else {
                     machine.cancel();
                 }
+                continue;
+            }
+            if (stopAfterSends && sends >= *stopAfterSends) {
+                stopAfterSends.reset();
+                machine.interrupt();
                 continue;
             }
             if (m_radio.hungUp() && m_line.empty() && !m_dead) {

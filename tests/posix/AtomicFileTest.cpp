@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FaultRecords.h"
 #include "FileIo.h"
 #include "FullDisk.h"
 
@@ -62,6 +63,9 @@ protected:
 const Bytes kOld = {'o', 'l', 'd', 0x00, 0xFF};
 const Bytes kNew = pattern(10000);
 
+// Every file the programs save goes through the atomic save.
+const char* const kAtomicSave = "atomic save (beneath every save)";
+
 TEST_F(AtomicFileTest, AFullDiskAtAnyPointKeepsThePreviousFile) {
     for (std::size_t budget : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, kNew.size() - 1}) {
         SCOPED_TRACE(budget);
@@ -70,12 +74,17 @@ TEST_F(AtomicFileTest, AFullDiskAtAnyPointKeepsThePreviousFile) {
 
         const Status replaced = WriteFileAtomically(path("radio.tw"), kNew);
         ASSERT_FALSE(replaced);
-        EXPECT_EQ(replaced.error().message, path("radio.tw") + ": cannot write: " + std::strerror(ENOSPC));
+        const std::string message = path("radio.tw") + ": cannot write: " + std::strerror(ENOSPC);
+        EXPECT_EQ(replaced.error().message, message);
         EXPECT_EQ(readBytes(path("radio.tw")), kOld);
 
         // a file that did not exist is not left behind half-written either
         EXPECT_FALSE(WriteFileAtomically(path("new.tw"), kNew));
         EXPECT_EQ(names(), std::vector<std::string>{"radio.tw"});
+        test::RecordFault({"save", kAtomicSave, "disk full",
+                           "after " + std::to_string(budget) + " of " + std::to_string(kNew.size()) + " bytes",
+                           "fails with \"" + test::WithoutFolder(message, m_dir.string()) +
+                               "\"; the previous file kept, a new one not made, no temporary file"});
     }
     // with room for every byte the same writer succeeds
     ScopedWriterCalls exact(test::FullDiskAfter(kNew.size()));
@@ -113,9 +122,12 @@ TEST_F(AtomicFileTest, FailuresAfterTheLastWriteKeepThePreviousFile) {
 
         const Status replaced = WriteFileAtomically(path("radio.tw"), kNew);
         ASSERT_FALSE(replaced);
-        EXPECT_EQ(replaced.error().message, path("radio.tw") + ": " + c.what + ": " + std::strerror(c.error));
+        const std::string message = std::string(": ") + c.what + ": " + std::strerror(c.error);
+        EXPECT_EQ(replaced.error().message, path("radio.tw") + message);
         EXPECT_EQ(readBytes(path("radio.tw")), kOld);
         EXPECT_EQ(names(), std::vector<std::string>{"radio.tw"});
+        test::RecordFault({"save", kAtomicSave, std::string(c.name) + " fails", std::strerror(c.error),
+                           "fails with \"radio.tw" + message + "\"; the previous file kept, no temporary file"});
     }
 }
 
@@ -161,15 +173,24 @@ TEST_F(AtomicFileTest, TheTemporaryFileComesFirstAndReplacesTheTargetOnlyOnCommi
 
 TEST_F(AtomicFileTest, ATargetThatCannotBeCreatedFailsAtOnce) {
     fs::create_directory(path("folder"));
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {path("missing/radio.tw"), path("missing/radio.tw") + ": cannot create a temporary file in " + path("missing") +
-                                       ": " + std::strerror(ENOENT)},
-        {path("folder"), path("folder") + ": is a directory"},
+    struct Case {
+        const char* fault;
+        std::string target;
+        std::string message;
     };
-    for (const auto& [target, message] : cases) {
-        Result<AtomicFile> file = AtomicFile::Create(target);
-        ASSERT_FALSE(file) << target;
-        EXPECT_EQ(file.error().message, message);
+    const std::vector<Case> cases = {
+        {"missing folder", path("missing/radio.tw"),
+         path("missing/radio.tw") + ": cannot create a temporary file in " + path("missing") + ": " +
+             std::strerror(ENOENT)},
+        {"a folder in the way", path("folder"), path("folder") + ": is a directory"},
+    };
+    for (const Case& c : cases) {
+        Result<AtomicFile> file = AtomicFile::Create(c.target);
+        ASSERT_FALSE(file) << c.target;
+        EXPECT_EQ(file.error().message, c.message);
+        test::RecordFault(
+            {"save", kAtomicSave, c.fault, "",
+             "fails at once with \"" + test::WithoutFolder(c.message, m_dir.string()) + "\", nothing made"});
     }
     EXPECT_EQ(names(), std::vector<std::string>{"folder"});
 }

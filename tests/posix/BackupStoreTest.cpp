@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "AppState.h"
+#include "FaultRecords.h"
 #include "FileIo.h"
+#include "FullDisk.h"
 #include "ImageFile.h"
 
 namespace vm::posix {
@@ -104,7 +108,23 @@ TEST_F(BackupStoreTest, AFolderThatCannotBeMadeIsReported) {
     const BackupStore store((m_dir / "file" / "backups").string());
     const Result<std::string> saved = store.save(RadioImage(), BackupKind::Read, kNow);
     ASSERT_FALSE(saved);
-    EXPECT_NE(saved.error().message.find("backups folder"), std::string::npos);
+    const std::string named = "backups folder";
+    EXPECT_NE(saved.error().message.find(named), std::string::npos);
+    test::RecordFault({"save", "backup", "a file in the way", "where the backups folder belongs",
+                       "the save fails with a message naming the " + named});
+}
+
+TEST_F(BackupStoreTest, AFullDiskLeavesNoBackupBehind) {
+    const BackupStore store(folder());
+    ScopedWriterCalls full(test::FullDiskAfter(0));
+    const Result<std::string> saved = store.save(RadioImage(), BackupKind::Read, kNow);
+    ASSERT_FALSE(saved);
+    const std::string reason = std::strerror(ENOSPC);
+    EXPECT_NE(saved.error().message.find(reason), std::string::npos) << saved.error().message;
+    EXPECT_TRUE(store.list().empty());
+    EXPECT_TRUE(fs::is_empty(folder()));  // no temporary file either
+    test::RecordFault({"save", "backup", "disk full", "at once",
+                       "the save fails with \"…" + reason + "\", no backup and no temporary file left"});
 }
 
 }  // namespace

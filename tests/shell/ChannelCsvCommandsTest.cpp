@@ -1,13 +1,19 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include "ChannelCsv.h"
 #include "ChannelTable.h"
 #include "EditHistory.h"
+#include "FaultRecords.h"
+#include "FullDisk.h"
 #include "ShellFixture.h"
 #include "frmChannel.h"
 
@@ -181,15 +187,41 @@ TEST_F(ChannelCsvTest, ExportWritesTheGridsChannelsAndReportsAFailure) {
     EXPECT_NE(text.find("\r\n0,TYPED,145.100000,"), std::string::npos) << text;
     EXPECT_TRUE(prompter.messages.empty());
 
-    // A folder in the way: the failure is reported.
+    // A save that fails is reported and keeps the file that was there.
     QDir().mkpath(path("folder.csv"));
-    prompter.files = {path("folder.csv")};
-    prompter.answers = {Answer::Ok};
-    w.dispatch("miExportChannels");
-    ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_TRUE(prompter.messages[0].text.startsWith("The channels could not be written to folder.csv: "))
-        << prompter.messages[0].text.toStdString();
-    EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning);
+    struct Failure {
+        const char* fault;
+        std::optional<std::size_t> budget;  // bytes the disk takes
+        QString target;
+        QString reason;
+    };
+    const Failure failures[] = {
+        {"a folder in the way", std::nullopt, "folder.csv", "is a directory"},
+        {"disk full", written.size() - 1, "out.csv", QString::fromLocal8Bit(std::strerror(ENOSPC))},
+        {"missing folder", std::nullopt, "gone/out.csv", QString::fromLocal8Bit(std::strerror(ENOENT))},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.fault);
+        std::optional<posix::ScopedWriterCalls> full;
+        if (f.budget) {
+            full.emplace(FullDiskAfter(*f.budget));
+        }
+        prompter.messages.clear();
+        prompter.files = {path(f.target)};
+        prompter.answers = {Answer::Ok};
+        w.dispatch("miExportChannels");
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        const QString failed = "The channels could not be written to " + QFileInfo(f.target).fileName() + ": ";
+        EXPECT_TRUE(prompter.messages[0].text.startsWith(failed)) << prompter.messages[0].text.toStdString();
+        EXPECT_TRUE(prompter.messages[0].text.endsWith(f.reason)) << prompter.messages[0].text.toStdString();
+        EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(readFile("out.csv"), written);
+        EXPECT_EQ(QDir(path("")).entryList(QDir::Hidden | QDir::Files).filter("tmp"), QStringList());
+        RecordFault({"save", "channel CSV export in the main window", f.fault,
+                     f.budget ? "one byte before the end" : "",
+                     "a warning \"" + failed.toStdString() + "…" + f.reason.toStdString() +
+                         "\"; the previous file kept, no temporary file"});
+    }
 }
 
 }  // namespace

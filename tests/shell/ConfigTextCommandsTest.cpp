@@ -1,10 +1,17 @@
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTreeWidget>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string>
 #include "frmChannel.h"
 
 #include "ChannelRecord.h"
 #include "ConfigText.h"
+#include "FaultRecords.h"
+#include "FullDisk.h"
 #include "ImageBytes.h"
 #include "ImageFile.h"
 #include "ScriptedPrompter.h"
@@ -23,6 +30,47 @@ protected:
     }
     void writeText(const QString& name, const std::string& text) { writeFile(name, Bytes(text.begin(), text.end())); }
 };
+
+// An export that cannot be saved says why and keeps the file that was there.
+TEST_F(ConfigTextCommandsTest, AFailedExportWarnsAndKeepsThePreviousFile) {
+    MDIForm1& w = start({{"Model", "49"}});
+    w.dispatch("miIni");
+    writeText("radio.yaml", "old");
+    QDir().mkpath(path("folder.yaml"));
+    struct Case {
+        const char* fault;
+        std::optional<std::size_t> budget;  // bytes the disk takes
+        QString target;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"disk full", 0, "radio.yaml", QString::fromLocal8Bit(std::strerror(ENOSPC))},
+        {"missing folder", std::nullopt, "gone/radio.yaml", QString::fromLocal8Bit(std::strerror(ENOENT))},
+        {"a folder in the way", std::nullopt, "folder.yaml", "is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        std::optional<posix::ScopedWriterCalls> full;
+        if (c.budget) {
+            full.emplace(FullDiskAfter(*c.budget));
+        }
+        prompter.messages.clear();
+        prompter.answers = {Answer::Ok};
+        prompter.files = {path(c.target)};
+        w.dispatch("miExportText");
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        const QString cannot = QFileInfo(c.target).fileName() + " cannot be written: ";
+        EXPECT_TRUE(prompter.messages[0].text.startsWith(cannot)) << prompter.messages[0].text.toStdString();
+        EXPECT_TRUE(prompter.messages[0].text.endsWith(c.reason)) << prompter.messages[0].text.toStdString();
+        EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(readText("radio.yaml"), "old");
+        EXPECT_TRUE(QFileInfo(path("folder.yaml")).isDir());
+        EXPECT_EQ(QDir(path("")).entryList(QDir::Hidden | QDir::Files).filter("tmp"), QStringList());
+        RecordFault({"save", "configuration text export in the main window", c.fault, "",
+                     "a warning \"" + cannot.toStdString() + "…" + c.reason.toStdString() +
+                         "\"; the previous file kept, no temporary file"});
+    }
+}
 
 // Export writes the text; an edit of that text imported back is the only change, and the
 // configuration is then unsaved.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Eliminator.h"
+#include "FaultRecords.h"
 #include "FullDisk.h"
 #include "ShellFixture.h"
 #include "Strings.h"
@@ -75,17 +76,43 @@ TEST_F(ShellTest, SaveAsksForANameOnceThenWritesBack) {
 TEST_F(ShellTest, SaveFailureIsReportedAndChangesNothing) {
     MDIForm1& w = start();
     QDir().mkpath(path("folder.tw"));
-    prompter.files = {path("folder.tw")};
-    prompter.answers = {Answer::Ok};
     w.CommitPendingEdits();
     const RadioImage before = state.image();
-    w.dispatch("miSave");
-    ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_EQ(prompter.messages[0].title, kTitle);
-    EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning);
-    EXPECT_FALSE(prompter.messages[0].text.isEmpty());
-    EXPECT_EQ(state.image(), before);
-    EXPECT_TRUE(QFileInfo(path("folder.tw")).isDir());
+    struct Case {
+        const char* command;
+        const char* what;
+        const char* fault;
+        QString target;
+        bool asks;  // for a name
+    };
+    // The name given to a save that failed stays the file's name: the next Save tries it again.
+    const Case cases[] = {
+        {"miSave", "image file: Save in the main window", "a folder in the way", "folder.tw", true},
+        {"miSave As", "image file: Save As in the main window", "a folder in the way", "folder.tw", true},
+        {"miSave As", "image file: Save As in the main window", "missing folder", "gone/radio.tw", true},
+        {"miSave", "image file: Save in the main window", "missing folder", "gone/radio.tw", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.fault);
+        const std::size_t asked = prompter.saveRequests.size();
+        prompter.messages.clear();
+        prompter.files = {};
+        if (c.asks) {
+            prompter.files = {path(c.target)};
+        }
+        prompter.answers = {Answer::Ok};
+        w.dispatch(c.command);
+        EXPECT_EQ(prompter.saveRequests.size(), asked + (c.asks ? 1 : 0));
+        EXPECT_EQ(state.values().currentFileName, path(c.target).toStdString());
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        EXPECT_EQ(prompter.messages[0].title, kTitle);
+        EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning);
+        EXPECT_FALSE(prompter.messages[0].text.isEmpty());
+        EXPECT_EQ(state.image(), before);
+        EXPECT_TRUE(QFileInfo(path("folder.tw")).isDir());
+        EXPECT_FALSE(QFileInfo::exists(path("gone")));
+        RecordFault({"save", c.what, c.fault, "", "a warning; the image unchanged, nothing made"});
+    }
 }
 
 TEST_F(ShellTest, AFullDiskKeepsThePreviousFileAndTheChanges) {
@@ -125,6 +152,11 @@ TEST_F(ShellTest, AFullDiskKeepsThePreviousFileAndTheChanges) {
             EXPECT_EQ(readFile(name), before);
             EXPECT_TRUE(state.IsImageModified());
             EXPECT_EQ(QDir(path("")).entryList(QDir::Hidden | QDir::Files).filter("tmp"), QStringList());
+            RecordFault({"save",
+                         saveAs ? "image file: Save As in the main window" : "image file: Save in the main window",
+                         "disk full", atOnce ? "at once" : "one byte before the end",
+                         "a warning \"FILE…" + noSpace.toStdString() +
+                             "\"; the previous file kept, the edits kept as unsaved, no temporary file"});
         }
         wanted = EncodeImageFile(state.image());  // the grid edit is in the image now
     }

@@ -14,12 +14,18 @@
 #include "ImageBytes.h"
 #include "PtyDevice.h"
 #include "ShellFixture.h"
+#include "SimFaultRecords.h"
 #include "SimProcess.h"
 #include "frmSeveralPorts.h"
 #include "frmWriteSeveral.h"
 
 namespace vm::test {
 namespace {
+
+namespace fault = vm::test::fault;
+
+/** A radio's row in the several-radios window, for the fault records. */
+std::string row(const QString& state) { return "its row says \"" + state.toStdString() + "\""; }
 
 /** What the several-radios window showed when its run was over. */
 struct RunSeen {
@@ -120,9 +126,17 @@ TEST_F(WriteSeveralTest, AFineRadioIsWrittenWhileAnotherBandAndASilentOneFail) {
 
     EXPECT_TRUE(prompter.messages.empty());
     EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmSeveralPorts", "frmWriteSeveral"}));
-    EXPECT_EQ(seen.states, (QStringList{"done, verified", "failed: another band, nothing was written",
-                                        "failed: no answer, check the connection"}));
-    EXPECT_EQ(seen.summary, "1 of 3 radios written and verified; 2 failed");
+    const QStringList states = {"done, verified", "failed: another band, nothing was written",
+                                "failed: no answer, check the connection"};
+    const QString summary = "1 of 3 radios written and verified; 2 failed";
+    EXPECT_EQ(seen.states, states);
+    EXPECT_EQ(seen.summary, summary);
+    const std::string others = ", the others go on; no question; \"" + summary.toStdString() + "\"";
+    SimFaults otherRadio;
+    otherRadio.identity = otherBand;
+    RecordFault(SimFaultRecord("several radios", otherRadio, Transfer::Write,
+                               row(states[1]) + ", the radio untouched" + others));
+    RecordFault({"several radios", "PROGRAM", fault::kSilent, "nobody on the line", row(states[2]) + others});
     for (const QString& time : seen.times) {
         EXPECT_TRUE(time.endsWith(" s")) << time.toStdString();
     }
@@ -155,14 +169,15 @@ TEST_F(WriteSeveralTest, VerificationFindsTheFrameOneRadioDropped) {
     MDIForm1& w = start();
     w.dispatch("miIni");
     SimProcess fine(VMPROG_SIM_PATH, {"--no-pacing", "--model", std::to_string(state.modelCode())});
-    SimProcess dropping(
-        VMPROG_SIM_PATH,
-        {"--no-pacing", "--image", imageFile("radio.bin", RandomImage(3, state.modelCode())), "--ignore-write", "5"});
+    const std::vector<std::string> droppingOptions = {
+        "--no-pacing", "--image", imageFile("radio.bin", RandomImage(3, state.modelCode())), "--ignore-write", "5"};
+    SimProcess dropping(VMPROG_SIM_PATH, droppingOptions);
     w.setPortOverrides({QString::fromStdString(fine.device()), QString::fromStdString(dropping.device())});
     RunSeen seen;
     writeTo({1, 2}, seen);
     w.dispatch("miWriteSeveral");
-    EXPECT_EQ(seen.states, (QStringList{"done, verified", "failed: verification found differing blocks (1)"}));
+    const QStringList verified = {"done, verified", "failed: verification found differing blocks (1)"};
+    EXPECT_EQ(seen.states, verified);
     EXPECT_EQ(seen.summary, "1 of 2 radios written and verified; 1 failed");
 
     // Without verification the dropped frame goes unseen, and the summary says "written".
@@ -170,8 +185,11 @@ TEST_F(WriteSeveralTest, VerificationFindsTheFrameOneRadioDropped) {
     seen = {};
     writeTo({}, seen);  // the remembered ports
     w.dispatch("miWriteSeveral");
-    EXPECT_EQ(seen.states, (QStringList{"done", "done"}));
+    const QStringList unverified = {"done", "done"};
+    EXPECT_EQ(seen.states, unverified);
     EXPECT_EQ(seen.summary, "2 of 2 radios written; 0 failed");
+    RecordFault(SimFaultRecord("several radios", SimFaultsOf(droppingOptions), Transfer::Write,
+                               row(verified[1]) + "; with verification off " + row(unverified[1])));
 }
 
 // Closing while radios are written asks first; Stop then ends every radio, which the radio
@@ -209,7 +227,8 @@ TEST_F(WriteSeveralTest, ClosingWhileRunningAsksAndStopsEveryRadio) {
     ASSERT_EQ(prompter.messages.size(), 2u);
     EXPECT_EQ(prompter.messages[0].text, "Radios are still being written. Stop them all and close?");
     EXPECT_EQ(prompter.messages[0].buttons, MessageButtons::YesNo);
-    EXPECT_EQ(states, (QStringList{"stopped (partly written)", "stopped (partly written)"}));
+    const QString stopped = "stopped (partly written)";
+    EXPECT_EQ(states, (QStringList{stopped, stopped}));
     // each radio sees the lone "E" once the line has been quiet a moment
     for (const char* log : {"first.log", "second.log"}) {
         std::string text;
@@ -223,6 +242,10 @@ TEST_F(WriteSeveralTest, ClosingWhileRunningAsksAndStopsEveryRadio) {
             << log << "\n"
             << text;
     }
+    RecordFault({"several radios", "frames", fault::kStopped, "closing the window",
+                 "the window asks \"" + prompter.messages[0].text.toStdString() +
+                     "\"; No goes on; Yes: every row says \"" + stopped.toStdString() +
+                     "\", each session aborted by \"E\""});
 }
 
 // The window on its own: each row says why its radio failed, and only a write that reached a
@@ -268,6 +291,18 @@ TEST(WriteSeveralWindow, EachRowSaysWhyItsRadioFailed) {
         EXPECT_EQ((QStringList{window.stateText(0), window.stateText(1)}), run.states);
         EXPECT_EQ(backups, run.backups);
         EXPECT_TRUE(prompter.messages.empty());
+        for (std::size_t i = 0; i < run.sims.size(); ++i) {
+            const QString& state = run.states[static_cast<qsizetype>(i)];
+            if (!state.startsWith("failed")) {
+                continue;
+            }
+            const std::string outcome = row(state) + (run.backups > 0 ? ", a backup is asked for" : ", no backup");
+            if (run.sims[i].empty()) {
+                RecordFault({"several radios", "opening the port", "no such port", "", outcome});
+            } else {
+                RecordFault(SimOptionsRecord("several radios", run.sims[i], Transfer::Write, kModelVM50, outcome));
+            }
+        }
     }
 }
 
@@ -287,7 +322,8 @@ TEST(WriteSeveralWindow, BackupFirstKeepsEachRadiosOldMemoryBeforeItsWrite) {
         out.write(reinterpret_cast<const char*>(old.bytes().data()), static_cast<std::streamsize>(kImageSize));
     }
     SimProcess good(VMPROG_SIM_PATH, {"--no-pacing", "--image", oldPath, "--save", afterPath});
-    SimProcess vhf(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x03", "--save", vhfPath});
+    const std::vector<std::string> vhfOptions = {"--no-pacing", "--model", "0x03", "--save", vhfPath};
+    SimProcess vhf(VMPROG_SIM_PATH, vhfOptions);
     const QList<frmWriteSeveral::Port> ports = {{1, QString::fromStdString(good.device())},
                                                 {2, QString::fromStdString(vhf.device())}};
     ScriptedPrompter prompter;
@@ -299,9 +335,11 @@ TEST(WriteSeveralWindow, BackupFirstKeepsEachRadiosOldMemoryBeforeItsWrite) {
     });
     window.show();
     ASSERT_TRUE(runToTheEnd(window));
-    EXPECT_EQ((QStringList{window.stateText(0), window.stateText(1)}),
-              (QStringList{"done", "failed: another band, nothing was written"}));
+    const QStringList states = {"done", "failed: another band, nothing was written"};
+    EXPECT_EQ((QStringList{window.stateText(0), window.stateText(1)}), states);
     ASSERT_EQ(kept.size(), 1U);
+    RecordFault(SimOptionsRecord("several radios", vhfOptions, Transfer::Write, kModelVM50,
+                                 "with the radios backed up first: " + row(states[1]) + ", nothing kept of it"));
     for (std::size_t address = 0x0100; address < kImageSize; ++address) {
         ASSERT_EQ(kept.front().byte(address), old.byte(address)) << std::hex << address;
     }

@@ -12,12 +12,15 @@
 #include "AppState.h"
 #include "Document.h"
 #include "ScriptedPrompter.h"
+#include "SimFaultRecords.h"
 #include "SimProcess.h"
 #include "frmclone.h"
 #include "frmcloneemb.h"
 
 namespace vm::test {
 namespace {
+
+namespace fault = vm::test::fault;
 
 // Runs a modal window the way the program does, waiting until it has closed itself.
 void waitUntilClosed(ScriptedPrompter& prompter) {
@@ -52,6 +55,9 @@ std::string saveRaw(const RadioImage& image, const QString& path) {
     file.write(reinterpret_cast<const char*>(image.bytes().data()), static_cast<qint64>(kImageSize));
     return path.toStdString();
 }
+
+// What the window showed, for the fault records.
+std::string shown(const QString& text) { return "the window shows \"" + text.toStdString() + "\""; }
 
 class CloneWindowTest : public ::testing::Test {
 protected:
@@ -95,8 +101,9 @@ TEST_F(CloneWindowTest, ReadReplacesTheImageWhenComplete) {
 }
 
 TEST_F(CloneWindowTest, AFailedReadLeavesTheImageUntouched) {
-    SimProcess sim(VMPROG_SIM_PATH,
-                   {"--no-pacing", "--image", saveRaw(radioMemory(), path("radio.bin")), "--silent-after", "100"});
+    const std::vector<std::string> options = {"--no-pacing", "--image", saveRaw(radioMemory(), path("radio.bin")),
+                                              "--silent-after", "100"};
+    SimProcess sim(VMPROG_SIM_PATH, options);
     const RadioImage before = state.image();
     state.values().cloneDirection = 0;
     frmclone window(document, prompter, QString::fromStdString(sim.device()));
@@ -110,10 +117,13 @@ TEST_F(CloneWindowTest, AFailedReadLeavesTheImageUntouched) {
     EXPECT_EQ(prompter.messages[0].buttons, MessageButtons::RetryCancel);
     EXPECT_EQ(state.image(), before);
     EXPECT_EQ(state.modelCode(), kModelVM50);
+    RecordFault(SimFaultRecord("read", SimFaultsOf(options), Transfer::Read,
+                               shown(prompter.messages[0].text) + "; Cancel: the image untouched"));
 }
 
 TEST_F(CloneWindowTest, WriteChecksTheRadiosBand) {
-    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--model", "3"});
+    const std::vector<std::string> options = {"--no-pacing", "--model", "3"};
+    SimProcess sim(VMPROG_SIM_PATH, options);
     state.values().cloneDirection = 1;
     frmclone window(document, prompter, QString::fromStdString(sim.device()));
     EXPECT_EQ(window.windowTitle(), "Write data to radio");
@@ -124,6 +134,8 @@ TEST_F(CloneWindowTest, WriteChecksTheRadiosBand) {
     EXPECT_EQ(prompter.messages[0].text, "Frequencys is wrong!");
     EXPECT_EQ(prompter.messages[0].title, "Velmar VM40&VM50 ");
     EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Critical);
+    RecordFault(
+        SimOptionsRecord("write", options, Transfer::Write, state.modelCode(), shown(prompter.messages[0].text)));
 }
 
 TEST_F(CloneWindowTest, PortThatCannotBeOpened) {
@@ -136,6 +148,7 @@ TEST_F(CloneWindowTest, PortThatCannotBeOpened) {
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].title, "Velmar VM40&VM50 ");
     EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning);
+    RecordFault({"read", "opening the port", "no such port", "", "the window warns and closes"});
 }
 
 TEST_F(CloneWindowTest, EmbeddedTransferReplacesOnlyTheIdentificationRows) {
@@ -156,8 +169,10 @@ TEST_F(CloneWindowTest, EmbeddedTransferReplacesOnlyTheIdentificationRows) {
 
 TEST_F(CloneWindowTest, LateAndStrayBytesNeverGiveAWrongRadio) {
     const RadioImage memory = radioMemory();  // a VM40
-    SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", saveRaw(memory, path("radio.bin")), "--late-answer",
-                                     "2:200", "--extra-bytes", "1:E9", "--extra-bytes", "90:06"});
+    const std::vector<std::string> options = {"--no-pacing",   "--image",       saveRaw(memory, path("radio.bin")),
+                                              "--late-answer", "2:200",         "--extra-bytes",
+                                              "1:E9",          "--extra-bytes", "90:06"};
+    SimProcess sim(VMPROG_SIM_PATH, options);
     state.values().cloneDirection = 0;
     frmclone window(document, prompter, QString::fromStdString(sim.device()));
     prompter.answers = {Answer::Ok};
@@ -169,6 +184,8 @@ TEST_F(CloneWindowTest, LateAndStrayBytesNeverGiveAWrongRadio) {
     for (std::size_t a = 0x0010; a < kImageSize; ++a) {
         ASSERT_EQ(state.image().byte(a), memory.byte(a)) << std::hex << a;
     }
+    RecordFault(SimFaultRecord("read", SimFaultsOf(options), Transfer::Read,
+                               shown(prompter.messages[0].text) + ", the image is exactly the radio's, right model"));
 }
 
 TEST_F(CloneWindowTest, APortThatGoesAwayEndsTheTransferAndSaysWhatTheRadioHolds) {
@@ -185,7 +202,8 @@ TEST_F(CloneWindowTest, APortThatGoesAwayEndsTheTransferAndSaysWhatTheRadioHolds
     for (const Case& c : cases) {
         SCOPED_TRACE(c.direction);
         prompter.messages.clear();
-        SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31", "--hang-up-after", "400"});
+        const std::vector<std::string> options = {"--no-pacing", "--model", "0x31", "--hang-up-after", "400"};
+        SimProcess sim(VMPROG_SIM_PATH, options);
         const RadioImage before = state.image();
         state.values().cloneDirection = c.direction;
         frmclone window(document, prompter, QString::fromStdString(sim.device()));
@@ -199,12 +217,16 @@ TEST_F(CloneWindowTest, APortThatGoesAwayEndsTheTransferAndSaysWhatTheRadioHolds
         EXPECT_FALSE(window.portOpen());
         EXPECT_EQ(state.image(), before);
         EXPECT_EQ(state.modelCode(), kModelVM50);
+        const bool write = c.direction == 1;
+        RecordFault(SimFaultRecord(write ? "write" : "read", SimFaultsOf(options),
+                                   write ? Transfer::Write : Transfer::Read,
+                                   shown(c.texts[0]) + ", the port closed, the image untouched"));
     }
 }
 
 TEST_F(CloneWindowTest, APortLostWhileTheQuestionIsOpenIsClosedAtOnce) {
-    auto sim = std::make_unique<SimProcess>(
-        VMPROG_SIM_PATH, std::vector<std::string>{"--no-pacing", "--model", "0x31", "--silent-after", "50"});
+    const std::vector<std::string> options = {"--no-pacing", "--model", "0x31", "--silent-after", "50"};
+    auto sim = std::make_unique<SimProcess>(VMPROG_SIM_PATH, options);
     state.values().cloneDirection = 1;
     frmclone window(document, prompter, QString::fromStdString(sim->device()));
     bool closedDuringQuestion = false;
@@ -224,17 +246,21 @@ TEST_F(CloneWindowTest, APortLostWhileTheQuestionIsOpenIsClosedAtOnce) {
     EXPECT_EQ(prompter.runDialog(window), QDialog::Rejected);
     EXPECT_TRUE(closedDuringQuestion);
     ASSERT_EQ(prompter.messages.size(), 2u);
-    EXPECT_EQ(prompter.messages[1].text.section('\n', 0, 0),
-              "The connection to the radio was lost: the communication port stopped working.");
-    EXPECT_NE(prompter.messages[1].text.indexOf("partly written"), -1);
+    const QString lost = "The connection to the radio was lost: the communication port stopped working.";
+    const QString partly = "partly written";
+    EXPECT_EQ(prompter.messages[1].text.section('\n', 0, 0), lost);
+    EXPECT_NE(prompter.messages[1].text.indexOf(partly), -1);
+    RecordFault({"write", "while the question is open", fault::kLineClosed, "the simulator stopped",
+                 "the port is closed at once; after Retry " + shown(lost) + " and \"…" + partly.toStdString() + "…\""});
 }
 
 TEST_F(CloneWindowTest, EmbeddedTransferWithAStrayByteOnASlowLineNeverStoresWrongRows) {
     RadioImage memory = radioMemory();
     const std::string date = "2026-11-30";
     std::copy(date.begin(), date.end(), memory.range(0x0030, 10).begin());
-    SimProcess sim(VMPROG_SIM_PATH,
-                   {"--baud", "9600", "--image", saveRaw(memory, path("radio.bin")), "--extra-bytes", "6:06"});
+    const std::vector<std::string> options = {"--baud",        "9600", "--image", saveRaw(memory, path("radio.bin")),
+                                              "--extra-bytes", "6:06"};
+    SimProcess sim(VMPROG_SIM_PATH, options);
     const RadioImage before = state.image();
     frmcloneemb transfer(document, prompter, QString::fromStdString(sim.device()), nullptr);
     prompter.answers = {Answer::Cancel};
@@ -242,6 +268,9 @@ TEST_F(CloneWindowTest, EmbeddedTransferWithAStrayByteOnASlowLineNeverStoresWron
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].text, "Check Connection. Retry or Cancel?");
     EXPECT_EQ(state.image(), before);
+    RecordFault(
+        SimFaultRecord("identification", SimFaultsOf(options), Transfer::Identification,
+                       "on a paced line " + shown(prompter.messages[0].text) + "; Cancel: the image untouched"));
 
     // Retry starts over and then reads the rows as they are.
     prompter.messages.clear();
@@ -251,6 +280,8 @@ TEST_F(CloneWindowTest, EmbeddedTransferWithAStrayByteOnASlowLineNeverStoresWron
     frmcloneemb second(document, prompter, QString::fromStdString(again.device()), nullptr);
     ASSERT_TRUE(transferDatas(second));
     EXPECT_EQ(std::string(state.image().range(0x0030, 10).begin(), state.image().range(0x0030, 10).end()), date);
+    RecordFault(SimFaultRecord("identification", SimFaultsOf(options), Transfer::Identification,
+                               "on a paced line, answering Retry: the production date is read exactly"));
 }
 
 }  // namespace

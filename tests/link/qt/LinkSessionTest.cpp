@@ -7,6 +7,7 @@
 #include "AppState.h"
 #include "CloneMachine.h"
 #include "LinkSession.h"
+#include "SimFaultRecords.h"
 #include "SimProcess.h"
 
 namespace vm::test {
@@ -18,8 +19,7 @@ namespace {
 class LinkSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        sim = std::make_unique<SimProcess>(
-            VMPROG_SIM_PATH, std::vector<std::string>{"--no-pacing", "--model", "0x31", "--silent-after", "50"});
+        sim = std::make_unique<SimProcess>(VMPROG_SIM_PATH, options);
         ASSERT_FALSE(sim->device().empty());
         session.setMachine<CloneMachine>(CloneDirection::Write, DefaultImage(kModelVM50, kDefaultPowerOnPassword),
                                          kModelVM50);
@@ -32,6 +32,7 @@ protected:
 
     LinkOutcome outcome() const { return finished.first().first().value<LinkOutcome>(); }
 
+    const std::vector<std::string> options = {"--no-pacing", "--model", "0x31", "--silent-after", "50"};
     std::unique_ptr<SimProcess> sim;
     LinkSession session;
     QSignalSpy questions{&session, &LinkSession::questionAsked};
@@ -61,6 +62,9 @@ TEST_F(LinkSessionTest, TheQuestionWaitsForItsAnswerAndRetryStartsOver) {
     QTest::qWait(100);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(questions.count(), 2);
+    RecordFault(SimFaultRecord("write", SimFaultsOf(options), Transfer::Write,
+                               "the question waits for its answer; Retry starts over from nothing; Cancel: " +
+                                   OutcomeText(LinkOutcome::Cancelled) + ", the port closed"));
 }
 
 TEST_F(LinkSessionTest, APortLostWhileTheQuestionIsOpenEndsTheTransferOnceAnswered) {
@@ -72,6 +76,8 @@ TEST_F(LinkSessionTest, APortLostWhileTheQuestionIsOpenEndsTheTransferOnceAnswer
     session.answer(true);  // Retry cannot bring the port back
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(outcome(), LinkOutcome::PortLost);
+    RecordFault({"write", "while the question is open", fault::kLineClosed, "the simulator stopped",
+                 "the port closes at once; the end waits for the answer, then " + OutcomeText(LinkOutcome::PortLost)});
     QTest::qWait(100);
     EXPECT_EQ(questions.count(), 1);
     EXPECT_EQ(finished.count(), 1);
