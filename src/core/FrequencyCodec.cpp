@@ -90,7 +90,9 @@ std::string GetFrequencyText(RecordView record, Kind kind, std::string_view rxTe
     }
     const long long m = t % 1000;
     if (m != 166 && m != 333 && m != 666 && offRaster(t)) {
-        t = rasterCorrected(t, limits.txUpper);
+        // The offset lost its 10 Hz digit when stored, so the true TX lies further from RX: below
+        // a TX under RX. Adding the 5 there would show a TX the next save stores 100 Hz higher.
+        t = channel.offsetDirection() == mem::rec::kDirectionMinus ? t - 5 : rasterCorrected(t, limits.txUpper);
     }
     return FormatScaled(t, 5, locale);
 }

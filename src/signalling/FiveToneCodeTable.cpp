@@ -111,9 +111,14 @@ Code readCode(const RadioImage& image, int n, std::string_view selfId) {
         return code;
     }
     const std::size_t record = recordOf(n);
+    const std::size_t count = image.byte(record + mem::kFiveToneDigitCountOffset);
+    if (count == 0) {
+        // A code without digits is saved as an empty one, which opens blank: it opens blank now,
+        // so the save that marks it empty also writes what every later save writes.
+        return code;
+    }
     code.standard = FiveToneStandardEntry(image.byte(record + mem::kFiveToneTableStandardOffset));
     code.toneLength = ToneLengthEntry(image.byte(record + mem::kFiveToneLengthOffset));
-    const std::size_t count = image.byte(record + mem::kFiveToneDigitCountOffset);
     const std::string d =
         UnpackToneDigits(image.range(record + mem::kFiveToneTableDigitsOffset, mem::kFiveToneTableDigitsLength),
                          FiveToneCodeTable::kMaxCodeDigits);

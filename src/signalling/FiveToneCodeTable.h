@@ -85,10 +85,11 @@ struct FiveToneCodeTable {
     /**
      * The table as the dialog loads it. A code marked empty in the bitmap loads as a blank row
      * ("ZVEI1", "70", no name: a name stored for an empty code is not shown, and the next save
-     * clears it). Other codes are classified, first match first: PTT ID ("E6" and the self ID in
-     * seven digits), ANI (other party's part and the self ID in eleven or ten digits), data call
-     * ("E1", ID, "E" and a message of (count - 8) / 2 characters), else a plain code of the stored
-     * count of digits. A standard of 14 or more loads as "ZVEI1", a tone length outside 3-10 as "30".
+     * clears it), and so does a code with a digit count of 0, which the next save marks empty.
+     * Other codes are classified, first match first: PTT ID ("E6" and the self ID in seven
+     * digits), ANI (other party's part and the self ID in eleven or ten digits), data call ("E1",
+     * ID, "E" and a message of (count - 8) / 2 characters), else a plain code of the stored count
+     * of digits. A standard of 14 or more loads as "ZVEI1", a tone length outside 3-10 as "30".
      */
     static FiveToneCodeTable decode(const RadioImage& image, std::string_view selfId);
 

@@ -100,6 +100,27 @@ TEST(FrequencyText, PutTxStoresOffsetAndDirection) {
     }
 }
 
+// An offset between a 6.25 kHz raster frequency and a 5 kHz one loses its 10 Hz digit when stored.
+// The TX read back must be the one written, below RX as above it: otherwise every save of the
+// channel stored the offset 100 Hz shorter and the TX crept towards RX.
+TEST(FrequencyText, TxWithADropped10HzDigitReadsBackAsWrittenAndStaysPut) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"145.00000", "144.99375"}, {"145.00625", "144.40000"}, {"145.01250", "145.00625"},
+        {"145.00000", "145.00625"}, {"145.00625", "145.60000"}, {"145.00625", "145.01250"},
+    };
+    for (const auto& [rx, tx] : cases) {
+        SCOPED_TRACE(std::string(rx) + " / " + tx);
+        Record r{};
+        PutFrequencyText(r, Kind::Rx, rx, {}, kDot);
+        PutFrequencyText(r, Kind::Tx, tx, rx, kDot);
+        const Record stored = r;
+        const std::string shown = GetFrequencyText(r, Kind::Tx, rx, kVm40, kDot);
+        EXPECT_EQ(shown, tx);
+        PutFrequencyText(r, Kind::Tx, shown, rx, kDot);
+        EXPECT_EQ(r, stored);
+    }
+}
+
 TEST(NormalizeFrequency, ClampsAndSnapsToTheRaster) {
     struct Case {
         bool tx;

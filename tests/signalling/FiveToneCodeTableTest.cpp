@@ -318,6 +318,30 @@ TEST(FiveToneCodeTable, EmptyCodesOpenBlankAndLoseTheirName) {
     EXPECT_EQ(BytesAt(image, record(6) + 24, 7), (Bytes{'K', 'E', 'E', 'P', 0x20, 0x20, 0x20}));
 }
 
+// A code defined in the bitmap but holding no digits is saved as empty. Were its standard, length
+// and name shown and saved with it, the next opening would show it blank and a second OK would
+// clear them: it opens blank at once, so one OK settles it.
+TEST(FiveToneCodeTable, CodeWithoutDigitsOpensBlankSoOneOkSettlesIt) {
+    RadioImage image = allDefined();
+    put(image, record(3) + 1, {0x09, 0x00, 0x05});
+    put(image, record(3) + 24, {'B', 'O', 'S', 'S', 0x20, 0x20, 0x20});
+    const Table table = Table::decode(image, kSelf);
+    EXPECT_EQ(table.cellText(3, 2, English), "");
+    EXPECT_EQ(table.cellText(3, 3, English), "ZVEI1");
+    EXPECT_EQ(table.cellText(3, 4, English), "70");
+    EXPECT_EQ(table.cellText(3, 5, English), "");
+
+    RadioImage once = image;
+    table.encode(once, kSelf);
+    EXPECT_TRUE(markedEmpty(once, 3));
+    Bytes blank(30, 0x00);
+    blank[2] = 7;
+    EXPECT_EQ(BytesAt(once, record(3) + 1, 30), blank);
+    RadioImage twice = once;
+    Table::decode(twice, kSelf).encode(twice, kSelf);
+    EXPECT_EQ(FirstDifference(twice, once), "");
+}
+
 TEST(FiveToneCodeTable, NamesArePaddedWithBlanksAndReadUpToTheFirstZero) {
     struct Case {
         std::string typed;
@@ -344,6 +368,8 @@ TEST(FiveToneCodeTable, NamesArePaddedWithBlanksAndReadUpToTheFirstZero) {
     }
 
     RadioImage image = allDefined();
+    put(image, record(1) + 2, {3});  // a code with digits: one without opens blank
+    put(image, record(1) + 4, {0x12, 0x3E});
     put(image, record(1) + 24, {'O', 'K', 0, 'X', 'Y', 0, 0});
     EXPECT_EQ(Table::decode(image, kSelf).cellText(1, 5, English), "OK");
 }
@@ -607,8 +633,8 @@ TEST(FiveToneCodeTable, SavingWhatWasLoadedIsStableAndStaysInItsBytes) {
             }
         }
 
-        // A code saved as empty (no Encode ID, but a standard, length or name left in its row,
-        // as from a stored code with no digits) opens blank, so the next save clears its record.
+        // A code saved as empty opens blank, so after the next save its record is blank (a stored
+        // code with no digits is blank after the first).
         // Every other byte stays, and a third save changes nothing.
         RadioImage twice = once;
         Table::decode(twice, self).encode(twice, self);

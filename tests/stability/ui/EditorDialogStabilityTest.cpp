@@ -1,0 +1,182 @@
+// The real dialogs, opened on seeded images and closed with a click on OK, leave exactly the
+// bytes their untouched open-and-OK gives with the pure codecs (EditorRoundTrips.h), which the
+// pure suite proves stable over many more images.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QtTest/QTest>
+#include <cctype>
+#include <functional>
+#include <memory>
+
+#include "Document.h"
+#include "EditorRoundTrips.h"
+#include "ScriptedPrompter.h"
+#include "frm2Tone.h"
+#include "frm5Tone.h"
+#include "frmDTMF.h"
+#include "frmEdit.h"
+#include "frmEmg.h"
+#include "frmNote.h"
+#include "frmOption.h"
+#include "frmSC.h"
+#include "frmkey.h"
+
+namespace vm::test {
+namespace {
+
+constexpr int kImages = 30;
+
+// Shows a dialog the way the user meets it and presses its OK button with the mouse.
+void OpenAndClickOk(QDialog& dialog, const char* okName = "CmdOK") {
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* ok = dialog.findChild<QPushButton*>(QString::fromLatin1(okName));
+    ASSERT_NE(ok, nullptr) << okName;
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+const EditorCase& Editor(std::string_view name) {
+    static const std::vector<EditorCase> editors = Editors();
+    for (const EditorCase& editor : editors) {
+        if (editor.name == name) {
+            return editor;
+        }
+    }
+    throw std::invalid_argument("no such editor");
+}
+
+// A seeded image for a dialog, random or biased like the pure suite's, prepared as that suite prepares it.
+RadioImage ImageFor(const EditorCase& editor, unsigned seed) {
+    RadioImage image = RandomImage(seed, ModelFor(seed));
+    if (seed % 2 == 1 && editor.bias) {
+        std::mt19937 random(seed);
+        editor.bias(image, random);
+    }
+    if (editor.prepare) {
+        editor.prepare(image);
+    }
+    return image;
+}
+
+struct DialogCase {
+    const char* editor;
+    /** Opens the dialog over the state, for the image's variant, and presses OK. */
+    std::function<void(AppState&, int variant, Prompter&)> run;
+    /** The variant the dialog is opened with for an image (the group shown, the row edited). */
+    int (*variantOf)(unsigned seed) = [](unsigned) { return 0; };
+    /** What the pure path does for that variant, when it is more than the editor's own open-and-OK. */
+    std::function<void(RadioImage&, int variant)> expected = nullptr;
+    /** Whether an image holds something for the dialog to show, where that is not a given. */
+    bool (*holdsData)(const RadioImage&, int variant) = nullptr;
+};
+
+void PrintTo(const DialogCase& dialog, std::ostream* out) { *out << dialog.editor; }
+
+template <typename Dialog>
+std::function<void(AppState&, int, Prompter&)> Plain() {
+    return [](AppState& state, int, Prompter&) {
+        Dialog dialog(state);
+        OpenAndClickOk(dialog);
+    };
+}
+
+template <typename Dialog>
+std::function<void(AppState&, int, Prompter&)> WithPrompter() {
+    return [](AppState& state, int, Prompter& prompter) {
+        Dialog dialog(state, prompter);
+        OpenAndClickOk(dialog);
+    };
+}
+
+std::vector<DialogCase> Dialogs() {
+    return {
+        {"function setup", Plain<frmOption>()},
+        {"key lock", Plain<frmkey>()},
+        {"scan", Plain<frmSC>()},
+        {"emergency", Plain<frmEmg>()},
+        {"DTMF", WithPrompter<frmDTMF>()},
+        {"2-tone", Plain<frm2Tone>()},
+        {"call list", WithPrompter<frmNote>()},
+        // The group list shows group 0 on opening; another group chosen before OK is saved by OK.
+        {"5-tone",
+         [](AppState& state, int group, Prompter& prompter) {
+             frm5Tone dialog(state, prompter);
+             if (group != 0) {
+                 auto* groups = dialog.findChild<QComboBox*>(QStringLiteral("Combo1(10)"));
+                 ASSERT_NE(groups, nullptr);
+                 groups->setCurrentIndex(group);
+             }
+             OpenAndClickOk(dialog);
+         },
+         [](unsigned seed) { return static_cast<int>(seed % FiveToneInfoGroup::kGroups); },
+         [](RadioImage& image, int group) {
+             FiveToneOk(image);
+             ShownGroup(image, group).encode(image, group);
+         }},
+        // Variant v edits grid row v + 1, as in the pure suite.
+        {"channel edit",
+         [](AppState& state, int v, Prompter& prompter) {
+             Document document(state);
+             document.loadChannels();
+             state.editing().currentRow = static_cast<std::uint8_t>(v + 1);
+             frmEdit dialog(document, prompter);
+             OpenAndClickOk(dialog, "Command1");
+         },
+         // Rows of all kinds: memory channels, PA, PB and the VFO.
+         [](unsigned seed) {
+             return seed % 4 == 0 ? kChannelRows - 1 - static_cast<int>(seed / 4 % 3) : static_cast<int>(seed % 200);
+         },
+         nullptr,
+         // A row without a channel opens blank and its OK only clears the record.
+         [](const RadioImage& image, int v) { return ChannelRecord(image, v + 1)[0] != 0x00; }},
+    };
+}
+
+class DialogStability : public ::testing::TestWithParam<DialogCase> {};
+
+TEST_P(DialogStability, OkGivesTheBytesOfThePurePath) {
+    const DialogCase& dialog = GetParam();
+    const EditorCase& editor = Editor(dialog.editor);
+    ScriptedPrompter prompter;
+    int withData = 0;
+    for (int i = 0; i < kImages; ++i) {
+        const auto seed = static_cast<unsigned>(0xD1A10000 + i);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const RadioImage image = ImageFor(editor, seed);
+        const int variant = dialog.variantOf(seed);
+        withData += dialog.holdsData && dialog.holdsData(image, variant) ? 1 : 0;
+
+        RadioImage expected = image;
+        if (dialog.expected) {
+            dialog.expected(expected, variant);
+        } else {
+            editor.openAndOk(expected, variant);
+        }
+
+        AppState state = StateFor(image);
+        dialog.run(state, variant, prompter);
+        ASSERT_EQ(FirstDifference(state.image(), expected), "") << dialog.editor << ", variant " << variant;
+    }
+    EXPECT_TRUE(prompter.messages.empty()) << "an untouched OK asks nothing";
+    if (dialog.holdsData) {
+        EXPECT_GE(withData, kImages / 4) << "too few images give the dialog something to show";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogStability, ::testing::ValuesIn(Dialogs()),
+                         [](const ::testing::TestParamInfo<DialogCase>& row) {
+                             std::string name;
+                             for (const char c : std::string(row.param.editor)) {
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace vm::test
