@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need (the X server and window manager
-# for the second run of the widget tests included), only those still missing.
+# for the second run of the widget tests, the tools that build the Debian package and validate
+# the desktop entry and AppStream metadata included), only those still missing.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
     fonts-dejavu-core fonts-noto-cjk
     libgtest-dev libgmock-dev libbenchmark-dev libyaml-cpp-dev
     xvfb openbox x11-utils xauth
+    dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

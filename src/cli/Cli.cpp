@@ -9,6 +9,7 @@
 #include "CloneVerify.h"
 #include "OptionParser.h"
 #include "Verbs.h"
+#include "VmVersion.h"
 
 namespace vm::cli {
 
@@ -98,6 +99,7 @@ constexpr std::size_t kSummaryColumn = 41;
 std::string makeUsage() {
     std::string text =
         "Usage: vmprog-cli COMMAND [ARGUMENTS]\n"
+        "       vmprog-cli --help | --version\n"
         "\n"
         "Commands:\n";
     for (const Verb& verb : kVerbs) {
@@ -108,8 +110,9 @@ std::string makeUsage() {
     text +=
         "\n"
         "CODE is a model code from 0 to 255, decimal or 0x-hexadecimal (default 49 = 0x31, VM50;\n"
-        "3 is the VM40). Output files are replaced atomically; symbolic links are followed and\n"
-        "kept, devices and FIFOs are written directly, and -o - writes to standard output.\n"
+        "3 is the VM40). Output files (-o, --output) are replaced atomically; symbolic links are\n"
+        "followed and kept, devices and FIFOs are written directly, and -o - writes to standard\n"
+        "output.\n"
         "\n"
         "DEVICE is the serial device of the clone cable, e.g. /dev/ttyUSB0. read, write, ident and\n"
         "test-connection take --trace FILE: every byte sent and received, with its time in\n"
@@ -306,6 +309,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     if (args.front() == "--help" || args.front() == "-h" || args.front() == "help") {
         out << UsageText();
+        return kExitOk;
+    }
+    if (args.front() == "--version") {
+        out << "vmprog-cli " VMPROG_VERSION "\n";
         return kExitOk;
     }
     const Result<CommandLine> parsed = parse(args);

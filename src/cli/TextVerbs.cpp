@@ -9,6 +9,7 @@
 #include "ConfigText.h"
 #include "ImageFile.h"
 #include "Verbs.h"
+#include "VmVersion.h"
 
 namespace vm::cli {
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "AppSettings.h"
@@ -33,6 +34,7 @@
 #include "OptionSettings.h"
 #include "Prompter.h"
 #include "Strings.h"
+#include "VmVersion.h"
 #include "frm2Tone.h"
 #include "frm5Tone.h"
 #include "frmAbout.h"
@@ -61,6 +63,24 @@ namespace {
 bool hasArgument(int argc, char** argv, const char* name) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], name) == 0 || std::strncmp(argv[i], name, std::strlen(name)) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// --help and --version only print, so they must work without a display too: in a terminal, over
+// ssh, in a package check. The value of an option that takes one is skipped ("--settings -v").
+bool onlyPrints(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--") {
+            return false;
+        }
+        if (word == "--settings" || word == "--screenshot" || word == "--port") {
+            ++i;
+        } else if (word == "-h" || word == "-?" || word == "--help" || word == "--help-all" || word == "-v" ||
+                   word == "--version") {
             return true;
         }
     }
@@ -297,8 +317,9 @@ int TakeScreenshots(const QString& dir) {
 }
 
 int RunVmprog(int argc, char** argv) {
-    // Screenshots need no display: render offscreen unless a platform was chosen.
-    if (hasArgument(argc, argv, "--screenshot") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    // Screenshots, help and version need no display: render offscreen unless a platform was chosen.
+    if ((hasArgument(argc, argv, "--screenshot") || onlyPrints(argc, argv)) &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);

@@ -22,6 +22,7 @@
 #include "ImageFile.h"
 #include "Prompter.h"
 #include "UiText.h"
+#include "VmVersion.h"
 #include "frmCompare.h"
 
 namespace vm {

@@ -10,6 +10,7 @@
 #include "Bands.h"
 #include "ButtonRow.h"
 #include "UiText.h"
+#include "VmVersion.h"
 
 namespace vm {
 

@@ -41,6 +41,7 @@ constexpr const char* kUsage =
     "  --quiet             no messages but errors\n"
     "  --verbose           one line per request on standard error\n"
     "  --help              this text\n"
+    "  --version           print the version\n"
     "\n"
     "Requests are counted from 1 in each session (\"PROGRAM\" is request 1; every complete\n"
     "request counts); the options that take N may be given several times. The cable's echo is\n"
@@ -143,7 +144,8 @@ Result<SimOptions> ParseSimOptions(std::span<const std::string> args) {
         .number({"--identity"}, 0, 255, code(faults.identity))
         .flag({"--once"}, [&] { options.once = true; })
         .flag({"--quiet"}, [&] { options.verbosity = 0; })
-        .flag({"--verbose"}, [&] { options.verbosity = 2; });
+        .flag({"--verbose"}, [&] { options.verbosity = 2; })
+        .flag({"--version"}, [&] { options.version = true; });
     const Result<posix::ParseEnd> end = parser.parse(args);
     if (!end) {
         return end.error();

@@ -20,6 +20,8 @@ struct SimOptions {
     bool once = false;
     int verbosity = 1;  ///< 0 quiet, 1 normal, 2 verbose
     bool help = false;  ///< --help came before any mistake: the rest was not read
+    /** --version: print the version and serve nothing. */
+    bool version = false;
     SimFaults faults;
 };
 

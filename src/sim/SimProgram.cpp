@@ -23,6 +23,7 @@
 #include "RadioSim.h"
 #include "SimOptions.h"
 #include "StopSignals.h"
+#include "VmVersion.h"
 
 namespace vm {
 
@@ -235,6 +236,10 @@ int RunSimProgram(std::span<const std::string> args, std::ostream& out, std::ost
     }
     if (options.value().help) {
         out << SimUsageText();
+        return 0;
+    }
+    if (options.value().version) {
+        out << "vmprog-sim " VMPROG_VERSION "\n";
         return 0;
     }
     return serve(options.value(), out, err);

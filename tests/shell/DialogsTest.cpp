@@ -111,8 +111,10 @@ TEST_F(ShellTest, AboutBoxInBothLanguages) {
     MDIForm1& w = start();
     QString title;
     QString button;
+    QString text;
     prompter.dialogScript = [&](QDialog& dialog) {
         title = dialog.windowTitle();
+        text = dialog.findChild<QLabel*>("Label1")->text();
         auto* ok = dialog.findChild<QPushButton*>("Command1");
         button = ok->text();
         EXPECT_NE(dialog.findChild<QLabel*>("Image1")->pixmap().isNull(), true);
@@ -122,10 +124,13 @@ TEST_F(ShellTest, AboutBoxInBothLanguages) {
     w.dispatch("miAbout");
     EXPECT_EQ(title, "About Velmar VM40&VM50 ");
     EXPECT_EQ(button, "&OK");
+    // the version of project() in CMake, the one every program prints for --version
+    EXPECT_TRUE(text.contains(QStringLiteral("<p>Version " VM_PROJECT_VERSION "</p>"))) << text.toStdString();
     w.dispatch("miChinese");
     w.dispatch("miAbout");
     EXPECT_EQ(title, "关于 Velmar VM40&VM50 ");
     EXPECT_EQ(button, "确定(&O)");
+    EXPECT_TRUE(text.contains(QStringLiteral("<p>版本 " VM_PROJECT_VERSION "</p>"))) << text.toStdString();
 }
 
 }  // namespace
