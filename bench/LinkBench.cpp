@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "AppState.h"
@@ -32,11 +33,11 @@ int g_retries = 0;  // automatic retries of the last transfer: each costs a time
 double transfer(const std::string& device, vm::CloneDirection direction, const vm::RadioImage& image) {
     vm::LinkSession session;
     auto& machine = session.setMachine<vm::CloneMachine>(direction, image, image.byte(0x0017));
-    QObject::connect(&session, &vm::LinkSession::portError, [&](const QString& error) {
-        std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(), qPrintable(error));
-        std::exit(1);
-    });
-    session.open(QString::fromStdString(device), true);
+    QString error;
+    QObject::connect(&session, &vm::LinkSession::portError, [&](const QString& message) { error = message; });
+    if (!session.open(QString::fromStdString(device), true)) {
+        throw std::runtime_error("cannot open " + device + ": " + error.toStdString());
+    }
     QEventLoop loop;
     vm::LinkOutcome outcome = vm::LinkOutcome::Cancelled;
     QObject::connect(&session, &vm::LinkSession::questionAsked, [&] {
@@ -54,15 +55,26 @@ double transfer(const std::string& device, vm::CloneDirection direction, const v
     g_retries = machine.retriesUsed();
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     if (outcome != vm::LinkOutcome::ReadCompleted && outcome != vm::LinkOutcome::WriteCompleted) {
-        std::fprintf(stderr, "the transfer did not complete\n");
-        std::exit(1);
+        throw std::runtime_error("the transfer did not complete");
     }
     return seconds;
 }
 
 }  // namespace
 
+// Thrown out of a measurement so that every simulator started is stopped on the way out.
+int measure(int argc, char** argv);
+
 int main(int argc, char** argv) {
+    try {
+        return measure(argc, argv);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
+    }
+}
+
+int measure(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const std::string sim = argc > 1 ? argv[1] : VMPROG_SIM_PATH;
     const vm::RadioImage image = vm::DefaultImage(vm::kModelVM50, vm::kDefaultPowerOnPassword);

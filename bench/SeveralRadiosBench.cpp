@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,7 @@ Figures writeFleet(const std::string& sim, int radios, const vm::RadioImage& ima
         sims.push_back(
             std::make_unique<vm::test::SimProcess>(sim, std::vector<std::string>{"--baud", "9600", "--model", "0x31"}));
         if (sims.back()->device().empty()) {
-            std::fprintf(stderr, "cannot start %s\n", sim.c_str());
-            std::exit(1);
+            throw std::runtime_error("cannot start " + sim);
         }
         writes.push_back(std::make_unique<FleetWrite>(sims.back()->device(), image));
         runs.push_back(writes.back().get());
@@ -59,8 +59,7 @@ Figures writeFleet(const std::string& sim, int radios, const vm::RadioImage& ima
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (const auto& write : writes) {
         if (write->m_result.outcome != vm::LinkOutcome::WriteCompleted) {
-            std::fprintf(stderr, "the write to %s did not complete\n", write->path().c_str());
-            std::exit(1);
+            throw std::runtime_error("the write to " + write->path() + " did not complete");
         }
         figures.retries += write->m_result.retries;
     }
@@ -69,7 +68,19 @@ Figures writeFleet(const std::string& sim, int radios, const vm::RadioImage& ima
 
 }  // namespace
 
+// Thrown out of a measurement so that every simulator started is stopped on the way out.
+int measure(int argc, char** argv);
+
 int main(int argc, char** argv) {
+    try {
+        return measure(argc, argv);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
+    }
+}
+
+int measure(int argc, char** argv) {
     const std::string sim = argc > 1 ? argv[1] : VMPROG_SIM_PATH;
     std::vector<int> counts;
     for (int i = 2; i < argc; ++i) {

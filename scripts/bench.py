@@ -9,18 +9,27 @@ import argparse
 import json
 import os
 import re
-import resource
+import signal
 import statistics
 import subprocess
 import sys
 import tempfile
 
 
-def run(command, env=None):
-    done = subprocess.run(command, capture_output=True, text=True, env=env)
-    if done.returncode != 0:
-        sys.exit("%s failed (%d):\n%s%s" % (" ".join(command), done.returncode, done.stdout, done.stderr))
-    return done.stdout
+def run(command, env=None, limit=1800):
+    """The command's standard output; stops the run when it fails or takes longer than `limit`
+    seconds (with every process it started, so no simulator is left holding its output)."""
+    child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env,
+                             start_new_session=True)
+    try:
+        out, err = child.communicate(timeout=limit)
+    except subprocess.TimeoutExpired:
+        os.killpg(child.pid, signal.SIGKILL)
+        out, err = child.communicate()
+        sys.exit("%s took longer than %d s:\n%s%s" % (" ".join(command), limit, out, err))
+    if child.returncode != 0:
+        sys.exit("%s failed (%d):\n%s%s" % (" ".join(command), child.returncode, out, err))
+    return out
 
 
 def gbench(program, repetitions, env=None):
