@@ -51,7 +51,10 @@ def matches(pattern, text, what):
     found = re.findall(pattern, text)
     if not found:
         sys.exit("no %s in:\n%s" % (what, text))
-    return [float(value) for value in found]
+    values = []
+    for value in found:
+        values += [float(v) for v in value] if isinstance(value, tuple) else [float(value)]
+    return values
 
 
 def peak_rss_mb(command, env):
