@@ -218,6 +218,23 @@ std::string firstCharacters(std::string_view text, std::size_t count) {
     return std::string(text.substr(0, end));
 }
 
+// True when every character of a UTF-8 text has a byte of its own in a record's name (Latin-1).
+// Any other character would be stored as '?' while the grid still showed it.
+bool fitsRecordName(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+        } else if ((lead == 0xC2 || lead == 0xC3) && i + 1 < text.size() &&
+                   (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<BadLine> readLine(std::string_view line, const AppState& state, PastedRow& row) {
     std::vector<std::string_view> cells = split(line, '\t');
     while (!cells.empty() && trimmed(cells.back()).empty()) {
@@ -239,6 +256,9 @@ std::optional<BadLine> readLine(std::string_view line, const AppState& state, Pa
                 return bad(column, BadLine::Fault::UnknownText);
             }
             row.name = firstCharacters(cell, 7);
+            if (!fitsRecordName(*row.name)) {
+                return bad(column, BadLine::Fault::UnknownText);
+            }
             continue;
         }
         if (cell.empty()) {

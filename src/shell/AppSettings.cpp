@@ -38,7 +38,13 @@ QString AppSettings::read(const QString& name) const {
             value.truncate(value.indexOf(QChar(u'\0')) >= 0 ? value.indexOf(QChar(u'\0')) : value.size());
             QByteArray bytes = value.toUtf8();
             if (bytes.size() > kMaxValueBytes) {
-                value = QString::fromUtf8(bytes.left(kMaxValueBytes));
+                // Cut before a character that does not fit whole: half of one would read back as
+                // a replacement character, longer than the bytes it replaced.
+                qsizetype cut = kMaxValueBytes;
+                while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0U) == 0x80U) {
+                    --cut;
+                }
+                value = QString::fromUtf8(bytes.left(cut));
             }
             return value;
         }

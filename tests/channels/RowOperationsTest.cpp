@@ -312,6 +312,42 @@ TEST(RowOperations, PastedTextFollowsTheTypingRulesAndReportsBadLines) {
     EXPECT_EQ(ChannelAt(std::as_const(state.image()), 10).signalling(), 2);
 }
 
+// A record's name holds one Latin-1 byte per character. A pasted name with a character it cannot
+// hold is a bad line that leaves its row alone, rather than one the grid shows and the image
+// stores as '?'; a name within Latin-1 is stored and reads back as it was pasted.
+TEST(RowOperations, PastedNamesMustFitTheRecord) {
+    AppState state = emptyState();
+    putChannel(state.image(), 2, 1450000, "KEEP");
+    ChannelTable table = loadedTable(state);
+    const RowContent kept[] = {content(state.image(), 2), content(state.image(), 3), content(state.image(), 4)};
+    const std::string text =
+        "146\t\tCAF\xC3\xA9 1\n"         // 1: é is Latin-1
+        "146\t\t\xE2\x82\xAC 10\n"       // 2: the euro sign is not
+        "146\t\tAB\xB7-CD\n"             // 3: a byte that is no UTF-8 character
+        "146\t\t\xE4\xB8\xAD\n"          // 4: a CJK character
+        "146\t\tABCDEFG\xE2\x82\xAC\n";  // 5: one beyond the seven kept does not matter
+    const Result<PasteReport> result = PasteRowsText(table, state, text, {1, 0});
+    ASSERT_TRUE(result.ok());
+    using F = BadLine::Fault;
+    const std::vector<BadLine> expected = {
+        {2, kColName, F::UnknownText}, {3, kColName, F::UnknownText}, {4, kColName, F::UnknownText}};
+    EXPECT_EQ(result.value().badLines, expected);
+    for (const int row : {2, 3, 4}) {
+        EXPECT_EQ(content(state.image(), row), kept[row - 2]) << "row " << row;
+    }
+
+    const ChannelTable reloaded = loadedTable(state);
+    for (const int row : {1, 5}) {
+        SCOPED_TRACE(row);
+        std::string name = reloaded.text(row, kColName);
+        name.erase(name.find_last_not_of(' ') + 1);
+        EXPECT_EQ(name, table.text(row, kColName));
+    }
+    EXPECT_EQ(table.text(1, kColName), "CAF\xC3\xA9 1");
+    EXPECT_EQ(ChannelRecord(std::as_const(state.image()), 1)[mem::rec::kName.address + 3], 0xE9);
+    EXPECT_EQ(table.text(5, kColName), "ABCDEFG");
+}
+
 TEST(RowOperations, PastedTextFollowsTheLocaleAndTheLanguage) {
     AppState state(kModelVM50, Chinese, NumberLocale{",", "."});
     state.BuildDefaultImage();
