@@ -73,16 +73,16 @@ class Table:
     def __init__(self):
         self.rows = []
 
-    def add(self, measure, values, unit, digits=2, note=""):
+    def add(self, measure, values, unit, digits=2):
         values = sorted(values)
         fmt = "%%.%df" % digits
-        self.rows.append((measure, fmt % values[0], fmt % statistics.median(values), fmt % values[-1], unit, note,
+        self.rows.append((measure, fmt % values[0], fmt % statistics.median(values), fmt % values[-1], unit,
                           str(len(values))))
 
     def markdown(self):
-        lines = ["| measure | min | median | max | unit | runs | notes |", "|---|---:|---:|---:|---|---:|---|"]
-        for measure, low, middle, high, unit, note, runs in self.rows:
-            lines.append("| %s | %s | %s | %s | %s | %s | %s |" % (measure, low, middle, high, unit, runs, note))
+        lines = ["| measure | min | median | max | unit | runs |", "|---|---:|---:|---:|---|---:|"]
+        for measure, low, middle, high, unit, runs in self.rows:
+            lines.append("| %s | %s | %s | %s | %s | %s |" % (measure, low, middle, high, unit, runs))
         return "\n".join(lines)
 
 
@@ -111,7 +111,7 @@ def main():
     middle, = matches(r"median ([\d.]+) ms", startup, "start-up median")
     high, = matches(r"max ([\d.]+) ms", startup, "start-up maximum")
     table.rows.append(("Start-up to the painted main window with its grid (offscreen)", "%.1f" % low,
-                       "%.1f" % middle, "%.1f" % high, "ms", "", str(max(3, repetitions * 3))))
+                       "%.1f" % middle, "%.1f" % high, "ms", str(max(3, repetitions * 3))))
 
     progress("main window")
     window = gbench(os.path.join(bench, "vm_window_bench"), repetitions, env)
