@@ -87,14 +87,22 @@ QList<SerialPortEntry> detectedPorts() {
 
 }  // namespace
 
-PortCatalog::PortCatalog() : m_detected(detectedPorts()) {
+PortCatalog::PortCatalog() : PortCatalog(detectedPorts) {
 #ifdef Q_OS_WIN
     m_systemNames = true;
 #endif
-    rebuild();
 }
 
 PortCatalog::PortCatalog(QList<SerialPortEntry> entries) : m_detected(std::move(entries)) { rebuild(); }
+
+PortCatalog::PortCatalog(std::function<QList<SerialPortEntry>()> detect) : m_detect(std::move(detect)) {}
+
+void PortCatalog::detectOnce() const {
+    if (m_detect) {
+        m_detected = std::exchange(m_detect, nullptr)();
+        rebuild();
+    }
+}
 
 void PortCatalog::setOverride(const QString& path) { setOverrides(path.isEmpty() ? QStringList() : QStringList{path}); }
 
@@ -110,10 +118,12 @@ void PortCatalog::setOverrides(const QStringList& paths) {
             m_overrides.append(path);
         }
     }
-    rebuild();
+    if (!m_detect) {
+        rebuild();  // else numbered once the devices are known
+    }
 }
 
-void PortCatalog::rebuild() {
+void PortCatalog::rebuild() const {
     sortForNumbering(m_detected);
     // What detection knows about a device, so a device named twice is listed once.
     const auto known = [this](const QString& path) {
@@ -140,6 +150,7 @@ void PortCatalog::rebuild() {
 }
 
 const SerialPortEntry* PortCatalog::entry(int number) const {
+    detectOnce();
     if (number < 1 || number > kPortCount || number > m_ports.size()) {
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace vm {
 
@@ -24,10 +25,16 @@ public:
     /** The highest port number. */
     static constexpr int kPortCount = 20;
 
-    /** Detects the devices of this machine. */
+    /**
+     * The devices of this machine, detected when a port is first asked for rather than here:
+     * asking the system for its serial devices takes many milliseconds and is not needed until
+     * the port dialog opens or a transfer starts.
+     */
     PortCatalog();
     /** Takes the given devices in place of detection (ordered as detected ones are). */
     explicit PortCatalog(QList<SerialPortEntry> entries);
+    /** Detects with `detect`, once, when a port is first asked for. */
+    explicit PortCatalog(std::function<QList<SerialPortEntry>()> detect);
 
     /**
      * An explicit device path (command line) that becomes COM1; detected devices follow. A bare
@@ -50,10 +57,13 @@ public:
 private:
     /** The device behind a port number, or nullptr. */
     const SerialPortEntry* entry(int number) const;
-    void rebuild();
+    /** Runs the pending detection, if any, and numbers the ports again. */
+    void detectOnce() const;
+    void rebuild() const;
 
-    QList<SerialPortEntry> m_detected;  ///< in numbering order
-    QList<SerialPortEntry> m_ports;     ///< device of COM1, COM2, ...
+    mutable std::function<QList<SerialPortEntry>()> m_detect;  ///< set until detection has run
+    mutable QList<SerialPortEntry> m_detected;                 ///< in numbering order
+    mutable QList<SerialPortEntry> m_ports;                    ///< device of COM1, COM2, ...
     QStringList m_overrides;
     bool m_systemNames = false;  ///< numbers are the system's own COMn names
 };

@@ -64,6 +64,25 @@ TEST(PortCatalog, NumbersOverrideThenUsbThenOthersEachByPath) {
     }
 }
 
+// Asking the system for its devices is slow, so the main window's catalog asks only when a
+// port is first wanted, once, and an explicit device given before that still comes first.
+TEST(PortCatalog, DetectsOnceWhenAPortIsFirstAskedFor) {
+    int detections = 0;
+    PortCatalog catalog([&detections] {
+        ++detections;
+        return QList<SerialPortEntry>{{"/dev/ttyS0", "", false}, {"/dev/ttyUSB0", "", true}};
+    });
+    catalog.setOverride("ttyXR7");
+    EXPECT_EQ(detections, 0);
+    EXPECT_EQ(catalog.devicePath(1), "/dev/ttyXR7");
+    EXPECT_EQ(detections, 1);
+    EXPECT_EQ(catalog.label(2), "COM2 (/dev/ttyUSB0)");
+    EXPECT_EQ(catalog.devicePath(3), "/dev/ttyS0");
+    catalog.setOverride("");
+    EXPECT_EQ(catalog.devicePath(1), "/dev/ttyUSB0");
+    EXPECT_EQ(detections, 1);
+}
+
 TEST(PortCatalog, CanOpenOnlyAnExistingFreeDeviceAndLeavesItClosed) {
     test::PtyDevice pty;
     ASSERT_FALSE(pty.path().isEmpty());
