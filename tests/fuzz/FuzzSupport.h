@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
 
 #include "AppState.h"
 #include "Bands.h"
@@ -28,6 +30,20 @@ inline AppState stateFromByte(unsigned char setup) {
         locale = NumberLocale{",", "."};
     }
     return AppState(kModels[setup & 3], (setup >> 2) & 1, locale);
+}
+
+/**
+ * Handles "-write_seeds=DIR" before libFuzzer reads the arguments: writes the target's seeds
+ * into DIR with `writeSeeds` and exits with its status. Other arguments are left alone.
+ */
+inline void writeSeedsIfAsked(int argc, char** argv, int (*writeSeeds)(const std::filesystem::path&)) {
+    constexpr std::string_view kSeedFlag = "-write_seeds=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with(kSeedFlag)) {
+            std::exit(writeSeeds(std::filesystem::path(arg.substr(kSeedFlag.size()))));
+        }
+    }
 }
 
 }  // namespace vm::fuzz

@@ -166,13 +166,7 @@ int writeSeeds(const std::filesystem::path& dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    constexpr std::string_view kSeedFlag = "-write_seeds=";
-    for (int i = 1; i < *argc; ++i) {
-        const std::string_view arg = (*argv)[i];
-        if (arg.starts_with(kSeedFlag)) {
-            std::exit(writeSeeds(std::filesystem::path(arg.substr(kSeedFlag.size()))));
-        }
-    }
+    vm::fuzz::writeSeedsIfAsked(*argc, *argv, writeSeeds);
     return 0;
 }
 
