@@ -69,6 +69,37 @@ def peak_rss_mb(command, env):
     return int(kib) / 1024.0
 
 
+# The three ways a transfer is made, as named in vm_link_bench's and vm_gui_link_bench's output.
+CLIENTS = (("gui", "main window (X server)"), ("session", "link session"), ("cli", "vmprog-cli"))
+
+
+def paced_ratios(out, clients, ratios):
+    """Adds each client's paced read and write ratios found in a benchmark's output."""
+    for client in clients:
+        for direction in ("read", "write"):
+            ratios.setdefault((client, direction), []).extend(
+                matches(r"%s 9600 baud %s: .*?ratio ([\d.]+)" % (client, direction), out,
+                        "%s %s ratio" % (client, direction)))
+
+
+class BusyProcesses:
+    """Processes that keep the processors busy while a block runs (a loaded machine)."""
+
+    def __init__(self, count):
+        self.count = count
+        self.children = []
+
+    def __enter__(self):
+        spin = "while True:\n    pass\n"
+        self.children = [subprocess.Popen([sys.executable, "-c", spin]) for _ in range(self.count)]
+        return self
+
+    def __exit__(self, *_):
+        for child in self.children:
+            child.kill()
+            child.wait()
+
+
 class Table:
     def __init__(self):
         self.rows = []
@@ -91,6 +122,7 @@ def main():
     parser.add_argument("--build", required=True, help="the Release build folder")
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--paced-repetitions", type=int, default=3)
+    parser.add_argument("--loaded-repetitions", type=int, default=1)
     args = parser.parse_args()
     bench = os.path.join(args.build, "bench")
     programs = {name: os.path.join(args.build, "src", folder, name)
@@ -101,6 +133,7 @@ def main():
                XDG_DATA_HOME=os.path.join(scratch.name, "data"), QT_QPA_PLATFORM="offscreen")
     table = Table()
     repetitions = args.repetitions
+    xvfb = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "xvfb-run.sh")]
 
     def progress(what):
         print("... " + what, file=sys.stderr, flush=True)
@@ -135,19 +168,41 @@ def main():
 
     progress("transfers (paced ones take 20 s and more each)")
     steps = {"read": [], "write": []}
-    ratios = {"read": [], "write": []}
+    ratios = {}  # (client, direction) -> ratios to the line time
     for _ in range(args.paced_repetitions):
-        out = run([os.path.join(bench, "vm_link_bench"), programs["vmprog-sim"]], env)
+        out = run([os.path.join(bench, "vm_link_bench"), programs["vmprog-sim"], programs["vmprog-cli"]], env)
         read_step, write_step = matches(r"unpaced: read [\d.]+ s \(([\d.]+) us per step\), write [\d.]+ s \(([\d.]+) us",
                                         out, "unpaced step times")[0:2]
         steps["read"].append(read_step)
         steps["write"].append(write_step)
-        ratios["read"] += matches(r"9600 baud read: .*?ratio ([\d.]+)", out, "paced read ratio")
-        ratios["write"] += matches(r"9600 baud write: .*?ratio ([\d.]+)", out, "paced write ratio")
+        paced_ratios(out, ("session", "cli"), ratios)
+    progress("transfers from the main window, on an X server")
+    out = run(xvfb + [os.path.join(bench, "vm_gui_link_bench"), programs["vmprog-sim"], str(args.paced_repetitions)],
+              dict(env, QT_QPA_PLATFORM="xcb"))
+    paced_ratios(out, ("gui",), ratios)
     table.add("Clone software time per step, read (unpaced simulator)", steps["read"], "µs", 1)
     table.add("Clone software time per step, write (unpaced simulator)", steps["write"], "µs", 1)
-    table.add("Full read paced at 9600 baud, as a ratio to the line time", ratios["read"], "ratio", 3)
-    table.add("Full write paced at 9600 baud, as a ratio to the line time", ratios["write"], "ratio", 3)
+    for client, label in CLIENTS:
+        for direction in ("read", "write"):
+            table.add("Full %s paced at 9600 baud, %s, as a ratio to the line time" % (direction, label),
+                      ratios[(client, direction)], "ratio", 3)
+
+    progress("transfers on a loaded machine (%d busy processes)" % (2 * os.cpu_count()))
+    loaded = {}
+    retries = []
+    with BusyProcesses(2 * os.cpu_count()):
+        for _ in range(args.loaded_repetitions):
+            out = run([os.path.join(bench, "vm_link_bench"), programs["vmprog-sim"], programs["vmprog-cli"]], env)
+            paced_ratios(out, ("session", "cli"), loaded)
+            retries += matches(r"session 9600 baud \w+: .*?(\d+) automatic retries", out, "retries")
+        out = run(xvfb + [os.path.join(bench, "vm_gui_link_bench"), programs["vmprog-sim"],
+                          str(args.loaded_repetitions)], dict(env, QT_QPA_PLATFORM="xcb"))
+        paced_ratios(out, ("gui",), loaded)
+    for client, label in CLIENTS:
+        for direction in ("read", "write"):
+            table.add("Full %s paced, %s, with two busy processes per core, as a ratio to the line time" %
+                      (direction, label), loaded[(client, direction)], "ratio", 3)
+    table.add("Automatic retries per transfer with two busy processes per core (link session)", retries, "", 0)
 
     several = {4: [], 8: []}
     for _ in range(args.paced_repetitions):

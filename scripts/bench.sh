@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the programs and the benchmarks in Release (folder build-release/) and prints one
 # Markdown table of the program's figures, each with min/median/max over repetitions.
-# Usage: scripts/bench.sh [--repetitions N] [--paced-repetitions N]
+# Usage: scripts/bench.sh [--repetitions N] [--paced-repetitions N] [--loaded-repetitions N]
 #   --repetitions N         runs of each quick measure (default 5)
 #   --paced-repetitions N   runs of each transfer paced at 9600 baud, 20 s or more each (default 3)
+#   --loaded-repetitions N  runs of the paced transfers beside two busy processes per core (default 1)
+# The transfers from the main window, and the start-up on a real display, run on a private X
+# server (scripts/xvfb-run.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"

@@ -47,7 +47,13 @@ void CloneMachine::sendStep() {
         return;
     }
     m_phase = Phase::Awaiting;
+    m_answerSeen = lastRequest().size();  // the cable's echo alone does not show a radio answering
+    m_graceWindows = 0;
     m_events.armTimeout(kCloneAnswerTimeoutMs);
+}
+
+bool CloneMachine::answerStillComing() const {
+    return m_phase == Phase::Awaiting && m_graceWindows < kCloneAnswerGraceWindows && answer().size() > m_answerSeen;
 }
 
 void CloneMachine::received(std::span<const std::uint8_t> bytes) {
@@ -65,7 +71,15 @@ void CloneMachine::received(std::span<const std::uint8_t> bytes) {
         case Phase::Confirming:
             fail();  // a byte after the identity answer: it was not the answer it looked like
             return;
-        default: return;  // settling, pausing, asking or done: late and stray bytes are thrown away
+        case Phase::Settling:
+        case Phase::Pausing:
+            // Late and stray bytes are thrown away; the line has not fallen quiet yet.
+            if (m_settleRestarts < kCloneSettleRestarts) {
+                ++m_settleRestarts;
+                m_events.armTimeout(kCloneSettleMs);
+            }
+            return;
+        default: return;  // asking or done: late and stray bytes are thrown away
     }
 }
 
@@ -105,8 +119,7 @@ void CloneMachine::accept() {
     if (m_attempts > 1) {
         // An earlier try of this step may still be answered; that answer must not meet the next
         // request.
-        m_phase = Phase::Pausing;
-        m_events.armTimeout(kCloneSettleMs);
+        settle(Phase::Pausing);
     } else {
         next();
     }
@@ -124,14 +137,25 @@ void CloneMachine::next() {
     sendStep();
 }
 
-void CloneMachine::fail() {
-    m_phase = Phase::Settling;
+void CloneMachine::fail() { settle(Phase::Settling); }
+
+void CloneMachine::settle(Phase phase) {
+    m_phase = phase;
+    m_settleRestarts = 0;
     m_events.armTimeout(kCloneSettleMs);
 }
 
 void CloneMachine::timeout() {
     switch (m_phase) {
-        case Phase::Awaiting: fail(); return;  // no complete answer in time
+        case Phase::Awaiting:
+            if (answerStillComing()) {
+                ++m_graceWindows;
+                m_answerSeen = answer().size();
+                m_events.armTimeout(kCloneAnswerGraceMs);
+                return;
+            }
+            fail();  // no complete answer in time
+            return;
         case Phase::Confirming: accept(); return;
         case Phase::Settling: resendOrAsk(); return;
         case Phase::Pausing: next(); return;

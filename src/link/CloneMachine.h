@@ -14,6 +14,14 @@ enum class CloneDirection { Read = 0, Write = 1 };
 /** Answer time-out of every request. */
 inline constexpr int kCloneAnswerTimeoutMs = 50;
 /**
+ * An answer that has begun and is still arriving when its time-out expires comes from a radio
+ * (or through a computer) running late, not from a silent one: it is given this much longer, as
+ * long as more of it keeps arriving, up to kCloneAnswerGraceWindows times. Its longest remainder
+ * takes 23 ms on a 9600-baud line.
+ */
+inline constexpr int kCloneAnswerGraceMs = 50;
+inline constexpr int kCloneAnswerGraceWindows = 2;
+/**
  * The identity answer carries nothing to check it by, so it counts only when the line stays
  * quiet this long after it: a stray byte inside it would show as one byte too many.
  */
@@ -52,12 +60,14 @@ public:
 
     int progressMaximum() const { return m_direction == CloneDirection::Read ? 1024 : 1009; }
     int retriesUsed() const { return m_retries; }
+    bool answerStillComing() const override;
 
 private:
     void sendStep();
     void answered();
     void accept();
     void next();
+    void settle(Phase phase);
     void fail();
     void resendOrAsk();
 
@@ -65,7 +75,10 @@ private:
     RadioImage m_image;  // the image a write sends, as it was when the transfer began
     std::uint8_t m_modelCode;
 
-    int m_attempts = 0;  // sends of the current step
+    int m_attempts = 0;            // sends of the current step
+    std::size_t m_answerSeen = 0;  // bytes of the awaited answer (echo included) when last armed
+    int m_graceWindows = 0;        // times the awaited answer was given longer
+    int m_settleRestarts = 0;      // times bytes arriving restarted the current settling or pause
     int m_retries = 0;
     int m_progress = 0;
     std::uint8_t m_identity = 0;

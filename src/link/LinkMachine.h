@@ -18,6 +18,12 @@ namespace vm {
  * read as the answer to the next request. The embedded transfer's Retry waits as long.
  */
 inline constexpr int kCloneSettleMs = 30;
+/**
+ * While the clone settles or pauses, bytes that still arrive (the rest of a late answer) start
+ * the wait afresh, up to this many times, so the next request meets a quiet line; a line that
+ * never falls quiet is not waited on for ever.
+ */
+inline constexpr int kCloneSettleRestarts = 32;
 
 /**
  * What the clone and the embedded transfer have in common: both send "PROGRAM", the identity
@@ -68,6 +74,11 @@ public:
     Step step() const { return m_step; }
     /** Within Step::Blocks: the block being transferred, from 0. */
     int block() const { return m_block; }
+    /**
+     * While awaiting an answer: the answer has begun and more of it arrived since the time-out
+     * was armed, so an expiring time-out waits a little longer instead of failing the step.
+     */
+    virtual bool answerStillComing() const { return false; }
 
 protected:
     /** `blocks` is the number of requests of Step::Blocks. */

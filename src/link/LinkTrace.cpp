@@ -71,7 +71,9 @@ std::string TracePhase(const LinkMachine& machine) {
 std::string TraceTimeout(const LinkMachine& machine) {
     std::string what = "time-out: " + TracePhase(machine) + ", ";
     switch (machine.phase()) {
-        case LinkMachine::Phase::Awaiting: return what + "no whole answer";
+        case LinkMachine::Phase::Awaiting:
+            return what +
+                   (machine.answerStillComing() ? "the answer is still arriving: waiting longer" : "no whole answer");
         case LinkMachine::Phase::Confirming: return what + "the line stayed quiet: the answer counts";
         case LinkMachine::Phase::Settling: return what + "the line settled: the step goes again";
         case LinkMachine::Phase::Pausing: return what + "late duplicates had their time: on to the next step";

@@ -27,6 +27,8 @@ public:
     bool blocked() const { return m_blocked; }
     /** When the next byte is due, unless the queue is empty or the line is full. */
     std::optional<TimePoint> nextDue() const;
+    /** The next byte due is the last one queued: the end of an answer, which the program waits for. */
+    bool nextIsLast() const { return m_queue.size() == 1; }
 
     /**
      * Writes what is due by `now` to fd; false on a write error other than a full line. Bytes

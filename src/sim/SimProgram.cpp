@@ -4,6 +4,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -36,6 +37,10 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr std::uint8_t kDefaultModel = 49;
 constexpr std::size_t kMaxImageFileSize = 1U << 20;
+// The program acts when the last byte of an answer is in; a scheduler wakes a sleeper tens of
+// microseconds late, so the simulator wakes this much before that byte is due and waits out the
+// rest on the clock.
+constexpr auto kLastByteLead = std::chrono::microseconds(200);
 
 bool endsWithTw(const std::string& path) {
     if (path.size() < 3) {
@@ -143,6 +148,9 @@ int serve(const SimOptions& options, std::ostream& out, std::ostream& err) {
 
     const posix::StopSignals signals;  // SIGINT and SIGTERM end the serving; the memory is saved
     ::signal(SIGPIPE, SIG_IGN);
+    // Waits end when asked, not up to 50 us later as the kernel allows by default: a paced byte
+    // is otherwise late by that much.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 
     out << pty.path() << std::endl;
     if (options.verbosity >= 1) {
@@ -174,6 +182,15 @@ int serve(const SimOptions& options, std::ostream& out, std::ostream& err) {
     while (!stop) {
         TimePoint now = Clock::now();
         std::optional<TimePoint> wake = output.nextDue();
+        if (wake && output.nextIsLast()) {
+            if (*wake > now && *wake - now <= kLastByteLead) {
+                while (Clock::now() < *wake) {
+                }
+                now = Clock::now();
+            } else {
+                *wake -= kLastByteLead;
+            }
+        }
         if (const auto deadline = sim.deadline(); deadline && (!wake || *deadline < *wake)) {
             wake = deadline;
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "CloneMachine.h"
@@ -183,6 +184,91 @@ TEST(CloneMachine, SilentRadioLeadsToTheQuestionAfterEightRequests) {
     EXPECT_EQ(machine.retriesUsed(), 0);
     radio.run(machine);
     EXPECT_EQ(radio.outcomes, std::vector<LinkOutcome>{LinkOutcome::ReadCompleted});
+}
+
+// A silent radio keeps its 50 ms; an answer that has begun and still arrives when its time-out
+// expires (a radio or a computer running late) is given longer while more of it comes.
+TEST(CloneMachine, AnAnswerStillArrivingWhenItsTimeOutExpiresIsWaitedFor) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> arrivals;  // bytes of the probe's exchange in by each time-out
+        bool failed;                        // the step went again
+    };
+    // The probe's exchange is its 4-byte echo and a 22-byte answer.
+    const Case cases[] = {
+        {"only the echo: silent radio", {4}, true},
+        {"answer begun, completes in the first grace", {10, 26}, false},
+        {"answer begun, then nothing more", {10, 10}, true},
+        {"the echo in time, the answer after the time-out", {4, 26}, true},
+        {"a byte per window until the windows run out", {5, 6, 7, 26}, true},
+        {"arriving through every window", {5, 6, 26}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedRadio radio;
+        radio.memory = patterned(3);
+        CloneMachine machine(CloneDirection::Read, RadioImage(), 0x31, radio);
+        machine.start();
+        radio.pump(machine);  // PROGRAM and the identity, after which the line must stay quiet
+        machine.timeout();    // it did: the probe goes out
+        ASSERT_EQ(radio.sent.size(), 3u);
+        const std::vector<std::uint8_t> exchange = radio.incoming.back();
+        ASSERT_EQ(exchange.size(), 26u);
+        radio.incoming.clear();
+        std::size_t delivered = 0;
+        bool extended = false;
+        for (const std::size_t upTo : c.arrivals) {
+            machine.received(std::span(exchange).subspan(delivered, upTo - delivered));
+            delivered = upTo;
+            if (machine.step() != LinkMachine::Step::Probe) {
+                break;  // the answer was taken
+            }
+            EXPECT_EQ(radio.armed, extended ? kCloneAnswerGraceMs : kCloneAnswerTimeoutMs);
+            machine.timeout();
+            if (machine.phase() != LinkMachine::Phase::Awaiting) {
+                break;
+            }
+            extended = true;
+        }
+        EXPECT_EQ(machine.phase() == LinkMachine::Phase::Settling, c.failed);
+        EXPECT_EQ(std::count(radio.sent.begin(), radio.sent.end(), radio.sent[2]), 1);  // the probe went once
+        if (!c.failed) {
+            EXPECT_EQ(machine.retriesUsed(), 0);
+            EXPECT_EQ(machine.step(), LinkMachine::Step::Blocks);
+            EXPECT_EQ(machine.block(), 0);
+            for (std::size_t i = 0; i < 16; ++i) {
+                EXPECT_EQ(machine.staged().byte(i), radio.memory.byte(0x0040 + i)) << i;  // the probe fills row 0
+            }
+        }
+    }
+}
+
+// After a failed step the same request goes again only once the line has fallen quiet, so the
+// rest of a late answer cannot meet it; a line that never falls quiet is not waited on for ever.
+TEST(CloneMachine, SettlingWaitsForAQuietLineButNotForEver) {
+    ScriptedRadio radio;
+    radio.script = [](int n, const std::vector<std::uint8_t>&) { return n == 3 ? Reply::Silent : Reply::Answer; };
+    CloneMachine machine(CloneDirection::Read, RadioImage(), 0x31, radio);
+    machine.start();
+    radio.pump(machine);
+    machine.timeout();  // the identity stood: the probe goes out and is not answered
+    radio.pump(machine);
+    machine.timeout();
+    ASSERT_EQ(machine.phase(), LinkMachine::Phase::Settling);
+    const std::uint8_t stray[] = {0x57};
+    for (int i = 0; i < kCloneSettleRestarts; ++i) {
+        radio.armed = 0;
+        machine.received(stray);
+        EXPECT_EQ(radio.armed, kCloneSettleMs) << "byte " << i << " restarts the wait";
+    }
+    radio.armed = 0;
+    machine.received(stray);
+    EXPECT_EQ(radio.armed, 0) << "the wait has been restarted often enough";
+    EXPECT_EQ(radio.sent.size(), 3u);
+    machine.timeout();
+    ASSERT_EQ(radio.sent.size(), 4u);
+    EXPECT_EQ(radio.sent[3], radio.sent[2]);
+    EXPECT_EQ(machine.retriesUsed(), 1);
 }
 
 TEST(CloneMachine, CancelSendsEAndEnds) {

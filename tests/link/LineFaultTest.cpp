@@ -236,6 +236,24 @@ TEST(LineFaults, WriteEndsWithTheImageInTheRadioOrAFailure) {
     }
 }
 
+// A radio (or a computer) running late: an answer that began within its time-out and is still
+// arriving when it expires is taken, at no retry; one that begins after it is retried.
+TEST(LineFaults, AnAnswerStillArrivingAtItsTimeOutCostsNoRetry) {
+    for (const auto period : {0us, 16000us}) {
+        for (const auto& [lateMs, retries] : {std::pair{40, 0}, std::pair{60, 1}}) {
+            SCOPED_TRACE(lineName(period) + ", block answer " + std::to_string(lateMs) + " ms late");
+            const RadioImage memory = patterned(5);
+            RadioSim radio(memory, kModel, late(100, lateMs));
+            VirtualLine line(radio, kByteTime, period);
+            CloneMachine machine(CloneDirection::Read, RadioImage(), kModel, line);
+            line.run(machine);
+            EXPECT_EQ(line.outcomes, std::vector<LinkOutcome>{LinkOutcome::ReadCompleted});
+            EXPECT_EQ(machine.retriesUsed(), retries);
+            EXPECT_EQ(machine.staged().byte(0x0700), memory.byte(0x0700));
+        }
+    }
+}
+
 TEST(LineFaults, PartWrittenRadioIsReportedAfterCancelAndAfterALostPort) {
     struct Silence {
         SimFaults faults;
