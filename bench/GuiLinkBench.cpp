@@ -19,6 +19,7 @@
 #include "AppState.h"
 #include "LineTime.h"
 #include "MDIForm1.h"
+#include "Measurement.h"
 #include "Prompter.h"
 #include "SimProcess.h"
 #include "UiText.h"
@@ -62,12 +63,7 @@ double transfer(vm::MDIForm1& window, BenchPrompter& prompter, vm::CloneDirectio
 int measure(int argc, char** argv);
 
 int main(int argc, char** argv) {
-    try {
-        return measure(argc, argv);
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "%s\n", failure.what());
-        return 1;
-    }
+    return vm::bench::RunMeasurement([&] { return measure(argc, argv); });
 }
 
 int measure(int argc, char** argv) {

@@ -25,6 +25,7 @@
 #include "ImageFile.h"
 #include "LineTime.h"
 #include "LinkSession.h"
+#include "Measurement.h"
 #include "SimProcess.h"
 
 extern char** environ;
@@ -110,16 +111,10 @@ void report(const char* client, vm::CloneDirection direction, double measured, i
 
 }  // namespace
 
-// Thrown out of a measurement so that every simulator started is stopped on the way out.
 int measure(int argc, char** argv);
 
 int main(int argc, char** argv) {
-    try {
-        return measure(argc, argv);
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "%s\n", failure.what());
-        return 1;
-    }
+    return vm::bench::RunMeasurement([&] { return measure(argc, argv); });
 }
 
 int measure(int argc, char** argv) {

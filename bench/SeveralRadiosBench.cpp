@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AppState.h"
+#include "Measurement.h"
 #include "RadioLink.h"
 #include "SimProcess.h"
 
@@ -68,16 +69,10 @@ Figures writeFleet(const std::string& sim, int radios, const vm::RadioImage& ima
 
 }  // namespace
 
-// Thrown out of a measurement so that every simulator started is stopped on the way out.
 int measure(int argc, char** argv);
 
 int main(int argc, char** argv) {
-    try {
-        return measure(argc, argv);
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "%s\n", failure.what());
-        return 1;
-    }
+    return vm::bench::RunMeasurement([&] { return measure(argc, argv); });
 }
 
 int measure(int argc, char** argv) {
