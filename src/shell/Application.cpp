@@ -28,6 +28,7 @@
 #include "ChannelTable.h"
 #include "CommunicationNote.h"
 #include "ConfigTextCommands.h"
+#include "FirstPaintWatch.h"
 #include "GridView.h"
 #include "MDIForm1.h"
 #include "MemoryMap.h"
@@ -190,6 +191,9 @@ bool saveSeveralRadios(const AppState& state, Prompter& prompter, QWidget* paren
     return ok;
 }
 
+// How long --quit-when-shown waits for the main window to be painted on the screen.
+constexpr int kShownTimeoutMs = 30000;
+
 }  // namespace
 
 int TakeScreenshots(const QString& dir) {
@@ -345,7 +349,7 @@ int RunVmprog(int argc, char** argv) {
         QStringLiteral("Serial device of the clone cable; it becomes COM1 (e.g. the simulator's)."),
         QStringLiteral("device"));
     const QCommandLineOption quitOption(QStringLiteral("quit-when-shown"),
-                                        QStringLiteral("Exit as soon as the main window is shown (timing)."));
+                                        QStringLiteral("Exit once the main window is painted on the screen (timing)."));
     parser.addOptions({settingsOption, screenshotOption, portOption, quitOption});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("An image file (.tw) to open."),
                                  QStringLiteral("[file.tw]"));
@@ -367,17 +371,33 @@ int RunVmprog(int argc, char** argv) {
     if (parser.isSet(portOption)) {
         window.setPortOverride(parser.value(portOption));
     }
+    std::unique_ptr<FirstPaintWatch> shown;
+    if (parser.isSet(quitOption)) {
+        shown = std::make_unique<FirstPaintWatch>(window);
+    }
     window.show();
     // Work left unsaved by an earlier run comes first; taken, it is not replaced by the file.
     const bool restored = window.offerRecovery();
     if (!files.isEmpty() && !restored) {
         window.openFile(files.front());
     }
-    if (parser.isSet(quitOption)) {
-        QTimer::singleShot(0, &app, [&window] {
-            window.repaint();  // painted, grid included, before it goes
-            window.close();
-        });
+    if (shown) {
+        // It goes once it is on the screen as it is now, the file opened included, and from the
+        // event loop, so that closing the last window ends the program.
+        const auto quit = [&window] { QTimer::singleShot(0, &window, &QWidget::close); };
+        if (shown->isPainted()) {
+            window.repaint();  // exposed before the file or the recovered work came in
+            QGuiApplication::sync();
+            quit();
+        } else {
+            QObject::connect(shown.get(), &FirstPaintWatch::painted, &window, quit);
+            // A window that never reaches the screen (started minimised, say) is a failure to
+            // report, not a run to wait on for ever.
+            QTimer::singleShot(kShownTimeoutMs, shown.get(), [] {
+                std::fprintf(stderr, "vmprog: the main window was not painted on the screen\n");
+                QCoreApplication::exit(1);
+            });
+        }
     }
     return QApplication::exec();
 }
