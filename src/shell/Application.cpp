@@ -1,5 +1,8 @@
 #include "Application.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -194,7 +197,20 @@ bool saveSeveralRadios(const AppState& state, Prompter& prompter, QWidget* paren
 // How long --quit-when-shown waits for the main window to be painted on the screen.
 constexpr int kShownTimeoutMs = 30000;
 
+// The address given to libdbus when there is no session bus: one it turns down at once.
+constexpr char kNoBusAddress[] = "disabled:";
+
 }  // namespace
+
+bool SessionBusAvailable() {
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) {
+        return true;
+    }
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat bus {};
+    return !runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &bus) == 0 && S_ISSOCK(bus.st_mode) &&
+           bus.st_uid == ::getuid();
+}
 
 int TakeScreenshots(const QString& dir) {
     if (!QDir().mkpath(dir)) {
@@ -326,6 +342,17 @@ int RunVmprog(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // Without a session bus Qt on a display still asks for one (for a global menu bar, for the
+    // accessibility bus), and libdbus answers by forking dbus-launch to start one, in front of
+    // the first paint and for nothing. The menu bar stays in the window, as it does anyway
+    // without a bus, and libdbus gets an address it turns down at once and keeps that answer;
+    // the variable goes again once the window is built, so that programs started from here see
+    // the environment they would have seen. Offscreen, Qt asks for no bus.
+    const bool noSessionBus = !SessionBusAvailable() && qgetenv("QT_QPA_PLATFORM") != "offscreen";
+    if (noSessionBus) {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", kNoBusAddress);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vmprog"));
     QApplication::setOrganizationName(QStringLiteral("Velmar"));
@@ -368,6 +395,9 @@ int RunVmprog(int argc, char** argv) {
     AppState state;
     QtPrompter prompter;
     MDIForm1 window(state, prompter, settings);
+    if (noSessionBus) {
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");  // Qt has asked while the window was built
+    }
     if (parser.isSet(portOption)) {
         window.setPortOverride(parser.value(portOption));
     }
