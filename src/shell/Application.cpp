@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "AppIcon.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "Bands.h"
@@ -357,7 +358,7 @@ int RunVmprog(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("vmprog"));
     QApplication::setOrganizationName(QStringLiteral("Velmar"));
     QApplication::setApplicationVersion(QStringLiteral(VMPROG_VERSION));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tree-root.svg")));
+    QApplication::setWindowIcon(AppIcon(QStringLiteral("tree-root")));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("VM40/VM50 radio programming software"));

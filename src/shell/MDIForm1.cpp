@@ -31,6 +31,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "AppIcon.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "ChannelCsvCommands.h"
@@ -123,7 +124,7 @@ NumberLocale numberLocaleOf(const QLocale& locale) {
 MDIForm1::MDIForm1(AppState& state, Prompter& prompter, AppSettings& settings, QWidget* parent)
     : QMainWindow(parent), m_state(state), m_prompter(prompter), m_settings(settings), m_document(state) {
     setObjectName(QStringLiteral("MDIForm1"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/tree-root.svg")));
+    setWindowIcon(AppIcon(QStringLiteral("tree-root")));
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MDIArea"));
     setCentralWidget(m_mdi);
@@ -174,7 +175,7 @@ void MDIForm1::buildCommandBar() {
         action->setCheckable(entry.checkable);
         action->setEnabled(false);  // until a handler is registered
         if (entry.icon != nullptr) {
-            action->setIcon(QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(entry.icon)));
+            action->setIcon(AppIcon(QString::fromLatin1(entry.icon).section(QLatin1Char('.'), 0, 0)));
         }
         if (entry.shortcut != nullptr) {
             action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));

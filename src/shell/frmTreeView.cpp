@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "AppIcon.h"
 #include "Bands.h"
 #include "Document.h"
 #include "Strings.h"
@@ -40,11 +41,7 @@ const NodeSpec kNodes[] = {
     {"Item8", TextId::CommunicationNote, nullptr, "miNote"},
 };
 
-QIcon nodeIcon() {
-    QIcon icon(QStringLiteral(":/icons/tree-item.svg"));
-    icon.addFile(QStringLiteral(":/icons/tree-item-selected.svg"), {}, QIcon::Selected);
-    return icon;
-}
+QIcon nodeIcon() { return AppIcon(QStringLiteral("tree-item"), QStringLiteral("tree-item-selected")); }
 
 }  // namespace
 
@@ -61,7 +58,7 @@ frmTreeView::frmTreeView(Document& document, QWidget* parent) : QWidget(parent),
     auto* root = new QTreeWidgetItem(m_tree);
     root->setData(0, kKeyRole, QStringLiteral("Root"));
     root->setData(0, kPositionRole, 1);
-    root->setIcon(0, QIcon(QStringLiteral(":/icons/tree-root.svg")));
+    root->setIcon(0, AppIcon(QStringLiteral("tree-root")));
     int position = 2;
     for (const NodeSpec& entry : kNodes) {
         auto* item = new QTreeWidgetItem(root);
