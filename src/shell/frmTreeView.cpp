@@ -87,16 +87,14 @@ void frmTreeView::RefreshFace(std::uint8_t modelCode, int language) {
     }
 }
 
-int frmTreeView::widthForLabels() const {
-    // Every text a node can show: the model names and the node texts of both languages.
+int frmTreeView::widthForLabels(int language) const {
+    // Every text a node can show in this language: the model names and the node texts.
     QStringList labels;
     for (const std::uint8_t model : {kModelVM40, kModelVM50}) {
         labels << QString::fromStdString(ModelName(model));
     }
-    for (const int language : {English, Chinese}) {
-        for (const NodeSpec& entry : kNodes) {
-            labels << (entry.text ? uiText(*entry.text, language) : QString::fromLatin1(entry.literal));
-        }
+    for (const NodeSpec& entry : kNodes) {
+        labels << (entry.text ? uiText(*entry.text, language) : QString::fromLatin1(entry.literal));
     }
     const QFontMetrics metrics(m_tree->font());
     int widest = 0;
