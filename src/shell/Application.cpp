@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ActivationRepaintFilter.h"
 #include "AppIcon.h"
 #include "AppSettings.h"
 #include "AppState.h"
@@ -359,6 +360,7 @@ int RunVmprog(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Velmar"));
     QApplication::setApplicationVersion(QStringLiteral(VMPROG_VERSION));
     QApplication::setWindowIcon(AppIcon(QStringLiteral("tree-root")));
+    app.installEventFilter(new ActivationRepaintFilter(&app));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("VM40/VM50 radio programming software"));

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest/QTest>
 
+#include "ActivationRepaintFilter.h"
 #include "FirstPaintWatch.h"
 
 namespace vm::test {
@@ -78,6 +85,54 @@ TEST(FirstPaintWatch, SaysNothingForAWindowThatIsNeverShown) {
     QApplication::processEvents();
     EXPECT_FALSE(watch.isPainted());
     EXPECT_EQ(hidden.childPaints.count, 0);
+}
+
+// A grid with a cell editor laid on its viewport, shown, then activated as a window manager
+// activates a new window.
+TEST(ActivationRepaintFilter, SparesTheGridItsRepaintOnlyWhenActiveAndInactiveLookAlike) {
+    struct Case {
+        const char* name;
+        bool filtered;
+        bool inactiveDiffers;  // the inactive selection has a colour of its own
+        bool repainted;
+    };
+    const Case cases[] = {
+        {"without the filter", false, false, true},
+        {"with the filter", true, false, false},
+        {"inactive colours differ", true, true, true},
+    };
+    for (const Case& c : cases) {
+        QStandardItemModel model(20, 4);
+        QTableView grid;
+        grid.setModel(&model);
+        QPalette palette = grid.palette();
+        palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                         c.inactiveDiffers ? QColor(Qt::gray) : palette.color(QPalette::Active, QPalette::Highlight));
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         palette.color(QPalette::Active, QPalette::HighlightedText));
+        grid.setPalette(palette);
+        ASSERT_EQ(grid.viewport()->palette().isEqual(QPalette::Active, QPalette::Inactive), !c.inactiveDiffers)
+            << c.name;
+        auto* editor = new QLineEdit(grid.viewport());
+        grid.resize(300, 200);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid)) << c.name;
+        QApplication::processEvents();
+
+        ActivationRepaintFilter filter;
+        if (c.filtered) {
+            qApp->installEventFilter(&filter);
+        }
+        EventCounter paints(grid.viewport(), QEvent::Paint);
+        EventCounter editorActivations(editor, QEvent::WindowActivate);
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&grid, &activate);
+        QApplication::processEvents();
+        qApp->removeEventFilter(&filter);
+
+        EXPECT_EQ(paints.count > 0, c.repainted) << c.name;
+        EXPECT_EQ(editorActivations.count, 1) << c.name << ": the editor on the grid is told as before";
+    }
 }
 
 }  // namespace
