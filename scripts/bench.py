@@ -125,6 +125,7 @@ def main():
     parser.add_argument("--loaded-repetitions", type=int, default=1)
     args = parser.parse_args()
     bench = os.path.join(args.build, "bench")
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     programs = {name: os.path.join(args.build, "src", folder, name)
                 for name, folder in (("vmprog", "app"), ("vmprog-cli", "cli"), ("vmprog-sim", "sim"))}
     scratch = tempfile.TemporaryDirectory(prefix="vmprog-bench-")
@@ -138,13 +139,24 @@ def main():
     def progress(what):
         print("... " + what, file=sys.stderr, flush=True)
 
-    progress("start-up")
-    startup = run([os.path.join(bench, "vm_startup_bench"), programs["vmprog"], str(max(3, repetitions * 3))], env)
-    low, = matches(r"min ([\d.]+) ms", startup, "start-up minimum")
-    middle, = matches(r"median ([\d.]+) ms", startup, "start-up median")
-    high, = matches(r"max ([\d.]+) ms", startup, "start-up maximum")
-    table.rows.append(("Start-up to the painted main window with its grid (offscreen)", "%.1f" % low,
-                       "%.1f" % middle, "%.1f" % high, "ms", str(max(3, repetitions * 3))))
+    progress("start-up, offscreen and on a private X server")
+    # One run measures both: offscreen, then on the X server scripts/xvfb-run.sh starts (Xvfb
+    # with openbox), vmprog and the floor program interleaved.
+    startup_runs = max(3, repetitions * 3)
+    startup = run([os.path.join(root, "scripts", "xvfb-run.sh"), os.path.join(bench, "vm_startup_bench"),
+                   programs["vmprog"], str(startup_runs), os.path.join(bench, "vm_startup_floor")], env)
+
+    def startup_row(measure, prefix):
+        pattern = r"%s, \d+ runs: median ([\d.]+) ms, min ([\d.]+) ms, max ([\d.]+) ms" % prefix
+        middle, low, high = matches(pattern, startup, measure)
+        table.rows.append((measure, "%.1f" % low, "%.1f" % middle, "%.1f" % high, "ms", str(startup_runs)))
+
+    startup_row("Start-up to the painted main window with its grid (offscreen)", r"offscreen: vmprog [^,]*")
+    startup_row("Start-up to the painted main window with its grid (X server)", r"X display \S+: vmprog [^,]*")
+    startup_row("Start-up of a bare window with a 203-row table (X server, the floor)", r"X display \S+: floor [^,]*")
+    ratio, = matches(r"ratio of the medians, vmprog to the floor: ([\d.]+)", startup, "start-up ratio")
+    table.rows.append(("Start-up on the X server, vmprog to the floor (ratio of the medians)", "", "%.2f" % ratio,
+                       "", "ratio", str(startup_runs)))
 
     progress("main window")
     window = gbench(os.path.join(bench, "vm_window_bench"), repetitions, env)

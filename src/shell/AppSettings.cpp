@@ -53,6 +53,22 @@ QString AppSettings::read(const QString& name) const {
 }
 
 void AppSettings::write(const QString& name, const QString& value) {
+    // A value stored already, under this very spelling, is not written again: each write is a
+    // locked rewrite of the file, synced to disk, and the program writes its settings on every exit.
+    // The file is read again first, so a value another instance stored since is seen.
+    m_settings->sync();
+    bool stored = false;
+    bool otherSpelling = false;
+    for (const QString& key : m_settings->childKeys()) {
+        if (key == name) {
+            stored = m_settings->value(key).toString() == value;
+        } else if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            otherSpelling = true;
+        }
+    }
+    if (stored && !otherSpelling) {
+        return;
+    }
     for (const QString& key : m_settings->childKeys()) {
         if (key.compare(name, Qt::CaseInsensitive) == 0 && key != name) {
             m_settings->remove(key);

@@ -1,5 +1,8 @@
 #include "Application.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -20,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ActivationRepaintFilter.h"
+#include "AppIcon.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "Bands.h"
@@ -28,6 +33,7 @@
 #include "ChannelTable.h"
 #include "CommunicationNote.h"
 #include "ConfigTextCommands.h"
+#include "FirstPaintWatch.h"
 #include "GridView.h"
 #include "MDIForm1.h"
 #include "MemoryMap.h"
@@ -190,7 +196,23 @@ bool saveSeveralRadios(const AppState& state, Prompter& prompter, QWidget* paren
     return ok;
 }
 
+// How long --quit-when-shown waits for the main window to be painted on the screen.
+constexpr int kShownTimeoutMs = 30000;
+
+// The address given to libdbus when there is no session bus: one it turns down at once.
+constexpr char kNoBusAddress[] = "disabled:";
+
 }  // namespace
+
+bool SessionBusAvailable() {
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) {
+        return true;
+    }
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat bus {};
+    return !runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &bus) == 0 && S_ISSOCK(bus.st_mode) &&
+           bus.st_uid == ::getuid();
+}
 
 int TakeScreenshots(const QString& dir) {
     if (!QDir().mkpath(dir)) {
@@ -322,11 +344,23 @@ int RunVmprog(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // Without a session bus Qt on a display still asks for one (for a global menu bar, for the
+    // accessibility bus), and libdbus answers by forking dbus-launch to start one, in front of
+    // the first paint and for nothing. The menu bar stays in the window, as it does anyway
+    // without a bus, and libdbus gets an address it turns down at once and keeps that answer;
+    // the variable goes again once the window is built, so that programs started from here see
+    // the environment they would have seen. Offscreen, Qt asks for no bus.
+    const bool noSessionBus = !SessionBusAvailable() && qgetenv("QT_QPA_PLATFORM") != "offscreen";
+    if (noSessionBus) {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", kNoBusAddress);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vmprog"));
     QApplication::setOrganizationName(QStringLiteral("Velmar"));
     QApplication::setApplicationVersion(QStringLiteral(VMPROG_VERSION));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tree-root.svg")));
+    QApplication::setWindowIcon(AppIcon(QStringLiteral("tree-root")));
+    app.installEventFilter(new ActivationRepaintFilter(&app));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("VM40/VM50 radio programming software"));
@@ -345,7 +379,7 @@ int RunVmprog(int argc, char** argv) {
         QStringLiteral("Serial device of the clone cable; it becomes COM1 (e.g. the simulator's)."),
         QStringLiteral("device"));
     const QCommandLineOption quitOption(QStringLiteral("quit-when-shown"),
-                                        QStringLiteral("Exit as soon as the main window is shown (timing)."));
+                                        QStringLiteral("Exit once the main window is painted on the screen (timing)."));
     parser.addOptions({settingsOption, screenshotOption, portOption, quitOption});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("An image file (.tw) to open."),
                                  QStringLiteral("[file.tw]"));
@@ -364,8 +398,15 @@ int RunVmprog(int argc, char** argv) {
     AppState state;
     QtPrompter prompter;
     MDIForm1 window(state, prompter, settings);
+    if (noSessionBus) {
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");  // Qt has asked while the window was built
+    }
     if (parser.isSet(portOption)) {
         window.setPortOverride(parser.value(portOption));
+    }
+    std::unique_ptr<FirstPaintWatch> shown;
+    if (parser.isSet(quitOption)) {
+        shown = std::make_unique<FirstPaintWatch>(window);
     }
     window.show();
     // Work left unsaved by an earlier run comes first; taken, it is not replaced by the file.
@@ -373,11 +414,23 @@ int RunVmprog(int argc, char** argv) {
     if (!files.isEmpty() && !restored) {
         window.openFile(files.front());
     }
-    if (parser.isSet(quitOption)) {
-        QTimer::singleShot(0, &app, [&window] {
-            window.repaint();  // painted, grid included, before it goes
-            window.close();
-        });
+    if (shown) {
+        // It goes once it is on the screen as it is now, the file opened included, and from the
+        // event loop, so that closing the last window ends the program.
+        const auto quit = [&window] { QTimer::singleShot(0, &window, &QWidget::close); };
+        if (shown->isPainted()) {
+            window.repaint();  // exposed before the file or the recovered work came in
+            QGuiApplication::sync();
+            quit();
+        } else {
+            QObject::connect(shown.get(), &FirstPaintWatch::painted, &window, quit);
+            // A window that never reaches the screen (started minimised, say) is a failure to
+            // report, not a run to wait on for ever.
+            QTimer::singleShot(kShownTimeoutMs, shown.get(), [] {
+                std::fprintf(stderr, "vmprog: the main window was not painted on the screen\n");
+                QCoreApplication::exit(1);
+            });
+        }
     }
     return QApplication::exec();
 }

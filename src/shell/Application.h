@@ -10,6 +10,12 @@ namespace vm {
  */
 int RunVmprog(int argc, char** argv);
 
+/**
+ * Whether a D-Bus session bus is there to talk to: DBUS_SESSION_BUS_ADDRESS is set, or the
+ * user's bus socket exists at $XDG_RUNTIME_DIR/bus (where libdbus looks when it is not).
+ */
+bool SessionBusAvailable();
+
 /** Renders the main window and the dialogs into PNG files in dir; returns 0 on success. */
 int TakeScreenshots(const QString& dir);
 

@@ -31,6 +31,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "AppIcon.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "ChannelCsvCommands.h"
@@ -123,7 +124,7 @@ NumberLocale numberLocaleOf(const QLocale& locale) {
 MDIForm1::MDIForm1(AppState& state, Prompter& prompter, AppSettings& settings, QWidget* parent)
     : QMainWindow(parent), m_state(state), m_prompter(prompter), m_settings(settings), m_document(state) {
     setObjectName(QStringLiteral("MDIForm1"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/tree-root.svg")));
+    setWindowIcon(AppIcon(QStringLiteral("tree-root")));
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MDIArea"));
     setCentralWidget(m_mdi);
@@ -135,6 +136,7 @@ MDIForm1::MDIForm1(AppState& state, Prompter& prompter, AppSettings& settings, Q
     buildStatusBar();
     registerShellCommands();
     connect(&m_document, &Document::languageChanged, this, &MDIForm1::applyLanguageToCommandBar);
+    connect(&m_document, &Document::languageChanged, this, &MDIForm1::fitTreePane);
     connect(&m_document, &Document::modelChanged, this, &MDIForm1::setModelName);
     connect(&m_document, &Document::imageReplaced, this, &MDIForm1::refreshOwnFace);
     connect(&m_document, &Document::historyChanged, this, [this] {
@@ -174,7 +176,7 @@ void MDIForm1::buildCommandBar() {
         action->setCheckable(entry.checkable);
         action->setEnabled(false);  // until a handler is registered
         if (entry.icon != nullptr) {
-            action->setIcon(QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(entry.icon)));
+            action->setIcon(AppIcon(QString::fromLatin1(entry.icon).section(QLatin1Char('.'), 0, 0)));
         }
         if (entry.shortcut != nullptr) {
             action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
@@ -208,9 +210,8 @@ void MDIForm1::buildTree() {
     m_tree = new frmTreeView(m_document, dock);
     dock->setWidget(m_tree);
     addDockWidget(Qt::LeftDockWidgetArea, dock);
-    // Wide enough for the longest node text of either language, so no label is cut short.
-    resizeDocks({dock}, {std::max(kTreeWidthTwips / kTwipsPerPixel, m_tree->widthForLabels())}, Qt::Horizontal);
     m_treeDock = dock;
+    fitTreePane();
     connect(m_tree, &frmTreeView::nodeClicked, this, &MDIForm1::onTreeClicked);
 }
 
@@ -570,6 +571,19 @@ void MDIForm1::applyLanguageToCommandBar() {
     }
     m_toolBar->setWindowTitle(uiText(TextId::ToolBarTitle, m_state.language()));
     m_treeDock->setWindowTitle(uiText(TextId::NavigationTitle, m_state.language()));
+}
+
+void MDIForm1::fitTreePane() {
+    // Wide enough for the longest node text of every language shown so far, so no label is cut
+    // short. A language is measured when it is first shown: Chinese text loads the CJK fonts,
+    // which an English start-up does not need.
+    const int needed = std::max(kTreeWidthTwips / kTwipsPerPixel, m_tree->widthForLabels(m_state.language()));
+    if (needed > m_treeLabelsWidth) {
+        m_treeLabelsWidth = needed;
+        if (!m_treeDock->isVisible() || m_treeDock->width() < needed) {  // a pane made wider stays so
+            resizeDocks({m_treeDock}, {needed}, Qt::Horizontal);
+        }
+    }
 }
 
 void MDIForm1::applyViewFlags() {

@@ -116,6 +116,7 @@ private:
     void startUp();
     void applyViewFlags();
     void applyLanguageToCommandBar();
+    void fitTreePane();
     /** This window's part of every refresh: check marks, views, tree nodes, port and caption. */
     void refreshOwnFace();
     void updateCaption();
@@ -188,6 +189,7 @@ private:
     QPointer<frmChannel> m_channel;
     QDockWidget* m_treeDock = nullptr;
     frmTreeView* m_tree = nullptr;
+    int m_treeLabelsWidth = 0;  // the widest node text of the languages shown so far
     QToolBar* m_toolBar = nullptr;
     QLabel* m_panels[4] = {};
     QProgressBar* m_progress = nullptr;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "AppIcon.h"
 #include "Bands.h"
 #include "Document.h"
 #include "Strings.h"
@@ -40,11 +41,7 @@ const NodeSpec kNodes[] = {
     {"Item8", TextId::CommunicationNote, nullptr, "miNote"},
 };
 
-QIcon nodeIcon() {
-    QIcon icon(QStringLiteral(":/icons/tree-item.svg"));
-    icon.addFile(QStringLiteral(":/icons/tree-item-selected.svg"), {}, QIcon::Selected);
-    return icon;
-}
+QIcon nodeIcon() { return AppIcon(QStringLiteral("tree-item"), QStringLiteral("tree-item-selected")); }
 
 }  // namespace
 
@@ -61,7 +58,7 @@ frmTreeView::frmTreeView(Document& document, QWidget* parent) : QWidget(parent),
     auto* root = new QTreeWidgetItem(m_tree);
     root->setData(0, kKeyRole, QStringLiteral("Root"));
     root->setData(0, kPositionRole, 1);
-    root->setIcon(0, QIcon(QStringLiteral(":/icons/tree-root.svg")));
+    root->setIcon(0, AppIcon(QStringLiteral("tree-root")));
     int position = 2;
     for (const NodeSpec& entry : kNodes) {
         auto* item = new QTreeWidgetItem(root);
@@ -90,16 +87,14 @@ void frmTreeView::RefreshFace(std::uint8_t modelCode, int language) {
     }
 }
 
-int frmTreeView::widthForLabels() const {
-    // Every text a node can show: the model names and the node texts of both languages.
+int frmTreeView::widthForLabels(int language) const {
+    // Every text a node can show in this language: the model names and the node texts.
     QStringList labels;
     for (const std::uint8_t model : {kModelVM40, kModelVM50}) {
         labels << QString::fromStdString(ModelName(model));
     }
-    for (const int language : {English, Chinese}) {
-        for (const NodeSpec& entry : kNodes) {
-            labels << (entry.text ? uiText(*entry.text, language) : QString::fromLatin1(entry.literal));
-        }
+    for (const NodeSpec& entry : kNodes) {
+        labels << (entry.text ? uiText(*entry.text, language) : QString::fromLatin1(entry.literal));
     }
     const QFontMetrics metrics(m_tree->font());
     int widest = 0;

@@ -32,8 +32,8 @@ public:
     QTreeWidgetItem* node(const QString& key) const;
     QTreeWidget* tree() const { return m_tree; }
 
-    /** The pane width that shows every node text of either language and either model in full. */
-    int widthForLabels() const;
+    /** The pane width that shows every node text of this language, for either model, in full. */
+    int widthForLabels(int language) const;
 
     /** The command each node position opens (empty for the root). */
     static QString commandForPosition(int position);
