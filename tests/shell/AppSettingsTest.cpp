@@ -9,6 +9,15 @@
 namespace vm {
 namespace {
 
+// Writes a settings file holding `contents` into `dir` and gives its path.
+QString writeSettingsFile(const QTemporaryDir& dir, const QByteArray& contents) {
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(contents);
+    return path;
+}
+
 // A stored value is cut to 1,024 bytes; the cut never splits a character, so what is read is
 // never longer than that and never ends in a replacement character.
 TEST(AppSettings, LongValuesAreCutBeforeACharacterThatDoesNotFitWhole) {
@@ -29,11 +38,7 @@ TEST(AppSettings, LongValuesAreCutBeforeACharacterThatDoesNotFitWhole) {
     for (const Case& c : cases) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("settings.ini"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[General]\nModel=" + c.stored + "\n");
-        file.close();
+        const QString path = writeSettingsFile(dir, "[General]\nModel=" + c.stored + "\n");
 
         const QString value = AppSettings(path).read(QStringLiteral("model"));
         EXPECT_EQ(value.toUtf8().toStdString(), c.read.toStdString()) << c.stored.size() << " stored bytes";
@@ -63,11 +68,8 @@ TEST(AppSettings, WritesTheFileOnlyWhenItsContentsChange) {
     for (const Case& c : cases) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        const QString path = writeSettingsFile(dir, "[General]\n" + c.before);
         QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[General]\n" + c.before);
-        file.close();
         // A rewrite replaces the file; a marker left in it survives only if it is not rewritten.
         ASSERT_TRUE(file.open(QIODevice::Append));
         file.write("; marker\n");
