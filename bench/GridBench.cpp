@@ -8,6 +8,7 @@
 #include "AppState.h"
 #include "Document.h"
 #include "Prompter.h"
+#include "QtBenchmarkMain.h"
 #include "frmChannel.h"
 
 namespace {
@@ -48,13 +49,4 @@ void BM_GridSaveData(benchmark::State& st) {
 BENCHMARK(BM_GridRefreshAndPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridSaveData)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return vm::bench::RunWidgetBenchmarks(argc, argv); }

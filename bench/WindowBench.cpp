@@ -18,6 +18,7 @@
 #include "ImageFile.h"
 #include "MDIForm1.h"
 #include "Prompter.h"
+#include "QtBenchmarkMain.h"
 
 namespace {
 
@@ -103,13 +104,4 @@ BENCHMARK(BM_OpenFullImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LanguageSwitchThereAndBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PortDialog)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return vm::bench::RunWidgetBenchmarks(argc, argv); }
