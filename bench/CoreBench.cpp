@@ -53,7 +53,7 @@ void BM_DecodeChannelRows(benchmark::State& st) {
     vm::LoadDemoChannels(state);
     vm::ChannelTable table;
     for (auto _ : st) {
-        table.RefreshData(state);
+        table.refreshData(state);
         benchmark::DoNotOptimize(table.text(1, vm::kColRx).data());
     }
 }
@@ -62,9 +62,9 @@ void BM_EncodeChannelRows(benchmark::State& st) {
     vm::AppState state(vm::kModelVM40);
     vm::LoadDemoChannels(state);
     vm::ChannelTable table;
-    table.RefreshData(state);
+    table.refreshData(state);
     for (auto _ : st) {
-        table.SaveData(state);
+        table.saveData(state);
         benchmark::ClobberMemory();
     }
 }

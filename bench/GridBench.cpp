@@ -6,10 +6,10 @@
 #include <QTableView>
 
 #include "AppState.h"
+#include "ChannelWindow.h"
 #include "Document.h"
 #include "Prompter.h"
 #include "QtBenchmarkMain.h"
-#include "frmChannel.h"
 
 namespace {
 
@@ -17,11 +17,11 @@ struct Window {
     vm::AppState state{vm::kModelVM40};
     vm::Document document{state};
     vm::QtPrompter prompter;
-    vm::frmChannel channel{document, prompter};
+    vm::ChannelWindow channel{document, prompter};
 
     Window() {
         vm::LoadDemoChannels(state);
-        channel.RefreshData();  // 32 channels in the grid
+        channel.refreshData();  // 32 channels in the grid
         channel.resize(1100, 800);
         channel.show();
         QApplication::processEvents();
@@ -31,7 +31,7 @@ struct Window {
 void BM_GridRefreshAndPaint(benchmark::State& st) {
     Window w;
     for (auto _ : st) {
-        w.channel.RefreshData();
+        w.channel.refreshData();
         w.channel.grid()->viewport()->repaint();
     }
 }
@@ -39,7 +39,7 @@ void BM_GridRefreshAndPaint(benchmark::State& st) {
 void BM_GridSaveData(benchmark::State& st) {
     Window w;
     for (auto _ : st) {
-        w.channel.SaveData();
+        w.channel.saveData();
         benchmark::ClobberMemory();
     }
 }

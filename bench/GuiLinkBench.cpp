@@ -18,7 +18,7 @@
 #include "AppSettings.h"
 #include "AppState.h"
 #include "LineTime.h"
-#include "MDIForm1.h"
+#include "MainWindow.h"
 #include "Measurement.h"
 #include "Prompter.h"
 #include "SimProcess.h"
@@ -48,7 +48,7 @@ public:
     int runDialog(QDialog& dialog) override { return dialog.exec(); }
 };
 
-double transfer(vm::MDIForm1& window, BenchPrompter& prompter, vm::CloneDirection direction) {
+double transfer(vm::MainWindow& window, BenchPrompter& prompter, vm::CloneDirection direction) {
     prompter.completedAt = -1;
     prompter.clock.start();
     window.dispatch(direction == vm::CloneDirection::Read ? QStringLiteral("miRead") : QStringLiteral("miWrite"));
@@ -77,7 +77,7 @@ int measure(int argc, char** argv) {
     settings.write(QStringLiteral("VerifyWrites"), QStringLiteral("0"));  // one transfer, as the read
     vm::AppState state(vm::kModelVM50);
     BenchPrompter prompter;
-    vm::MDIForm1 window(state, prompter, settings);
+    vm::MainWindow window(state, prompter, settings);
     window.resize(1200, 800);
     window.show();
     QApplication::processEvents();

@@ -16,7 +16,7 @@
 #include "AppState.h"
 #include "FullImage.h"
 #include "ImageFile.h"
-#include "MDIForm1.h"
+#include "MainWindow.h"
 #include "Prompter.h"
 #include "QtBenchmarkMain.h"
 
@@ -44,7 +44,7 @@ struct Program {
     vm::AppState state;
     BenchPrompter prompter;
     std::unique_ptr<vm::AppSettings> settings;
-    std::unique_ptr<vm::MDIForm1> window;
+    std::unique_ptr<vm::MainWindow> window;
 
     Program() {
         vm::AppState full(vm::kModelVM50);
@@ -61,7 +61,7 @@ struct Program {
         }
         out.close();
         settings = std::make_unique<vm::AppSettings>(dir.filePath(QStringLiteral("settings.ini")));
-        window = std::make_unique<vm::MDIForm1>(state, prompter, *settings);
+        window = std::make_unique<vm::MainWindow>(state, prompter, *settings);
         window->resize(1200, 800);
         window->show();
         QApplication::processEvents();

@@ -650,7 +650,7 @@ void ApplyChannelCsv(std::span<const CsvChannel> channels, AppState& state) {
         for (int column = kColTx; column <= kRowTextCount; ++column) {
             rows.setText(row, column, texts(column));
         }
-        rows.SaveRow(state, row);
+        rows.saveRow(state, row);
         // The spare tone fields first, then the tone in use once more, which restores the tone type.
         const RecordSpan record = ChannelRecord(image, row);
         for (int k = 0; k < 2; ++k) {
@@ -675,7 +675,7 @@ std::string WriteChannelCsv(const AppState& state) {
     // The rows as the grid shows them, from a copy: reading a record outside the band marks it empty.
     AppState copy = state;
     ChannelTable table;
-    table.RefreshData(copy);
+    table.refreshData(copy);
     const NumberLocale& locale = copy.locale();
     const int language = copy.language();
 

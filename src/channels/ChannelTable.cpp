@@ -191,13 +191,13 @@ const std::string& ChannelTable::cell(int row, int column) const {
     return const_cast<ChannelTable*>(this)->cell(row, column);
 }
 
-void ChannelTable::RefreshData(AppState& state) {
+void ChannelTable::refreshData(AppState& state) {
     for (int row = 1; row <= kChannelRows; ++row) {
         decodeRow(state, row);
     }
 }
 
-void ChannelTable::RefreshRow(AppState& state, int row) { decodeRow(state, row); }
+void ChannelTable::refreshRow(AppState& state, int row) { decodeRow(state, row); }
 
 void ChannelTable::decodeRow(AppState& state, int row) {
     const RecordView record = ChannelRecord(state.image(), row);
@@ -224,7 +224,7 @@ void ChannelTable::decodeRow(AppState& state, int row) {
     texts[kColRx - 1] = std::move(rx);
 }
 
-void ChannelTable::SaveData(AppState& state) const {
+void ChannelTable::saveData(AppState& state) const {
     for (int row = 1; row <= kChannelRows; ++row) {
         encodeRow(state, row);
     }
@@ -316,7 +316,7 @@ bool ChannelTable::setChannelTx(const AppState& state, int row, std::string_view
     return tx.outOfRange;
 }
 
-int ChannelTable::ProgrammedChannels() const {
+int ChannelTable::programmedChannels() const {
     int count = 0;
     for (int row = 1; row <= kMemoryChannels; ++row) {
         count += isEmptyRow(row) ? 0 : 1;

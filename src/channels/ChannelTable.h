@@ -51,8 +51,8 @@ void StoreEmptyRow(RadioImage& image, int row);
 
 /**
  * The channel table as the grid shows it: 203 rows of nine texts. It is the working copy of
- * the channels while a channel window is open; RefreshData fills it from the image and
- * SaveData writes it back.
+ * the channels while a channel window is open; refreshData fills it from the image and
+ * saveData writes it back.
  */
 class ChannelTable {
 public:
@@ -64,14 +64,14 @@ public:
     bool isEmptyRow(int row) const { return text(row, kColRx).empty(); }
 
     /** Decodes every record into its row; a record outside the RX band shows (and saves) empty. */
-    void RefreshData(AppState& state);
-    /** Decodes the record of one row (1-203) into it, as RefreshData does for every row. */
-    void RefreshRow(AppState& state, int row);
+    void refreshData(AppState& state);
+    /** Decodes the record of one row (1-203) into it, as refreshData does for every row. */
+    void refreshRow(AppState& state, int row);
 
     /** Encodes every row into its record and the empty-channel bitmap. */
-    void SaveData(AppState& state) const;
-    /** Encodes one row (1-203), as SaveData does for every row. */
-    void SaveRow(AppState& state, int row) const { encodeRow(state, row); }
+    void saveData(AppState& state) const;
+    /** Encodes one row (1-203), as saveData does for every row. */
+    void saveRow(AppState& state, int row) const { encodeRow(state, row); }
 
     /**
      * Applies an RX frequency entry: normalises it, creates a channel with defaults in an empty
@@ -87,7 +87,7 @@ public:
     bool setChannelTx(const AppState& state, int row, std::string_view entry, std::string_view textBeforeEdit);
 
     /** How many of the memory channels 0-199 hold a channel. */
-    int ProgrammedChannels() const;
+    int programmedChannels() const;
 
 private:
     using Row = std::array<std::string, kRowTextCount>;

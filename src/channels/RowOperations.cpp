@@ -484,7 +484,7 @@ Result<PasteReport> PasteRowsText(ChannelTable& table, AppState& state, std::str
         }
         const int row = target.first + i;
         report.outOfRange = applyLine(table, state, row, pasted) || report.outOfRange;
-        table.SaveRow(state, row);
+        table.saveRow(state, row);
     }
     return report;
 }

@@ -18,7 +18,7 @@ namespace vm {
  * part, except that PA, PB and VFO can receive a single pasted row.
  *
  * The operations on the image expect the channel table written into it first (the grid's
- * SaveData); the caller reloads the rows they change. The text paste works through the
+ * saveData); the caller reloads the rows they change. The text paste works through the
  * channel table, as typing does, and leaves table and image agreeing for the rows it wrote.
  */
 

@@ -11,7 +11,7 @@ namespace {
 
 AppState stateOf(const RadioImage& image) {
     AppState state;
-    state.AdoptImage(image);
+    state.adoptImage(image);
     return state;
 }
 

@@ -18,15 +18,15 @@ int show(VerbContext& context, const CommandLine& line, bool info) {
         return *status;
     }
     AppState state;
-    state.AdoptImage(std::get<RadioImage>(loaded));
+    state.adoptImage(std::get<RadioImage>(loaded));
     ChannelTable table;
-    table.RefreshData(state);
+    table.refreshData(state);
     std::ostream& out = context.out();
     if (info) {
         out << "model: " << hexByte(state.modelCode()) << '\n'
             << "model name: " << ModelName(state.modelCode()) << '\n'
             << "caption: " << MainCaption(state.modelCode(), state.limits(), state.locale()) << '\n'
-            << "channels: " << table.ProgrammedChannels() << '\n';
+            << "channels: " << table.programmedChannels() << '\n';
         return kExitOk;
     }
     for (int row = 1; row <= kChannelRows; ++row) {

@@ -479,7 +479,7 @@ int transfer(VerbContext& context, const CommandLine& line, bool read) {
         for (const std::string& output : outputs) {
             files.emplace_back();
             if (!VerbContext::isStandardOutput(output)) {
-                Result<AtomicFile> created = AtomicFile::Create(output);
+                Result<AtomicFile> created = AtomicFile::create(output);
                 if (!created) {
                     return context.failure(created.error().message);
                 }

@@ -7,8 +7,8 @@ namespace vm {
 AppState::AppState(std::uint8_t modelCode, int language, NumberLocale locale)
     : m_language(language), m_locale(std::move(locale)), m_tones(BuildToneTable(language, m_locale)) {
     m_editing.modelCode = modelCode;
-    BuildDefaultImage();
-    ApplyModelCode();
+    buildDefaultImage();
+    applyModelCode();
 }
 
 void AppState::setLanguage(int language) {
@@ -29,22 +29,22 @@ bool AppState::setPowerOnPassword(std::string_view password) {
     return true;
 }
 
-void AppState::BuildDefaultImage() {
+void AppState::buildDefaultImage() {
     m_image = DefaultImage(m_editing.modelCode, m_powerOnPassword);
-    CommitImage();
+    commitImage();
 }
 
-void AppState::AdoptImage(const RadioImage& image) {
+void AppState::adoptImage(const RadioImage& image) {
     m_image = image;
-    CommitImage();
-    LoadModelCode();
-    ApplyModelCode();
+    commitImage();
+    loadModelCode();
+    applyModelCode();
 }
 
-void AppState::ApplyBandLimits() { m_limits = BandLimitsFor(m_editing.modelCode); }
+void AppState::applyBandLimits() { m_limits = BandLimitsFor(m_editing.modelCode); }
 
-void AppState::ApplyModelCode() {
-    ApplyBandLimits();
+void AppState::applyModelCode() {
+    applyBandLimits();
     mem::WriteField(m_image, mem::kModelCode, m_editing.modelCode);
 }
 

@@ -77,24 +77,24 @@ public:
     bool setPowerOnPassword(std::string_view password);
 
     /** Replaces the image by the default image of the current model code, then commits it. */
-    void BuildDefaultImage();
+    void buildDefaultImage();
     /** Copies the image into the committed copy. */
-    void CommitImage() { m_committed = m_image; }
+    void commitImage() { m_committed = m_image; }
     /** Copies the committed copy back into the image. */
-    void RestoreImage() { m_image = m_committed; }
+    void restoreImage() { m_image = m_committed; }
     /** True when the image differs from the committed copy. */
-    bool IsImageModified() const { return !(m_image == m_committed); }
+    bool isImageModified() const { return !(m_image == m_committed); }
     /** Sets the band limits for the current model code and writes the code to image byte 0x0017. */
-    void ApplyModelCode();
+    void applyModelCode();
     /** Sets the band limits for the current model code, leaving the image alone. */
-    void ApplyBandLimits();
+    void applyBandLimits();
     /**
      * Makes a loaded image (a file or a radio read) the current one: replaces the image, commits
      * it, takes the model code from it and applies that code's band limits.
      */
-    void AdoptImage(const RadioImage& image);
+    void adoptImage(const RadioImage& image);
     /** Takes the model code from image byte 0x0017, unchecked. */
-    void LoadModelCode() { m_editing.modelCode = mem::ReadField(m_image, mem::kModelCode); }
+    void loadModelCode() { m_editing.modelCode = mem::ReadField(m_image, mem::kModelCode); }
 
     /** The image address of the model code (mem::kModelCode). */
     static constexpr std::size_t kModelCodeAddress = mem::kModelCode.address;

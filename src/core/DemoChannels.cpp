@@ -99,7 +99,7 @@ std::array<DemoRecord, 32> demoSet(const std::array<DemoRecord, 16>& first, bool
 
 void LoadDemoChannels(AppState& state) {
     const std::uint8_t model = state.modelCode();
-    state.BuildDefaultImage();
+    state.buildDefaultImage();
     RadioImage& image = state.image();
     if (model == 3 || model == 7) {
         const auto set = demoSet(kVhf, true);
@@ -113,7 +113,7 @@ void LoadDemoChannels(AppState& state) {
         }
     }
     image.fill(mem::kScanSkipBitmap.address, 4, 0x00);  // records 0-31 take part in scanning
-    state.CommitImage();
+    state.commitImage();
 }
 
 }  // namespace vm

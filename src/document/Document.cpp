@@ -13,21 +13,21 @@ Document::Document(AppState& state, QObject* parent) : QObject(parent), m_state(
 
 bool Document::channelsLoaded() const { return (m_state.values().openWindowFlags & 1U) != 0; }
 
-void Document::BuildDefaultImage() { m_state.BuildDefaultImage(); }
+void Document::buildDefaultImage() { m_state.buildDefaultImage(); }
 
-void Document::ApplyModelCode() { m_state.ApplyModelCode(); }
+void Document::applyModelCode() { m_state.applyModelCode(); }
 
-void Document::AdoptImage(const RadioImage& image) { m_state.AdoptImage(image); }
+void Document::adoptImage(const RadioImage& image) { m_state.adoptImage(image); }
 
-void Document::AdoptRead(const RadioImage& staged, std::uint8_t identity) { vm::AdoptRead(m_state, staged, identity); }
+void Document::adoptRead(const RadioImage& staged, std::uint8_t identity) { vm::AdoptRead(m_state, staged, identity); }
 
-void Document::LoadDemoChannels() { vm::LoadDemoChannels(m_state); }
+void Document::loadDemoChannels() { vm::LoadDemoChannels(m_state); }
 
 void Document::setLanguage(int language) { m_state.setLanguage(language); }
 
-void Document::CommitImage() { m_state.CommitImage(); }
+void Document::commitImage() { m_state.commitImage(); }
 
-void Document::RefreshAll() {
+void Document::refreshAll() {
     if (m_state.language() != m_announcedLanguage) {
         m_announcedLanguage = m_state.language();
         emit languageChanged();
@@ -79,7 +79,7 @@ void Document::announceChangedRows(const RadioImage& before) {
     if (channelsLoaded()) {
         for (const auto& [first, last] : runs) {
             for (int row = first; row <= last; ++row) {
-                m_channels.RefreshRow(m_state, row);
+                m_channels.refreshRow(m_state, row);
             }
         }
     }
@@ -93,11 +93,11 @@ void Document::editRows(int first, int last, const std::function<void(ChannelTab
     emit rowsChanged(first, last);
 }
 
-void Document::loadChannels() { m_channels.RefreshData(m_state); }
+void Document::loadChannels() { m_channels.refreshData(m_state); }
 
-void Document::storeChannels() { m_channels.SaveData(m_state); }
+void Document::storeChannels() { m_channels.saveData(m_state); }
 
-void Document::storeRow(int row) { m_channels.SaveRow(m_state, row); }
+void Document::storeRow(int row) { m_channels.saveRow(m_state, row); }
 
 void Document::recordStep(const EditStep& step) {
     if (m_history.record(step, m_state.image(), m_state.modelCode())) {
@@ -134,8 +134,8 @@ void Document::moveInHistory(bool (EditHistory::*move)(RadioImage&, std::uint8_t
     if (model != m_state.modelCode()) {
         // Another band: every row reads differently, so the whole image is announced.
         m_state.setModelCode(model);
-        m_state.ApplyBandLimits();
-        RefreshAll();
+        m_state.applyBandLimits();
+        refreshAll();
     } else {
         announceChangedRows(before);
     }

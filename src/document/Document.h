@@ -19,7 +19,7 @@ namespace vm {
  *
  * Windows change the image through the document, in one of two ways:
  * - whole-image changes (New, Open, demo data, a model change) and the language are made with
- *   the calls below and announced together by RefreshAll, which each of those sequences calls
+ *   the calls below and announced together by refreshAll, which each of those sequences calls
  *   once at its end, so each window refreshes once (a radio read is announced the same way);
  * - changes to parts of the image run inside editImage or editRows, which announce the channel
  *   rows they touched at once.
@@ -47,28 +47,28 @@ public:
      */
     bool channelsLoaded() const;
 
-    // Whole-image changes and the language, announced by the next RefreshAll.
+    // Whole-image changes and the language, announced by the next refreshAll.
 
     /** The default image of the current model code, committed. */
-    void BuildDefaultImage();
+    void buildDefaultImage();
     /** Band limits for the current model code, and the code into the image. */
-    void ApplyModelCode();
+    void applyModelCode();
     /** A loaded image (a file) becomes the current one, committed, with its model code. */
-    void AdoptImage(const RadioImage& image);
+    void adoptImage(const RadioImage& image);
     /** A complete read from the radio becomes the current image, committed, with the identity as model code. */
-    void AdoptRead(const RadioImage& staged, std::uint8_t identity);
+    void adoptRead(const RadioImage& staged, std::uint8_t identity);
     /** The demonstration channels of the current model, committed. */
-    void LoadDemoChannels();
+    void loadDemoChannels();
     /** Switches the language (the tone table's "None" follows). */
     void setLanguage(int language);
     /** The image becomes the committed copy. */
-    void CommitImage();
+    void commitImage();
 
     /**
      * The main window's refresh, as an announcement: languageChanged if the language differs
      * from the last one announced, modelChanged likewise for the model code, then imageReplaced.
      */
-    void RefreshAll();
+    void refreshAll();
 
     // Changes to parts of the image, announced at once.
 
@@ -88,12 +88,12 @@ public:
     void editRows(int first, int last, const std::function<void(ChannelTable&, AppState&)>& edit);
 
     /**
-     * Fills the channel table from the image (the grid's RefreshData). A record outside the RX
+     * Fills the channel table from the image (the grid's refreshData). A record outside the RX
      * band reads as an empty row and is marked empty in the bitmaps. The caller shows the rows.
      */
     void loadChannels();
 
-    /** Writes the channel table into the image (the grid's SaveData); the grid already shows it. */
+    /** Writes the channel table into the image (the grid's saveData); the grid already shows it. */
     void storeChannels();
     /** Writes one row (1-203) of the channel table into the image, as storeChannels does for all. */
     void storeRow(int row);
@@ -117,7 +117,7 @@ public:
     /**
      * Takes the last step back (redo: makes the next step again). The image and the model code
      * become exactly those before (after) the step; the rows whose channels changed are reloaded
-     * and announced, a model change is announced by RefreshAll.
+     * and announced, a model change is announced by refreshAll.
      */
     void undo();
     void redo();
@@ -125,14 +125,14 @@ public:
 signals:
     /**
      * The image may be a new one (and, after a language switch, its texts read differently):
-     * every view reloads what it shows from the state. Announced by RefreshAll.
+     * every view reloads what it shows from the state. Announced by refreshAll.
      */
     void imageReplaced();
     /** Grid rows first-last (1-203) of the channel table changed: views show them again. */
     void rowsChanged(int first, int last);
-    /** The model code changed: the model name, the band limits. Announced by RefreshAll. */
+    /** The model code changed: the model name, the band limits. Announced by refreshAll. */
     void modelChanged();
-    /** The interface language changed. Announced by RefreshAll. */
+    /** The interface language changed. Announced by refreshAll. */
     void languageChanged();
     /** A step was recorded, undone or redone, or the history started afresh or was saved. */
     void historyChanged();
@@ -144,7 +144,7 @@ private:
     AppState& m_state;
     EditHistory m_history;
     ChannelTable m_channels;
-    int m_announcedLanguage = -1;  // nothing announced yet: the first RefreshAll announces all
+    int m_announcedLanguage = -1;  // nothing announced yet: the first refreshAll announces all
     int m_announcedModel = -1;
 };
 

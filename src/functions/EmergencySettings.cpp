@@ -62,7 +62,7 @@ EmergencySettings EmergencySettings::decode(const RadioImage& image) {
         const int stored = mem::ReadField(image, mem::kIdentity);
         const std::string wanted =
             s.identityType == kIdentityDtmf ? "M" + std::to_string(stored + 1) : std::to_string(stored);
-        const auto entries = IdentityEntries(image, s.identityType);
+        const auto entries = identityEntries(image, s.identityType);
         s.identity = std::find(entries.begin(), entries.end(), wanted) != entries.end()
                          ? std::optional<std::string>(wanted)
                          : std::nullopt;
@@ -96,11 +96,11 @@ void EmergencySettings::encode(RadioImage& image) const {
 
 void EmergencySettings::chooseIdentityType(int type, const RadioImage& image) {
     identityType = type;
-    const auto entries = IdentityEntries(image, type);
+    const auto entries = identityEntries(image, type);
     identity = entries.empty() ? std::nullopt : std::optional<std::string>(entries.front());
 }
 
-std::vector<std::string> EmergencySettings::IdentityEntries(const RadioImage& image, int identityType) {
+std::vector<std::string> EmergencySettings::identityEntries(const RadioImage& image, int identityType) {
     std::vector<std::string> entries;
     if (identityType == kIdentityDtmf) {
         for (std::size_t k = 1; k <= mem::kDtmfMemoryDigitCount.count; ++k) {
@@ -119,9 +119,9 @@ std::vector<std::string> EmergencySettings::IdentityEntries(const RadioImage& im
     return entries;
 }
 
-std::vector<int> EmergencySettings::OccupiedChannels(const RadioImage& image) { return vm::OccupiedChannels(image); }
+std::vector<int> EmergencySettings::occupiedChannels(const RadioImage& image) { return vm::OccupiedChannels(image); }
 
-std::vector<std::string> EmergencySettings::AlarmTypeTexts(int language) {
+std::vector<std::string> EmergencySettings::alarmTypeTexts(int language) {
     std::vector<std::string> texts;
     for (int i = 0; i < kAlarmTypes.size(); ++i) {
         texts.push_back(Text(kAlarmTypes[i], language));
@@ -129,11 +129,11 @@ std::vector<std::string> EmergencySettings::AlarmTypeTexts(int language) {
     return texts;
 }
 
-std::vector<std::string> EmergencySettings::IdentityTypeTexts(int language) {
+std::vector<std::string> EmergencySettings::identityTypeTexts(int language) {
     return {Text(TextId::Off, language), "DTMF", "5Tone"};
 }
 
-std::vector<std::string> EmergencySettings::SecondsTexts() {
+std::vector<std::string> EmergencySettings::secondsTexts() {
     std::vector<std::string> texts;
     for (int seconds = 1; seconds <= kSecondsCount; ++seconds) {
         texts.push_back(std::to_string(seconds));
@@ -141,13 +141,13 @@ std::vector<std::string> EmergencySettings::SecondsTexts() {
     return texts;
 }
 
-std::vector<std::string> EmergencySettings::ChannelUsedTexts(int language) {
+std::vector<std::string> EmergencySettings::channelUsedTexts(int language) {
     return {Text(TextId::AssignedChannel, language), Text(TextId::SelectedChannel, language)};
 }
 
-std::vector<std::string> EmergencySettings::CycleTexts(int language) {
+std::vector<std::string> EmergencySettings::cycleTexts(int language) {
     std::vector<std::string> texts{Text(TextId::Keep, language)};
-    const auto seconds = SecondsTexts();
+    const auto seconds = secondsTexts();
     texts.insert(texts.end(), seconds.begin(), seconds.end());
     return texts;
 }

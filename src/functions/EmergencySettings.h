@@ -53,24 +53,24 @@ struct EmergencySettings {
 
     /** The alarm type "Alarm" sends no identity: identity fields and durations are off, alarm time
      * on. */
-    static bool SendsIdentity(int alarmType) { return alarmType != 0; }
+    static bool sendsIdentity(int alarmType) { return alarmType != 0; }
 
     /**
      * The identity list for a type: nothing for Off; "M1"-"M16" for the DTMF memories that are
      * set; the defined 5-tone codes "0"-"99", or "0" alone when none is defined.
      */
-    static std::vector<std::string> IdentityEntries(const RadioImage& image, int identityType);
+    static std::vector<std::string> identityEntries(const RadioImage& image, int identityType);
 
     /** Channels 0-199 whose record starts with a byte other than 0x00, ascending. */
-    static std::vector<int> OccupiedChannels(const RadioImage& image);
+    static std::vector<int> occupiedChannels(const RadioImage& image);
 
-    static std::vector<std::string> AlarmTypeTexts(int language);
-    static std::vector<std::string> IdentityTypeTexts(int language);
+    static std::vector<std::string> alarmTypeTexts(int language);
+    static std::vector<std::string> identityTypeTexts(int language);
     /** "1" to "255": the alarm time and both durations. */
-    static std::vector<std::string> SecondsTexts();
-    static std::vector<std::string> ChannelUsedTexts(int language);
+    static std::vector<std::string> secondsTexts();
+    static std::vector<std::string> channelUsedTexts(int language);
     /** "Keep" and then "1" to "255". */
-    static std::vector<std::string> CycleTexts(int language);
+    static std::vector<std::string> cycleTexts(int language);
 };
 
 }  // namespace vm

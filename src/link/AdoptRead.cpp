@@ -7,8 +7,8 @@ namespace vm {
 void AdoptRead(AppState& state, const RadioImage& staged, std::uint8_t identity) {
     state.image() = staged;
     state.setModelCode(identity);
-    state.CommitImage();
-    state.ApplyModelCode();
+    state.commitImage();
+    state.applyModelCode();
 }
 
 }  // namespace vm

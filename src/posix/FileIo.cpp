@@ -157,7 +157,7 @@ Result<Bytes> ReadWholeFile(const std::string& path, std::size_t maxSize) {
     return data;
 }
 
-Result<AtomicFile> AtomicFile::Create(const std::string& path) {
+Result<AtomicFile> AtomicFile::create(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) {
@@ -270,7 +270,7 @@ Status AtomicFile::commit(std::span<const std::uint8_t> data) {
 }
 
 Status WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> data) {
-    Result<AtomicFile> file = AtomicFile::Create(path);
+    Result<AtomicFile> file = AtomicFile::create(path);
     if (!file) {
         return file.error();
     }

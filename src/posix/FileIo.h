@@ -37,7 +37,7 @@ Result<Bytes> ReadWholeFile(const std::string& path, std::size_t maxSize);
 class AtomicFile {
 public:
     /** Resolves path and creates its temporary file (or opens the device, FIFO or socket). */
-    static Result<AtomicFile> Create(const std::string& path);
+    static Result<AtomicFile> create(const std::string& path);
 
     AtomicFile(AtomicFile&& other) noexcept;
     AtomicFile& operator=(AtomicFile&& other) noexcept;

@@ -19,7 +19,7 @@ std::string reason() { return std::strerror(errno); }
 
 }  // namespace
 
-Result<PseudoTerminal> PseudoTerminal::Open() {
+Result<PseudoTerminal> PseudoTerminal::open() {
     PseudoTerminal pty;
     pty.m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (pty.m_master < 0 || ::grantpt(pty.m_master) != 0 || ::unlockpt(pty.m_master) != 0) {

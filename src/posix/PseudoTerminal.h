@@ -17,7 +17,7 @@ namespace vm::posix {
 class PseudoTerminal {
 public:
     /** Creates the pair. */
-    static Result<PseudoTerminal> Open();
+    static Result<PseudoTerminal> open();
 
     PseudoTerminal(PseudoTerminal&& other) noexcept;
     PseudoTerminal& operator=(PseudoTerminal&& other) noexcept;

@@ -23,44 +23,44 @@
 #include <string_view>
 #include <vector>
 
+#include "AboutDialog.h"
 #include "ActivationRepaintFilter.h"
 #include "AppIcon.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "Bands.h"
+#include "CallListDialog.h"
 #include "ChannelCsv.h"
+#include "ChannelEditDialog.h"
 #include "ChannelRecord.h"
 #include "ChannelTable.h"
+#include "ChannelWindow.h"
 #include "CommunicationNote.h"
+#include "CompareDialog.h"
 #include "ConfigTextCommands.h"
+#include "CsvImportDialog.h"
+#include "DtmfDialog.h"
+#include "DtmfSpecialCallDialog.h"
+#include "EmergencyDialog.h"
 #include "FirstPaintWatch.h"
+#include "FiveToneDialog.h"
+#include "FiveToneSpecialCallDialog.h"
+#include "FunctionSetupDialog.h"
 #include "GridView.h"
-#include "MDIForm1.h"
+#include "KeyLockDialog.h"
+#include "MainWindow.h"
 #include "MemoryMap.h"
+#include "MemoryMapDialog.h"
+#include "ModelDialog.h"
 #include "OptionSettings.h"
+#include "PortDialog.h"
 #include "Prompter.h"
+#include "RadioInfoWindow.h"
+#include "ScanDialog.h"
 #include "Strings.h"
+#include "TwoToneDialog.h"
 #include "VmVersion.h"
-#include "frm2Tone.h"
-#include "frm5Tone.h"
-#include "frmAbout.h"
-#include "frmChannel.h"
-#include "frmComPort.h"
-#include "frmCompare.h"
-#include "frmCsvImport.h"
-#include "frmDTMF.h"
-#include "frmEdit.h"
-#include "frmEmb.h"
-#include "frmEmg.h"
-#include "frmMemoryMap.h"
-#include "frmModel.h"
-#include "frmNote.h"
-#include "frmOption.h"
-#include "frmSC.h"
-#include "frmSpecial.h"
-#include "frmSpecialDTMF.h"
-#include "frmWriteSeveral.h"
-#include "frmkey.h"
+#include "WriteSeveralDialog.h"
 
 namespace vm {
 
@@ -119,8 +119,8 @@ bool saveReportPage(const Document& document, const QString& path) {
 }
 
 // The main window with four channel rows selected and the grid's row menu open over them.
-bool saveRowMenu(MDIForm1& window, const QString& path) {
-    frmChannel* channels = window.channelWindow();
+bool saveRowMenu(MainWindow& window, const QString& path) {
+    ChannelWindow* channels = window.channelWindow();
     if (channels == nullptr) {
         return true;
     }
@@ -166,7 +166,7 @@ bool saveSeveralRadios(const AppState& state, Prompter& prompter, QWidget* paren
     }
     const std::uint8_t otherBand = state.modelCode() == kModelVM40 ? kModelVM50 : kModelVM40;
     std::vector<std::unique_ptr<QProcess>> sims;
-    QList<frmWriteSeveral::Port> ports;
+    QList<WriteSeveralDialog::Port> ports;
     for (const std::uint8_t model : {state.modelCode(), state.modelCode(), otherBand}) {
         auto sim = std::make_unique<QProcess>();
         sim->start(program, {QStringLiteral("--quiet"), QStringLiteral("--no-pacing"), QStringLiteral("--model"),
@@ -182,9 +182,9 @@ bool saveSeveralRadios(const AppState& state, Prompter& prompter, QWidget* paren
         ports.append({static_cast<int>(ports.size()) + 1, device});
         sims.push_back(std::move(sim));
     }
-    frmWriteSeveral window(state.image(), state.modelCode(), ports, true, state.language(), prompter, parent);
+    WriteSeveralDialog window(state.image(), state.modelCode(), ports, true, state.language(), prompter, parent);
     QEventLoop loop;
-    QObject::connect(&window, &frmWriteSeveral::runFinished, &loop, &QEventLoop::quit);
+    QObject::connect(&window, &WriteSeveralDialog::runFinished, &loop, &QEventLoop::quit);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     window.show();
     loop.exec();
@@ -225,7 +225,7 @@ int TakeScreenshots(const QString& dir) {
     settings.write(QStringLiteral("Model"), QStringLiteral("3"));
     AppState state;
     QtPrompter prompter;
-    MDIForm1 window(state, prompter, settings);
+    MainWindow window(state, prompter, settings);
     window.resize(1280, 800);
     window.dispatch(QStringLiteral("miIni"));
     // One grid edit, so that the Edit menu's picture names what Undo takes back.
@@ -247,28 +247,28 @@ int TakeScreenshots(const QString& dir) {
             ok = saveGrab(*edit, QDir(dir).filePath(QStringLiteral("edit-menu") + suffix)) && ok;
             edit->hide();
         }
-        frmModel model(window.document(), prompter, &window);
+        ModelDialog model(window.document(), prompter, &window);
         ok = saveGrab(model, QDir(dir).filePath(QStringLiteral("model") + suffix)) && ok;
-        frmAbout about(state.language(), &window);
+        AboutDialog about(state.language(), &window);
         ok = saveGrab(about, QDir(dir).filePath(QStringLiteral("about") + suffix)) && ok;
-        frmOption options(state, &window);
+        FunctionSetupDialog options(state, &window);
         ok = saveGrab(options, QDir(dir).filePath(QStringLiteral("functions") + suffix)) && ok;
-        frmkey keys(state, &window);
+        KeyLockDialog keys(state, &window);
         ok = saveGrab(keys, QDir(dir).filePath(QStringLiteral("key-lock") + suffix)) && ok;
-        frmSC scan(state, &window);
+        ScanDialog scan(state, &window);
         ok = saveGrab(scan, QDir(dir).filePath(QStringLiteral("scan") + suffix)) && ok;
-        frmEmg emergency(state, &window);
+        EmergencyDialog emergency(state, &window);
         ok = saveGrab(emergency, QDir(dir).filePath(QStringLiteral("emergency") + suffix)) && ok;
-        frmDTMF dtmf(state, prompter, &window);
+        DtmfDialog dtmf(state, prompter, &window);
         ok = saveGrab(dtmf, QDir(dir).filePath(QStringLiteral("dtmf") + suffix)) && ok;
-        frmSpecialDTMF special(QStringLiteral("001"), state.language(), &window);
+        DtmfSpecialCallDialog special(QStringLiteral("001"), state.language(), &window);
         ok = saveGrab(special, QDir(dir).filePath(QStringLiteral("special-call") + suffix)) && ok;
-        frm2Tone twoTone(state, &window);
+        TwoToneDialog twoTone(state, &window);
         ok = saveGrab(twoTone, QDir(dir).filePath(QStringLiteral("two-tone") + suffix)) && ok;
         twoTone.findChild<QTabWidget*>(QStringLiteral("Tabs"))->setCurrentIndex(1);
         ok = saveGrab(twoTone, QDir(dir).filePath(QStringLiteral("two-tone-dec") + suffix)) && ok;
         {
-            frm5Tone fiveTone(state, prompter, &window);
+            FiveToneDialog fiveTone(state, prompter, &window);
             ok = saveGrab(fiveTone, QDir(dir).filePath(QStringLiteral("five-tone") + suffix)) && ok;
         }  // closed before the next picture: it gives the image back its committed contents
         {
@@ -278,13 +278,14 @@ int TakeScreenshots(const QString& dir) {
             note.entries[1] = {"10002", "CAR2"};
             note.entries[2] = {"20010", "DEPOT"};
             note.encode(state.image());
-            frmNote notes(state, prompter, &window);
+            CallListDialog notes(state, prompter, &window);
             ok = saveGrab(notes, QDir(dir).filePath(QStringLiteral("note") + suffix)) && ok;
         }
-        frmSpecial botCall(FiveToneSpecialCall::kBot, QStringLiteral("12345"), state.language(), prompter, &window);
+        BotEotCallDialog botCall(FiveToneSpecialCall::kBot, QStringLiteral("12345"), state.language(), prompter,
+                                 &window);
         ok = saveGrab(botCall, QDir(dir).filePath(QStringLiteral("five-tone-special") + suffix)) && ok;
         FiveToneCodeTable table;
-        frmSpecial1 codeCall(table, 1, state.language(), prompter, &window);
+        CodeCallDialog codeCall(table, 1, state.language(), prompter, &window);
         ok = saveGrab(codeCall, QDir(dir).filePath(QStringLiteral("five-tone-special-code") + suffix)) && ok;
         {
             // A list as another program writes it: a few changes and a row that cannot be taken.
@@ -297,11 +298,11 @@ int TakeScreenshots(const QString& dir) {
                 "43,AIR,121.500000,,0.000000,,88.5,88.5,023,NN,AM,High,\n"
                 "44,WX,162.550000,off,0.000000,Tone,69.4,88.5,023,NN,FM,Low,\n",
                 state);
-            frmCsvImport preview(import, state.language(), &window);
+            CsvImportDialog preview(import, state.language(), &window);
             ok = saveGrab(preview, QDir(dir).filePath(QStringLiteral("csv-import") + suffix)) && ok;
         }
         state.editing().currentRow = 3;  // a demo channel with a tone
-        frmEdit edit(window.document(), prompter, &window);
+        ChannelEditDialog edit(window.document(), prompter, &window);
         ok = saveGrab(edit, QDir(dir).filePath(QStringLiteral("edit") + suffix)) && ok;
     }
     for (int language : {English, Chinese}) {
@@ -310,9 +311,9 @@ int TakeScreenshots(const QString& dir) {
         RadioImage identified = state.image();
         const std::string date = "2026-11-28";
         std::copy(date.begin(), date.end(), mem::FieldBytes(identified, mem::kProductionDate).begin());
-        frmEmb information(identified, language, &window);
+        RadioInfoWindow information(identified, language, &window);
         ok = saveGrab(information, QDir(dir).filePath(QStringLiteral("radio-info") + suffix)) && ok;
-        frmComPort ports(window.ports().devicePath(1).isEmpty() ? 3 : 1, window.ports(), language, &window);
+        PortDialog ports(window.ports().devicePath(1).isEmpty() ? 3 : 1, window.ports(), language, &window);
         ok = saveGrab(ports, QDir(dir).filePath(QStringLiteral("port") + suffix)) && ok;
         ok = saveSeveralRadios(state, prompter, &window, QDir(dir).filePath(QStringLiteral("several") + suffix)) && ok;
         {
@@ -325,12 +326,12 @@ int TakeScreenshots(const QString& dir) {
             options.beep = 1 - options.beep;
             options.startingText = "FLEET 2";
             options.encode(other);
-            frmCompare compare(state.image(), other, QStringLiteral("fleet-2027.tw"), language, &window);
+            CompareDialog compare(state.image(), other, QStringLiteral("fleet-2027.tw"), language, &window);
             ok = saveGrab(compare, QDir(dir).filePath(QStringLiteral("compare") + suffix)) && ok;
         }
         ok = saveReportPage(window.document(), QDir(dir).filePath(QStringLiteral("report") + suffix)) && ok;
     }
-    frmMemoryMap map(window.document(), &window);
+    MemoryMapDialog map(window.document(), &window);
     const int firstChannelRow = static_cast<int>(mem::kMemoryChannelRecords.address / kImageRowSize);
     map.grid()->setCurrentIndex(map.grid()->model()->index(firstChannelRow, 3));
     ok = saveGrab(map, QDir(dir).filePath(QStringLiteral("memory-map.png"))) && ok;
@@ -397,7 +398,7 @@ int RunVmprog(int argc, char** argv) {
     AppSettings settings(parser.value(settingsOption));
     AppState state;
     QtPrompter prompter;
-    MDIForm1 window(state, prompter, settings);
+    MainWindow window(state, prompter, settings);
     if (noSessionBus) {
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");  // Qt has asked while the window was built
     }

@@ -15,6 +15,7 @@
 #include <string>
 #include <variant>
 
+#include "CompareDialog.h"
 #include "ConfigReport.h"
 #include "ConfigText.h"
 #include "Document.h"
@@ -23,7 +24,6 @@
 #include "Prompter.h"
 #include "UiText.h"
 #include "VmVersion.h"
-#include "frmCompare.h"
 
 namespace vm {
 
@@ -139,7 +139,7 @@ void CompareWithFile(QWidget* parent, const Document& document, Prompter& prompt
         warn(parent, prompter, uiText(TextId::IncorrectFileType, language));
         return;
     }
-    frmCompare window(document.state().image(), other.value(), QFileInfo(*path).fileName(), language, parent);
+    CompareDialog window(document.state().image(), other.value(), QFileInfo(*path).fileName(), language, parent);
     prompter.runDialog(window);
 }
 

@@ -12,14 +12,14 @@
 namespace vm {
 
 /**
- * The choices of the two 5-tone special-call dialogs: the call type and its fields. `frmSpecial`
- * composes a BOT or EOT code from them (composeCode), `frmSpecial1` turns one row of the code
+ * The choices of the two 5-tone special-call dialogs: the call type and its fields. `BotEotCallDialog`
+ * composes a BOT or EOT code from them (composeCode), `CodeCallDialog` turns one row of the code
  * table into the special call (applyTo). Neither touches the image.
  */
 struct FiveToneSpecialCall {
     /** Call types, equal to their list positions. */
     enum Type : int { kSendMessage = 0, kAni = 1, kPttId = 2 };
-    /** The code field `frmSpecial` fills. */
+    /** The code field `BotEotCallDialog` fills. */
     enum Target : int { kBot = 0, kEot = 1 };
     /** Why OK or leaving a field is refused (Error::kind). */
     enum Refusal : int { kDataCallIdLength = 1, kAniIdLength = 2, kCodeTooLong = 3 };
@@ -38,7 +38,7 @@ struct FiveToneSpecialCall {
     std::string message;               ///< Text2
     std::string aniId = "12345";       ///< Text3
     int separator = kSeparatorD;       ///< Combo2
-    int code = 0;                      ///< Combo3 (frmSpecial1 only): the code number 0-99
+    int code = 0;                      ///< Combo3 (CodeCallDialog only): the code number 0-99
 
     /** Choosing a call type; "ANI" sets the separator to "D". */
     void chooseType(int newType);
@@ -52,7 +52,7 @@ struct FiveToneSpecialCall {
     static std::string frameTitle(int type, int language);
 
     /**
-     * What `frmSpecial` puts into the BOT or EOT code field (the field's own rule on leaving it
+     * What `BotEotCallDialog` puts into the BOT or EOT code field (the field's own rule on leaving it
      * then runs over it): a data call "E1", the ID, "E" and each message character's code as two
      * hexadecimal digits; an ANI the ID, the separator unless "No Stop" and the self ID; a PTT ID
      * "E6" and the self ID. Refused with the message to show when the ID of the chosen type does
@@ -62,7 +62,7 @@ struct FiveToneSpecialCall {
     Result<std::string> composeCode(std::string_view selfId, int language) const;
 
     /**
-     * What OK in `frmSpecial1` does to row `code` of the table: a data call with the ID and
+     * What OK in `CodeCallDialog` does to row `code` of the table: a data call with the ID and
      * message, an ANI with the ID and separator (the self ID is added on saving), or a PTT ID.
      * Refused, leaving the table as it is, when the chosen type's ID does not have five characters.
      */
@@ -84,9 +84,9 @@ struct FiveToneSpecialCall {
     static std::vector<std::string> separatorList(int language);
     /** "0" to "99". */
     static std::vector<std::string> codeNumberList();
-    /** The code number `frmSpecial1` opens with for the code table's current grid row (1-100). */
+    /** The code number `CodeCallDialog` opens with for the code table's current grid row (1-100). */
     static int presetCode(int gridRow);
-    /** `frmSpecial`'s heading for its target: "PTT ID Starting(BOT)" or "PTT ID Ending(EOT)". */
+    /** `BotEotCallDialog`'s heading for its target: "PTT ID Starting(BOT)" or "PTT ID Ending(EOT)". */
     static const std::string& heading(int target, int language);
 
     friend bool operator==(const FiveToneSpecialCall&, const FiveToneSpecialCall&) = default;

@@ -139,7 +139,7 @@ int serve(const SimOptions& options, std::ostream& out, std::ostream& err) {
         }
     });
 
-    Result<posix::PseudoTerminal> opened = posix::PseudoTerminal::Open();
+    Result<posix::PseudoTerminal> opened = posix::PseudoTerminal::open();
     if (!opened) {
         err << "vmprog-sim: " << opened.error().message << '\n';
         return kExitFailure;

@@ -26,7 +26,7 @@ struct StringEntry {
 
 /**
  * The parsed string table. Parsing never throws and never stops early: a line that cannot be
- * used is left out and described in Errors(), so a damaged table shows up in the tests while
+ * used is left out and described in errors(), so a damaged table shows up in the tests while
  * the program itself keeps running with the lines that were good.
  */
 class StringTable {
@@ -35,16 +35,16 @@ public:
     static constexpr int kMaxNumber = 0xFFFF - 1000;
 
     /** Parses TSV text. Blank lines and lines starting with '#' are skipped; CRLF is accepted. */
-    static StringTable Parse(std::string_view tsv);
+    static StringTable parse(std::string_view tsv);
 
     /** The text with this number, or nullptr when the table has none. */
-    const std::string* Find(int number) const;
+    const std::string* find(int number) const;
 
     /** All texts of both languages, sorted by number. */
-    std::span<const StringEntry> Entries() const { return m_entries; }
+    std::span<const StringEntry> entries() const { return m_entries; }
 
     /** One message per rejected line, "line <n>: <reason>"; empty for a sound table. */
-    std::span<const std::string> Errors() const { return m_errors; }
+    std::span<const std::string> errors() const { return m_errors; }
 
 private:
     std::vector<StringEntry> m_entries;

@@ -102,7 +102,7 @@ std::vector<std::string_view> SplitAtTabs(std::string_view line) {
 
 const StringTable& Table() {
     // Parsed on first use; the static makes concurrent first calls safe.
-    static const StringTable table = StringTable::Parse(EmbeddedStringTable());
+    static const StringTable table = StringTable::parse(EmbeddedStringTable());
     return table;
 }
 
@@ -113,7 +113,7 @@ const std::string& Empty() {
 
 }  // namespace
 
-StringTable StringTable::Parse(std::string_view tsv) {
+StringTable StringTable::parse(std::string_view tsv) {
     StringTable table;
     std::unordered_map<int, int> lineOfNumber;  // each number's claim, to name it on a clash
     std::unordered_map<std::string, int> lineOfName;
@@ -169,7 +169,7 @@ StringTable StringTable::Parse(std::string_view tsv) {
     return table;
 }
 
-const std::string* StringTable::Find(int number) const {
+const std::string* StringTable::find(int number) const {
     const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), number,
                                      [](const StringEntry& entry, int value) { return entry.number < value; });
     return it != m_entries.end() && it->number == number ? &it->text : nullptr;
@@ -186,7 +186,7 @@ const std::string& Text(TextId id, int language) {
     if ((language != English && language != Chinese) || !std::binary_search(named.begin(), named.end(), id)) {
         return Empty();
     }
-    const std::string* text = Table().Find(static_cast<int>(id) + kLanguageStride * language);
+    const std::string* text = Table().find(static_cast<int>(id) + kLanguageStride * language);
     return text != nullptr ? *text : Empty();
 }
 

@@ -28,7 +28,7 @@ public:
             throw "a text run ends before it starts";
         }
         for (int number = m_first; number < m_first + m_count; ++number) {
-            if (!IsTextNumber(number)) {
+            if (!isTextNumber(number)) {
                 throw "a text run has a gap";
             }
         }
@@ -43,7 +43,7 @@ public:
     }
 
 private:
-    static constexpr bool IsTextNumber(int number) {
+    static constexpr bool isTextNumber(int number) {
         for (const TextId id : kAllTextIds) {
             if (static_cast<int>(id) == number) {
                 return true;

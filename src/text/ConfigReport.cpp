@@ -157,9 +157,9 @@ std::string pick(const std::vector<std::string>& list, int position) {
 void writeChannels(Html& html, const RadioImage& image) {
     const int language = html.language();
     AppState state(text::modelCodeOf(image), language);
-    state.AdoptImage(image);
+    state.adoptImage(image);
     ChannelTable table;
-    table.RefreshData(state);
+    table.refreshData(state);
 
     html.heading("h2", html.text(TextId::ReportChannels));
     bool any = false;
@@ -292,18 +292,18 @@ void writeEmergency(Html& html, const RadioImage& image) {
     using E = EmergencySettings;
     const int language = html.language();
     const E s = E::decode(image);
-    const std::vector<std::string> seconds = E::SecondsTexts();
+    const std::vector<std::string> seconds = E::secondsTexts();
     html.heading("h2", html.text(TextId::EmergencyInformation));
     html.beginTable("settings");
-    html.setting(TextId::Emergency, pick(E::AlarmTypeTexts(language), s.alarmType));
-    html.setting(TextId::EniTypeSelect, pick(E::IdentityTypeTexts(language), s.identityType));
+    html.setting(TextId::Emergency, pick(E::alarmTypeTexts(language), s.alarmType));
+    html.setting(TextId::EniTypeSelect, pick(E::identityTypeTexts(language), s.identityType));
     html.setting(TextId::EmergencyId, s.identity.value_or(std::string()));
     html.setting(TextId::AlarmTime, pick(seconds, s.alarmTime));
     html.setting(TextId::DurationOfTx, pick(seconds, s.firstDuration));
     html.setting(TextId::DurationOfRx, pick(seconds, s.secondDuration));
-    html.setting(TextId::EmergencyEniSendSelect, pick(E::ChannelUsedTexts(language), s.channelUsed));
+    html.setting(TextId::EmergencyEniSendSelect, pick(E::channelUsedTexts(language), s.channelUsed));
     html.setting(TextId::EmergencyChannel, s.channel ? std::to_string(*s.channel) : std::string());
-    html.setting(TextId::EmergencyCycle, pick(E::CycleTexts(language), s.cycle));
+    html.setting(TextId::EmergencyCycle, pick(E::cycleTexts(language), s.cycle));
     html.endTable();
 }
 

@@ -87,26 +87,26 @@ const std::vector<Field<ScanSettings>>& scanFields() {
 
 const std::vector<Field<EmergencySettings>>& emergencyFields() {
     using E = EmergencySettings;
-    auto seconds = [](const E&, const RadioImage&) { return E::SecondsTexts(); };
+    auto seconds = [](const E&, const RadioImage&) { return E::secondsTexts(); };
     static const std::vector<Field<E>> fields = {
         listField<E>("alarm type", &E::alarmType,
-                     [](const E&, const RadioImage&) { return E::AlarmTypeTexts(English); }),
+                     [](const E&, const RadioImage&) { return E::alarmTypeTexts(English); }),
         listField<E>("identity type", &E::identityType,
-                     [](const E&, const RadioImage&) { return E::IdentityTypeTexts(English); }),
+                     [](const E&, const RadioImage&) { return E::identityTypeTexts(English); }),
         optionalField<E, std::string>(
             "identity", &E::identity,
-            [](const E& s, const RadioImage& image) { return E::IdentityEntries(image, s.identityType); }, sameText,
+            [](const E& s, const RadioImage& image) { return E::identityEntries(image, s.identityType); }, sameText,
             sameText),
         listField<E>("alarm time", &E::alarmTime, seconds),
         listField<E>("first duration", &E::firstDuration, seconds),
         listField<E>("second duration", &E::secondDuration, seconds),
         listField<E>("channel used", &E::channelUsed,
-                     [](const E&, const RadioImage&) { return E::ChannelUsedTexts(English); }),
+                     [](const E&, const RadioImage&) { return E::channelUsedTexts(English); }),
         optionalField<E, int>(
             "channel", &E::channel,
-            [](const E&, const RadioImage& image) { return channelTexts(E::OccupiedChannels(image)); }, channelNumber,
+            [](const E&, const RadioImage& image) { return channelTexts(E::occupiedChannels(image)); }, channelNumber,
             parseChannel),
-        listField<E>("cycle", &E::cycle, [](const E&, const RadioImage&) { return E::CycleTexts(English); }),
+        listField<E>("cycle", &E::cycle, [](const E&, const RadioImage&) { return E::cycleTexts(English); }),
     };
     return fields;
 }

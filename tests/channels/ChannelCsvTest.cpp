@@ -304,7 +304,7 @@ void typeChannel(AppState& state, ChannelTable& table, int row, const char* rx, 
                        language));
     table.setText(row, kColRxTone, NormalizeToneEntry(rxTone, "", state.tones(), language, state.locale()));
     table.setText(row, kColTxTone, NormalizeToneEntry(txTone, "", state.tones(), language, state.locale()));
-    table.SaveRow(state, row);
+    table.saveRow(state, row);
     StoreGridSquelchMode(state.image(), row, table.text(row, kColRxTone), table.text(row, kColSignalling), language);
     ChannelEditFields fields = ChannelEditFields::decode(state.image(), row);
     fields.scanSkip = skip;
@@ -315,7 +315,7 @@ void typeChannel(AppState& state, ChannelTable& table, int row, const char* rx, 
 AppState fixture(int language, const NumberLocale& locale) {
     AppState state(kModelVM50, language, locale);
     ChannelTable table;
-    table.RefreshData(state);
+    table.refreshData(state);
     typeChannel(state, table, 1, "440.025", "445.025", "DCS,1", "Low", "D023I", "D023N", true, false);
     typeChannel(state, table, 2, "441.5", "441.5", "Q\"T", "Mid", "D411N", "D654I", false, false);
     typeChannel(state, table, 3, "442.5", "437.5", "", "High", "", "100", false, false);
@@ -346,10 +346,10 @@ TEST(ChannelCsvWrite, TheFormatIsNotLocalised) {
 TEST(ChannelCsvWrite, TwentyKilohertzSpacingIsWrittenAsFmWithAComment) {
     AppState state(kModelVM50);
     ChannelTable table;
-    table.RefreshData(state);
+    table.refreshData(state);
     table.setChannelRx(state, 1, "440");
     table.setText(1, kColSpacing, "20K");
-    table.SaveData(state);
+    table.saveData(state);
     const std::string csv = WriteChannelCsv(state);
     EXPECT_NE(csv.find("\r\n0,,440.000000,,0.000000,,62.5,62.5,000,NN,000,Tone->Tone,FM,5.00,,High,spacing 20K\r\n"),
               std::string::npos)
@@ -387,8 +387,8 @@ TEST(ChannelCsvRoundTrip, DemoChannelsWhoseSettingsAllHaveColumns) {
         ChannelTable now;
         AppState demoCopy = demo;
         AppState backCopy = back;
-        was.RefreshData(demoCopy);
-        now.RefreshData(backCopy);
+        was.refreshData(demoCopy);
+        now.refreshData(backCopy);
 
         int identical = 0;
         for (int row = 1; row <= kMemoryChannels; ++row) {
@@ -448,7 +448,7 @@ TEST(ChannelCsvApply, OnlyTheListedLocationsChangeAndStartAsNewChannels) {
     EXPECT_EQ(ChannelAt(state.image(), 41).squelchMode(), kSquelchTone);  // what the grid stores for an RX tone
 
     ChannelTable table;
-    table.RefreshData(state);
+    table.refreshData(state);
     EXPECT_EQ(table.text(22, kColName), "NEW    ");
     EXPECT_EQ(table.text(22, kColRx), "450.00000");
     EXPECT_EQ(table.text(41, kColRxTone), "88.5");

@@ -255,7 +255,7 @@ TEST(ChannelEditFields, EncodeWritesOnlyItsOwnBits) {
             << c.name;
         EXPECT_TRUE(image == expected) << c.name << ": a byte outside the expected ones changed";
 
-        // Read back as the dialog would after SaveData stored the signalling, every code defined.
+        // Read back as the dialog would after saveData stored the signalling, every code defined.
         ChannelRecord(image, c.row)[16] = static_cast<std::uint8_t>(c.fields.signalling);
         image.fill(kTwoToneEmptyCodes, 4, 0x00);
         image.fill(kFiveToneEmptyCodes, 13, 0x00);

@@ -127,14 +127,14 @@ TEST(ChannelTable, DemoSetsReadAsTheirRows) {
         AppState state(c.model);
         LoadDemoChannels(state);
         ChannelTable table;
-        table.RefreshData(state);
+        table.refreshData(state);
         for (int i = 0; i < 32; ++i) {
             EXPECT_EQ(rowLine(table, i + 1), c.rows[static_cast<std::size_t>(i)]);
         }
         for (int row = 33; row <= 202; ++row) {
             ASSERT_TRUE(table.isEmptyRow(row)) << row;
         }
-        EXPECT_EQ(table.ProgrammedChannels(), 32);
+        EXPECT_EQ(table.programmedChannels(), 32);
         EXPECT_FALSE(table.isEmptyRow(kRowVFO));
     }
 }
@@ -145,8 +145,8 @@ TEST(ChannelTable, SavingTheDemoRowsKeepsEveryRecordAndMarksThemUsed) {
         LoadDemoChannels(state);
         const RadioImage before = state.image();
         ChannelTable table;
-        table.RefreshData(state);
-        table.SaveData(state);
+        table.refreshData(state);
+        table.saveData(state);
         RadioImage expected = before;
         expected.fill(0x0100, 4, 0x00);  // the grid marks records 0-31 as holding channels
         expected.setByte(0x02C5, 0x00);  // the VM50 VFO's offset with a simplex direction is dropped
@@ -164,17 +164,17 @@ TEST(ChannelTable, EmptyOrOutOfBandRecordsAreErasedOnSave) {
     state.image().fill(0x0120, 1, 0x00);
 
     ChannelTable table;
-    table.RefreshData(state);
+    table.refreshData(state);
     EXPECT_TRUE(table.isEmptyRow(1));
     EXPECT_TRUE(table.isEmptyRow(2));
     EXPECT_EQ(rowLine(table, 3), "2|173.99750|173.99750||2.5K|25K|High|None|None|Off");
-    table.SaveData(state);
+    table.saveData(state);
     EXPECT_EQ(recordBytes(state, 1), std::vector<std::uint8_t>(32, 0));
     EXPECT_EQ(recordBytes(state, 2), std::vector<std::uint8_t>(32, 0));
     EXPECT_EQ(state.image().byte(0x0100), 0xFB);  // records 0 and 1 empty, 2 used
     EXPECT_EQ(state.image().byte(0x0120), 0xFB);  // every empty record is skipped, not channel 2
 
-    table.RefreshData(state);
+    table.refreshData(state);
     EXPECT_EQ(table.text(3, kColRx), "173.99750");
 }
 
@@ -187,14 +187,14 @@ TEST(ChannelTable, TxTextIsStoredAsOffsetAndDirection) {
     for (const Case& c : cases) {
         AppState state(kModelVM40);
         ChannelTable table;
-        table.RefreshData(state);
+        table.refreshData(state);
         table.setChannelRx(state, 5, "145");
         table.setChannelTx(state, 5, c.tx, "");
-        table.SaveData(state);
+        table.saveData(state);
         const auto r = recordBytes(state, 5);
         EXPECT_EQ((std::vector<std::uint8_t>{r[5], r[6], r[7]}), (std::vector<std::uint8_t>{0, c.offset1, 0})) << c.tx;
         EXPECT_EQ(r[10] & 3, c.direction) << c.tx;
-        table.RefreshData(state);
+        table.refreshData(state);
         EXPECT_EQ(table.text(5, kColTx), c.tx);
     }
 }
@@ -202,7 +202,7 @@ TEST(ChannelTable, TxTextIsStoredAsOffsetAndDirection) {
 TEST(ChannelTable, EveryColumnIsEncodedAndDecoded) {
     AppState state(kModelVM40);
     ChannelTable table;
-    table.RefreshData(state);
+    table.refreshData(state);
     table.setChannelRx(state, 10, "146.5");
     table.setText(10, kColName, "RPT1");
     table.setText(10, kColStep, "25K");
@@ -212,13 +212,13 @@ TEST(ChannelTable, EveryColumnIsEncodedAndDecoded) {
     table.setText(10, kColTxTone, "88.5");
     table.setText(10, kColSignalling, "5Tone");
     table.setChannelTx(state, 10, "146.1", "");
-    table.SaveData(state);
+    table.saveData(state);
     EXPECT_EQ(recordBytes(state, 10),
               (std::vector<std::uint8_t>{0x01, 0x46, 0x50, 0x00, 0x00, 0x00, 0x40, 0x00, 0x07, 0x08, 0x1A,
                                          0x09, 0x09, 0x00, 0x00, 0x13, 0x03, 0,    0,    'R',  'P',  'T',
                                          '1',  ' ',  ' ',  ' ',  0,    0,    0,    0,    0,    0}));
     ChannelTable reread;
-    reread.RefreshData(state);
+    reread.refreshData(state);
     EXPECT_EQ(rowLine(reread, 10), "9|146.50000|146.10000|RPT1   |25K|12.5K|Low|D023I|88.5|5Tone");
 }
 
@@ -230,9 +230,9 @@ TEST(ChannelTable, OddStoredValuesShowTheirFallbackTexts) {
     r[10] = 0x0C;  // power 3
     r[16] = 7;     // signalling past the list
     ChannelTable table;
-    table.RefreshData(state);
+    table.refreshData(state);
     EXPECT_EQ(rowLine(table, 1), "0|145.00000|145.00000||2.5K|25K|High|None|None|None");
-    table.SaveData(state);
+    table.saveData(state);
     EXPECT_EQ(r[9] & 0x0C, 0);
     EXPECT_EQ(r[10] & 0x0C, 0);
     EXPECT_EQ(r[16], 0);
@@ -241,7 +241,7 @@ TEST(ChannelTable, OddStoredValuesShowTheirFallbackTexts) {
 TEST(ChannelTable, EnteringRxInAnEmptyRowCreatesAChannel) {
     AppState state(kModelVM40);
     ChannelTable table;
-    table.RefreshData(state);
+    table.refreshData(state);
     RecordSpan r = ChannelRecord(state.image(), 8);
     std::fill(r.begin(), r.end(), std::uint8_t{0xAA});
     r[0] = 0;  // still an empty record, with leftovers in the other bytes
@@ -262,7 +262,7 @@ TEST(ChannelTable, EnteringRxInAnEmptyRowCreatesAChannel) {
 
     AppState vm50(kModelVM50);
     ChannelTable uhf;
-    uhf.RefreshData(vm50);
+    uhf.refreshData(vm50);
     uhf.setChannelRx(vm50, 1, "435");
     EXPECT_EQ(uhf.text(1, kColStep), "5K");
 }
@@ -270,7 +270,7 @@ TEST(ChannelTable, EnteringRxInAnEmptyRowCreatesAChannel) {
 TEST(ChannelTable, NewChannelWarnsWhenItsTxLiesAboveTheTxBand) {
     AppState state(0x02);  // RX 136-173.9975, TX 144-145.9975
     ChannelTable table;
-    table.RefreshData(state);
+    table.refreshData(state);
     EXPECT_TRUE(table.setChannelRx(state, 1, "150"));
     EXPECT_EQ(table.text(1, kColRx), "150.00000");
     EXPECT_EQ(table.text(1, kColTx), "145.99750");
@@ -301,7 +301,7 @@ TEST(ChannelTable, DeletingAChannelSetsItsBitmapBits) {
     state.image().fill(0x0100, 0x40, 0x00);
     ChannelTable table;
     table.setChannelRx(state, kRowVFO, "");
-    table.SaveData(state);
+    table.saveData(state);
     EXPECT_EQ(state.image().byte(0x0118), 0xFF);
     EXPECT_EQ(state.image().byte(0x0119), 0x03);
     EXPECT_EQ(state.image().byte(0x0139), 0x03);
@@ -332,11 +332,11 @@ TEST(ChannelTable, ChineseAndCommaLocaleTexts) {
     AppState state(kModelVM40, Chinese, NumberLocale{",", "."});
     LoadDemoChannels(state);
     ChannelTable table;
-    table.RefreshData(state);
+    table.refreshData(state);
     EXPECT_EQ(rowLine(table, 1), "0|145,10000|145,10000||12.5K|25K|高|无|无|无");
     EXPECT_EQ(rowLine(table, 3), "2|144,07500|144,07500||12.5K|25K|高|67,0|67,0|无");
     const RadioImage before = state.image();
-    table.SaveData(state);
+    table.saveData(state);
     RadioImage expected = before;
     expected.fill(0x0100, 4, 0x00);
     EXPECT_EQ(state.image(), expected);

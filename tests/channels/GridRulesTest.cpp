@@ -84,14 +84,14 @@ TEST(GridRules, EveryFixedListEntrySurvivesTheRecord) {
             AppState state(model, language);
             LoadDemoChannels(state);
             ChannelTable table;
-            table.RefreshData(state);
+            table.refreshData(state);
             for (const int column : {kColStep, kColSpacing, kColPower, kColSignalling}) {
                 const std::vector<std::string> entries = FixedListEntries(column, language);
                 ASSERT_FALSE(entries.empty()) << column;
                 for (const std::string& entry : entries) {
                     table.setText(1, column, entry);
-                    table.SaveData(state);
-                    table.RefreshData(state);
+                    table.saveData(state);
+                    table.refreshData(state);
                     EXPECT_EQ(table.text(1, column), entry) << int{model} << " " << language << " " << column;
                 }
             }

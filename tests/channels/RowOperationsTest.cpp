@@ -34,7 +34,7 @@ void putChannel(RadioImage& image, int row, long long rx100Hz, const char* name 
 // The default image with its channel rows empty, as New leaves them.
 AppState emptyState(std::uint8_t model = kModelVM40) {
     AppState state(model);
-    state.BuildDefaultImage();
+    state.buildDefaultImage();
     return state;
 }
 
@@ -72,9 +72,9 @@ TEST(RowOperations, DeleteClearsRecordsAndMarksThemEmptyAndSkipped) {
     AppState typed = emptyState();
     putChannel(typed.image(), 4, 1450000);
     ChannelTable table;
-    table.RefreshData(typed);
+    table.refreshData(typed);
     table.setChannelRx(typed, 4, "");
-    table.SaveData(typed);
+    table.saveData(typed);
     EXPECT_EQ(content(typed.image(), 4), content(image, 4));
 }
 
@@ -183,7 +183,7 @@ TEST(RowOperations, SortOrdersTheSelectedRowsStablyWithEmptyRowsLast) {
 
 ChannelTable loadedTable(AppState& state) {
     ChannelTable table;
-    table.RefreshData(state);
+    table.refreshData(state);
     return table;
 }
 
@@ -214,7 +214,7 @@ TEST(RowOperations, TextOfDemoRowsPastesIntoAFreshImageAsTheSameChannels) {
         sourceTable.setText(7, kColName, "GATE 7");
         sourceTable.setText(8, kColSignalling, "DTMF");
         sourceTable.setText(9, kColPower, Text(TextId::Low, English));
-        sourceTable.SaveData(source);
+        sourceTable.saveData(source);
         const ChannelTable shown = loadedTable(source);  // the name as the grid shows it, blanks and all
         std::vector<int> rows;
         for (int row = 1; row <= 40; ++row) {
@@ -350,7 +350,7 @@ TEST(RowOperations, PastedNamesMustFitTheRecord) {
 
 TEST(RowOperations, PastedTextFollowsTheLocaleAndTheLanguage) {
     AppState state(kModelVM50, Chinese, NumberLocale{",", "."});
-    state.BuildDefaultImage();
+    state.buildDefaultImage();
     ChannelTable table = loadedTable(state);
     const Result<PasteReport> result =
         PasteRowsText(table, state, "435,5\t\t\t\t\tHigh\t67,0\tNone\tOff\n", {kRowPB, 0});

@@ -69,15 +69,15 @@ TEST_F(CsvVerbsTest, ARejectedRowWritesNothingUnlessSkipBadIsGiven) {
     const Result<RadioImage> image = DecodeImageFile(readBytes(path("out.tw")));
     ASSERT_TRUE(image);
     AppState state;
-    state.AdoptImage(image.value());
+    state.adoptImage(image.value());
     ChannelTable table;
-    table.RefreshData(state);
+    table.refreshData(state);
     EXPECT_EQ(table.text(4, kColRx), "440.00000");
     EXPECT_EQ(table.text(4, kColName), "GOOD   ");
     EXPECT_EQ(table.text(4, kColSpacing), "12.5K");
     EXPECT_EQ(table.text(4, kColRxTone), "100.0");
     EXPECT_TRUE(table.isEmptyRow(5));
-    EXPECT_EQ(table.ProgrammedChannels(), 1);
+    EXPECT_EQ(table.programmedChannels(), 1);
 }
 
 TEST_F(CsvVerbsTest, TheReportGoesToTheErrorStreamWhenTheImageGoesToStandardOutput) {

@@ -75,7 +75,7 @@ TEST_F(SeveralRadios, WriteGoesIntoEveryRadioThatCanTakeItAndReportsEachPort) {
     SimProcess second(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31", "--save", path("second.bin")});
     const std::vector<std::string> otherBandOptions = {"--no-pacing", "--model", "3", "--save", path("vhf.bin")};
     SimProcess otherBand(VMPROG_SIM_PATH, otherBandOptions);
-    Result<posix::PseudoTerminal> silent = posix::PseudoTerminal::Open();  // nobody on the other end
+    Result<posix::PseudoTerminal> silent = posix::PseudoTerminal::open();  // nobody on the other end
     ASSERT_TRUE(silent);
     const std::vector<std::string> ports = {first.device(), otherBand.device(), silent.value().path(), second.device()};
 

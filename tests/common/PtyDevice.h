@@ -9,7 +9,7 @@ namespace vm::test {
 /** A pseudo-terminal whose device side stands in for a serial port that can be opened. */
 class PtyDevice {
 public:
-    PtyDevice() : m_pty(posix::PseudoTerminal::Open()) {}
+    PtyDevice() : m_pty(posix::PseudoTerminal::open()) {}
 
     /** The device path, or empty when no pseudo-terminal could be made. */
     QString path() const { return m_pty ? QString::fromStdString(m_pty.value().path()) : QString(); }

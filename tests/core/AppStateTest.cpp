@@ -15,7 +15,7 @@ std::vector<std::uint8_t> bytesAt(const RadioImage& image, std::size_t address, 
 TEST(DefaultImage, Vm40StartsCommittedWithItsBandAndVfo) {
     AppState state(kModelVM40);
     const RadioImage& image = state.image();
-    EXPECT_FALSE(state.IsImageModified());
+    EXPECT_FALSE(state.isImageModified());
     EXPECT_EQ(image, state.committed());
     EXPECT_EQ(image.byte(0x0017), 0x03);
     for (std::size_t a = 0x0100; a <= 0x01FF; ++a) {
@@ -35,7 +35,7 @@ TEST(DefaultImage, Vm50CarriesThePasswordSettingAndItsVfoBytes) {
               (std::vector<std::uint8_t>{0x04, 0x35, 0, 0, 0, 0x05, 0, 0, 0x06, 0, 0, 0, 0x09, 0x09, 0x13, 0x13}));
 
     ASSERT_TRUE(state.setPowerOnPassword("987650"));
-    state.BuildDefaultImage();
+    state.buildDefaultImage();
     EXPECT_EQ(bytesAt(state.image(), 0x0210, 6), (std::vector<std::uint8_t>{'9', '8', '7', '6', '5', '0'}));
 
     for (const char* bad : {"12345", "1234567", "12a456", ""}) {
@@ -122,14 +122,14 @@ TEST(AppState, ModifiedCommitAndRestore) {
     AppState state(kModelVM40);
     const RadioImage before = state.image();
     state.image().setByte(0x3FFF, 0x5A);
-    EXPECT_TRUE(state.IsImageModified());
-    state.RestoreImage();
-    EXPECT_FALSE(state.IsImageModified());
+    EXPECT_TRUE(state.isImageModified());
+    state.restoreImage();
+    EXPECT_FALSE(state.isImageModified());
     EXPECT_EQ(state.image(), before);
 
     state.image().setByte(0x0000, 0x01);
-    state.CommitImage();
-    EXPECT_FALSE(state.IsImageModified());
+    state.commitImage();
+    EXPECT_FALSE(state.isImageModified());
     EXPECT_EQ(state.committed().byte(0x0000), 0x01);
 }
 
@@ -137,10 +137,10 @@ TEST(AppState, AdoptedImageBringsItsModelCodeUnchecked) {
     AppState state(kModelVM40);
     RadioImage loaded;
     loaded.setByte(0x0017, 0x44);
-    state.AdoptImage(loaded);
+    state.adoptImage(loaded);
     EXPECT_EQ(state.modelCode(), 0x44);
     EXPECT_EQ(state.limits(), (BandLimits{400, 469.995, 400, 469.995}));
-    EXPECT_FALSE(state.IsImageModified());
+    EXPECT_FALSE(state.isImageModified());
 }
 
 TEST(Bands, LimitsOfSeveralModelCodes) {
@@ -169,7 +169,7 @@ TEST(DemoChannels, Vm40SetFillsRecordsZeroToThirtyOne) {
     state.image().setByte(0x3000, 0x77);  // demo data starts from a fresh default image
     LoadDemoChannels(state);
     const RadioImage& image = state.image();
-    EXPECT_FALSE(state.IsImageModified());
+    EXPECT_FALSE(state.isImageModified());
     EXPECT_EQ(image.byte(0x3000), 0x00);
     // record 13: 145.80500, D534I, compander off
     EXPECT_EQ(

@@ -44,30 +44,30 @@ protected:
 std::size_t recordAddress(int row, std::size_t offset) { return ChannelRecordAddress(row) + offset; }
 
 TEST_F(DocumentTest, RefreshAllAnnouncesWhatChangedSinceItsLastAnnouncement) {
-    document.RefreshAll();
+    document.refreshAll();
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"language", "model", "image"}));  // nothing announced before
 
-    document.RefreshAll();
+    document.refreshAll();
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"image"}));
 
     document.setLanguage(Chinese);
     EXPECT_TRUE(log.empty());  // the sequence announces once, at its end
-    document.RefreshAll();
+    document.refreshAll();
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"language", "image"}));
     EXPECT_EQ(state.tones().name(0), Text(TextId::None, Chinese));
 
     state.setModelCode(kModelVM50);
-    document.BuildDefaultImage();
-    document.ApplyModelCode();
-    document.RefreshAll();
+    document.buildDefaultImage();
+    document.applyModelCode();
+    document.refreshAll();
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"model", "image"}));
     EXPECT_EQ(state.image().byte(AppState::kModelCodeAddress), kModelVM50);
 
     // An image that brings back the first model is a model change again.
-    document.AdoptImage(DefaultImage(kModelVM40, kDefaultPowerOnPassword));
-    document.RefreshAll();
+    document.adoptImage(DefaultImage(kModelVM40, kDefaultPowerOnPassword));
+    document.refreshAll();
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"model", "image"}));
-    EXPECT_FALSE(state.IsImageModified());
+    EXPECT_FALSE(state.isImageModified());
     EXPECT_TRUE(rows.empty());
 }
 
@@ -177,12 +177,12 @@ TEST_F(DocumentTest, UndoAndRedoAnnounceWhatTheyRestore) {
     EXPECT_EQ(state.image(), edited);
     EXPECT_EQ(document.channels().text(8, kColPower), "Low");
 
-    document.RefreshAll();
+    document.refreshAll();
     takeLog();
     state.setModelCode(kModelVM50);
-    document.BuildDefaultImage();
-    document.ApplyModelCode();
-    document.RefreshAll();
+    document.buildDefaultImage();
+    document.applyModelCode();
+    document.refreshAll();
     document.recordStep({EditKind::ModelChange});
     takeLog();
     document.undo();

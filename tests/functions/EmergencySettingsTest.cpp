@@ -84,7 +84,7 @@ TEST(EmergencySettingsTest, IdentityListsLoadAndSave) {
         image.setByte(kIdentity, c.stored);
         const S settings = roundTrip(image);
         EXPECT_EQ(settings.identityType, c.shownType);
-        EXPECT_EQ(S::IdentityEntries(image, settings.identityType), c.entries);
+        EXPECT_EQ(S::identityEntries(image, settings.identityType), c.entries);
         EXPECT_EQ(settings.identity, c.shown);
         EXPECT_EQ(image.byte(kIdentityType), c.shownType);
         EXPECT_EQ(image.byte(kIdentity), c.saved);
@@ -172,7 +172,7 @@ TEST(EmergencySettingsTest, EmergencyChannelMustBeOccupied) {
         occupy(image, channel);
     }
     occupy(image, 200);  // the record after the last channel is no channel
-    ASSERT_EQ(S::OccupiedChannels(image), (std::vector<int>{0, 5, 199}));
+    ASSERT_EQ(S::occupiedChannels(image), (std::vector<int>{0, 5, 199}));
 
     const struct {
         std::uint8_t stored;
@@ -201,21 +201,21 @@ TEST(EmergencySettingsTest, DefaultImageShowsAlarmOffAndKeep) {
 }
 
 TEST(EmergencySettingsTest, ListTexts) {
-    EXPECT_EQ(S::AlarmTypeTexts(English),
+    EXPECT_EQ(S::alarmTypeTexts(English),
               (Strings{"Alarm", "Transpond\uFF0BBackgound", "Transpond\uFF0BAlarm", "Both"}));
-    EXPECT_EQ(S::AlarmTypeTexts(Chinese).back(), "发送ENI和报警音(本机有报警)");
-    EXPECT_EQ(S::IdentityTypeTexts(English), (Strings{"Off", "DTMF", "5Tone"}));
-    EXPECT_EQ(S::IdentityTypeTexts(Chinese), (Strings{"关", "DTMF", "5Tone"}));
-    EXPECT_EQ(S::ChannelUsedTexts(English), (Strings{"Assigned Channel", "Selected Channel"}));
-    EXPECT_EQ(S::ChannelUsedTexts(Chinese), (Strings{"分配信道", "选择信道"}));
+    EXPECT_EQ(S::alarmTypeTexts(Chinese).back(), "发送ENI和报警音(本机有报警)");
+    EXPECT_EQ(S::identityTypeTexts(English), (Strings{"Off", "DTMF", "5Tone"}));
+    EXPECT_EQ(S::identityTypeTexts(Chinese), (Strings{"关", "DTMF", "5Tone"}));
+    EXPECT_EQ(S::channelUsedTexts(English), (Strings{"Assigned Channel", "Selected Channel"}));
+    EXPECT_EQ(S::channelUsedTexts(Chinese), (Strings{"分配信道", "选择信道"}));
 
-    const Strings seconds = S::SecondsTexts();
+    const Strings seconds = S::secondsTexts();
     ASSERT_EQ(seconds.size(), 255U);
     EXPECT_EQ(seconds.front(), "1");
     EXPECT_EQ(seconds.back(), "255");
     // The cycle position is the stored byte: 0 "Keep", 255 "255".
     for (const int language : {English, Chinese}) {
-        const Strings cycle = S::CycleTexts(language);
+        const Strings cycle = S::cycleTexts(language);
         ASSERT_EQ(cycle.size(), 256U);
         EXPECT_EQ(cycle[0], language == English ? "Keep" : "持续");
         EXPECT_EQ(cycle[1], "1");

@@ -58,7 +58,7 @@ std::string withoutTrailingBlanks(std::string text, int column) {
 
 void pasteText(vm::AppState& state, std::string_view text, vm::PasteTarget target) {
     vm::ChannelTable table;
-    table.RefreshData(state);
+    table.refreshData(state);
     const vm::RadioImage before = state.image();
     const vm::Result<vm::PasteReport> result = vm::PasteRowsText(table, state, text, target);
     if (!result) {
@@ -71,7 +71,7 @@ void pasteText(vm::AppState& state, std::string_view text, vm::PasteTarget targe
             "a text paste changed rows it does not report");
     vm::AppState reloadedState = state;
     vm::ChannelTable reloaded;
-    reloaded.RefreshData(reloadedState);
+    reloaded.refreshData(reloadedState);
     for (int i = 0; i < report.rows; ++i) {
         const int row = report.first + i;
         const bool bad = std::any_of(report.badLines.begin(), report.badLines.end(),
@@ -121,7 +121,7 @@ void pasteClip(vm::AppState& state, std::span<const std::uint8_t> clip, vm::Past
         }
     }
     vm::ChannelTable table;
-    table.RefreshData(state);  // whatever the clip held, the grid must load it
+    table.refreshData(state);  // whatever the clip held, the grid must load it
 }
 
 int writeSeeds(const std::filesystem::path& dir) {
@@ -131,7 +131,7 @@ int writeSeeds(const std::filesystem::path& dir) {
     vm::AppState vm40 = vm::fuzz::stateFromByte(1);
     vm::LoadDemoChannels(vm40);
     vm::ChannelTable table;
-    table.RefreshData(vm50);
+    table.refreshData(vm50);
     const std::vector<int> rows = {1, 2, 3, 4};
     const std::string text = vm::CopyRowsText(table, rows);
     const vm::Bytes clip = vm::CopyRowsClip(vm50.image(), vm50.modelCode(), rows);

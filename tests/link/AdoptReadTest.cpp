@@ -43,7 +43,7 @@ TEST(AdoptRead, TheReadImageAndTheRadiosIdentityBecomeCurrent) {
         }
         // The committed copy is the image exactly as it came from the radio.
         EXPECT_EQ(state.committed(), staged);
-        EXPECT_EQ(state.IsImageModified(), c.modified);
+        EXPECT_EQ(state.isImageModified(), c.modified);
     }
 }
 

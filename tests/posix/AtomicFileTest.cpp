@@ -135,7 +135,7 @@ TEST_F(AtomicFileTest, TheTemporaryFileComesFirstAndReplacesTheTargetOnlyOnCommi
     writeBytes(path("radio.tw"), kOld);
     ASSERT_EQ(::chmod(path("radio.tw").c_str(), 0640), 0);
     {
-        Result<AtomicFile> file = AtomicFile::Create(path("radio.tw"));
+        Result<AtomicFile> file = AtomicFile::create(path("radio.tw"));
         ASSERT_TRUE(file) << file.error().message;
         const fs::path temporary = file.value().temporaryPath();
         EXPECT_EQ(temporary.parent_path(), m_dir);
@@ -153,7 +153,7 @@ TEST_F(AtomicFileTest, TheTemporaryFileComesFirstAndReplacesTheTargetOnlyOnCommi
 
     // dropped without a commit, by discard or by going out of scope: nothing changes
     for (bool explicitly : {true, false}) {
-        Result<AtomicFile> other = AtomicFile::Create(path("other.tw"));
+        Result<AtomicFile> other = AtomicFile::create(path("other.tw"));
         ASSERT_TRUE(other);
         EXPECT_EQ(names().size(), 2u);
         if (explicitly) {
@@ -164,7 +164,7 @@ TEST_F(AtomicFileTest, TheTemporaryFileComesFirstAndReplacesTheTargetOnlyOnCommi
     EXPECT_EQ(names(), std::vector<std::string>{"radio.tw"});
 
     // a moved file keeps one owner of its temporary file
-    Result<AtomicFile> moved = AtomicFile::Create(path("moved.tw"));
+    Result<AtomicFile> moved = AtomicFile::create(path("moved.tw"));
     ASSERT_TRUE(moved);
     AtomicFile owner = std::move(moved).value();
     ASSERT_TRUE(owner.commit(kOld));
@@ -185,7 +185,7 @@ TEST_F(AtomicFileTest, ATargetThatCannotBeCreatedFailsAtOnce) {
         {"a folder in the way", path("folder"), path("folder") + ": is a directory"},
     };
     for (const Case& c : cases) {
-        Result<AtomicFile> file = AtomicFile::Create(c.target);
+        Result<AtomicFile> file = AtomicFile::create(c.target);
         ASSERT_FALSE(file) << c.target;
         EXPECT_EQ(file.error().message, c.message);
         test::RecordFault(

@@ -47,7 +47,7 @@ void makeCooked(int fd, speed_t speed) {
 }
 
 TEST(PseudoTerminal, PlaysARawSerialDeviceAt9600Baud) {
-    Result<PseudoTerminal> opened = PseudoTerminal::Open();
+    Result<PseudoTerminal> opened = PseudoTerminal::open();
     ASSERT_TRUE(opened) << opened.error().message;
     const PseudoTerminal& pty = opened.value();
     EXPECT_EQ(pty.path().rfind("/dev/pts/", 0), 0U) << pty.path();
@@ -76,7 +76,7 @@ TEST(PseudoTerminal, PlaysARawSerialDeviceAt9600Baud) {
 }
 
 TEST(PseudoTerminal, TheLineStaysUpBetweenConnectionsAndGoesWithTheOwner) {
-    Result<PseudoTerminal> opened = PseudoTerminal::Open();
+    Result<PseudoTerminal> opened = PseudoTerminal::open();
     ASSERT_TRUE(opened) << opened.error().message;
     PseudoTerminal pty = std::move(opened).value();
     {
@@ -105,7 +105,7 @@ TEST(PseudoTerminal, TheLineStaysUpBetweenConnectionsAndGoesWithTheOwner) {
 }
 
 TEST(PseudoTerminal, KeepRawUndoesWhatAProgramTurnedOnButKeepsItsSpeed) {
-    Result<PseudoTerminal> opened = PseudoTerminal::Open();
+    Result<PseudoTerminal> opened = PseudoTerminal::open();
     ASSERT_TRUE(opened) << opened.error().message;
     const PseudoTerminal& pty = opened.value();
     FileDescriptor device(::open(pty.path().c_str(), O_RDWR | O_NOCTTY));
@@ -125,7 +125,7 @@ TEST(PseudoTerminal, KeepRawUndoesWhatAProgramTurnedOnButKeepsItsSpeed) {
 }
 
 TEST(SerialPort, OpensRawAt9600AndPutsTheOldSettingsBack) {
-    Result<PseudoTerminal> opened = PseudoTerminal::Open();
+    Result<PseudoTerminal> opened = PseudoTerminal::open();
     ASSERT_TRUE(opened) << opened.error().message;
     const PseudoTerminal& pty = opened.value();
     FileDescriptor watcher(::open(pty.path().c_str(), O_RDWR | O_NOCTTY));  // sees the settings both share

@@ -17,8 +17,8 @@
 #include "AppState.h"
 #include "Document.h"
 #include "ImageBytes.h"
+#include "MemoryMapDialog.h"
 #include "RadioImage.h"
-#include "frmMemoryMap.h"
 
 // Readable failure messages for texts (found by argument lookup, hence global).
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -43,7 +43,7 @@ protected:
     void open() {
         window.reset();
         image = original;
-        window = std::make_unique<frmMemoryMap>(document);
+        window = std::make_unique<MemoryMapDialog>(document);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
@@ -83,7 +83,7 @@ protected:
     Document document{state};
     RadioImage& image = state.image();
     RadioImage original;
-    std::unique_ptr<frmMemoryMap> window;
+    std::unique_ptr<MemoryMapDialog> window;
 };
 
 TEST_F(MemoryMapTest, ShowsEveryImageByteUnderHexHeadings) {

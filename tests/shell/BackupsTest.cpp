@@ -10,10 +10,10 @@
 #include <deque>
 
 #include "BackupStore.h"
+#include "BackupsDialog.h"
 #include "ImageBytes.h"
 #include "ShellFixture.h"
 #include "SimProcess.h"
-#include "frmBackups.h"
 
 namespace vm::test {
 namespace {
@@ -37,7 +37,7 @@ TEST_F(BackupsTest, EveryReadAndWriteLeavesABackupThatTheListOpens) {
     memory.setByte(0x2001, 0x47);  // channel 0 at 147 MHz
     writeFile("radio.tw", EncodeImageFile(memory));
     SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("radio.tw").toStdString()});
-    MDIForm1& w = start();
+    MainWindow& w = start();
     w.setPortOverride(QString::fromStdString(sim.device()));
     letTransfersRun();
 
@@ -78,7 +78,7 @@ TEST_F(BackupsTest, EveryReadAndWriteLeavesABackupThatTheListOpens) {
 TEST_F(BackupsTest, RecordLinkTraceWritesTheExchangeOfATransfer) {
     writeFile("radio.tw", EncodeImageFile(DefaultImage(kModelVM50, kDefaultPowerOnPassword)));
     SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("radio.tw").toStdString()});
-    MDIForm1& w = start({{"RecordLinkTrace", "1"}});
+    MainWindow& w = start({{"RecordLinkTrace", "1"}});
     ASSERT_TRUE(w.findChild<QAction*>("miLinkTrace")->isChecked());
     w.setPortOverride(QString::fromStdString(sim.device()));
     letTransfersRun();
@@ -119,7 +119,7 @@ TEST_F(BackupsTest, OldBackupsArePrunedAtStartUp) {
 TEST_F(BackupsTest, BackUpTheRadioBeforeWriting) {
     const RadioImage old = RandomImage(3, kModelVM50);
     writeFile("radio.bin", Bytes(old.bytes().begin(), old.bytes().end()));
-    MDIForm1& w = start();
+    MainWindow& w = start();
     QAction* option = w.findChild<QAction*>("miBackupBeforeWrite");
     ASSERT_TRUE(option != nullptr && option->isCheckable());
     EXPECT_FALSE(option->isChecked());
@@ -208,7 +208,7 @@ TEST_F(BackupsTest, BackUpTheRadioBeforeWriting) {
 // Record Link Trace also covers Embedded Message and Test Connection, each in a file of its own.
 TEST_F(BackupsTest, RecordLinkTraceCoversEmbeddedMessageAndTestConnection) {
     SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31"});
-    MDIForm1& w = start({{"RecordLinkTrace", "1"}});
+    MainWindow& w = start({{"RecordLinkTrace", "1"}});
     w.setPortOverride(QString::fromStdString(sim.device()));
     prompter.dialogScript = [](QDialog& dialog) { dialog.reject(); };
     const QDir traces(path(QStringLiteral("settings-data/traces")));

@@ -46,7 +46,7 @@ TEST_F(CaptionAndFocusTest, MainTitleStaysTheFileAndTheModel) {
         clickCell(row, column);
         PressKey(window.get(), Qt::Key_Escape);
         EXPECT_EQ(title(), kVm40Title) << row;
-        EXPECT_EQ(caption(), frmChannel::captionFor(row, English).toStdString());
+        EXPECT_EQ(caption(), ChannelWindow::captionFor(row, English).toStdString());
     }
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Right}) {
         PressKey(window.get(), key);
@@ -91,7 +91,7 @@ TEST_F(CaptionAndFocusTest, MainTitleStaysTheFileAndTheModel) {
 }
 
 TEST_F(CaptionAndFocusTest, SaveShortcutGivesTheKeyboardBackToTheGrid) {
-    frmChannel* channel = window->channelWindow();
+    ChannelWindow* channel = window->channelWindow();
     clickCell(4, 3);  // opens the name editor
     TypeKeys(window.get(), "HOME");
     PressKey(window.get(), Qt::Key_S, Qt::ControlModifier);  // the open editor is committed first

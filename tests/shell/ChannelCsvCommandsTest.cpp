@@ -11,11 +11,11 @@
 
 #include "ChannelCsv.h"
 #include "ChannelTable.h"
+#include "ChannelWindow.h"
 #include "EditHistory.h"
 #include "FaultRecords.h"
 #include "FullDisk.h"
 #include "ShellFixture.h"
-#include "frmChannel.h"
 
 namespace vm::test {
 namespace {
@@ -69,10 +69,10 @@ protected:
 };
 
 TEST_F(ChannelCsvTest, ThePreviewShowsBothListsAndCancelChangesNothing) {
-    MDIForm1& w = start({{"Model", "49"}});
+    MainWindow& w = start({{"Model", "49"}});
     w.dispatch("miIni");
     writeText("list.csv", kList);
-    w.channelWindow()->SaveData();
+    w.channelWindow()->saveData();
     w.channelWindow()->table().setText(1, kColName, "TYPED");  // a grid edit the image has not received
     const RadioImage before = state.image();
 
@@ -81,7 +81,7 @@ TEST_F(ChannelCsvTest, ThePreviewShowsBothListsAndCancelChangesNothing) {
     w.dispatch("miImportChannels");
     ASSERT_EQ(prompter.openRequests.size(), 1u);
     EXPECT_EQ(prompter.openRequests[0].filter, "CSV Files (*.csv)");
-    EXPECT_EQ(prompter.dialogsRun, std::vector<QString>{"frmCsvImport"});
+    EXPECT_EQ(prompter.dialogsRun, std::vector<QString>{"CsvImportDialog"});
     EXPECT_EQ(shown,
               (QStringList{"Import Channels", "Channels to import: 1", "Rejected rows: 1",
                            "40|GOOD|440.50000|RX frequency 440.503000 MHz moved onto the channel raster: 440.50000",
@@ -93,10 +93,10 @@ TEST_F(ChannelCsvTest, ThePreviewShowsBothListsAndCancelChangesNothing) {
 }
 
 TEST_F(ChannelCsvTest, ImportTakesTheGoodRowsAfterTheGridHasStoredItsTexts) {
-    MDIForm1& w = start({{"Model", "49"}});
+    MainWindow& w = start({{"Model", "49"}});
     w.dispatch("miIni");
     writeText("list.csv", kList);
-    w.channelWindow()->SaveData();
+    w.channelWindow()->saveData();
     w.channelWindow()->table().setText(1, kColName, "TYPED");
     const RadioImage before = state.image();
 
@@ -128,7 +128,7 @@ TEST_F(ChannelCsvTest, ImportTakesTheGoodRowsAfterTheGridHasStoredItsTexts) {
 }
 
 TEST_F(ChannelCsvTest, TheImportIsOneUndoStep) {
-    MDIForm1& w = start({{"Model", "49"}});
+    MainWindow& w = start({{"Model", "49"}});
     w.dispatch("miIni");
     writeText("list.csv", kList);
     const RadioImage beforeImport = state.image();
@@ -153,7 +153,7 @@ TEST_F(ChannelCsvTest, TheImportIsOneUndoStep) {
 }
 
 TEST_F(ChannelCsvTest, AFileThatIsNoChannelListIsReported) {
-    MDIForm1& w = start({{"Model", "49"}});
+    MainWindow& w = start({{"Model", "49"}});
     w.dispatch("miIni");
     writeText("names.csv", "Name,Frequency\r\nA,440\r\n");
     const RadioImage before = state.image();
@@ -172,7 +172,7 @@ TEST_F(ChannelCsvTest, AFileThatIsNoChannelListIsReported) {
 }
 
 TEST_F(ChannelCsvTest, ExportWritesTheGridsChannelsAndReportsAFailure) {
-    MDIForm1& w = start({{"Model", "3"}});
+    MainWindow& w = start({{"Model", "3"}});
     w.dispatch("miIni");
     w.channelWindow()->table().setText(1, kColName, "TYPED");
 

@@ -6,9 +6,10 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include "frmChannel.h"
+#include "ChannelWindow.h"
 
 #include "ChannelRecord.h"
+#include "CompareDialog.h"
 #include "ConfigText.h"
 #include "FaultRecords.h"
 #include "FullDisk.h"
@@ -17,7 +18,6 @@
 #include "ScriptedPrompter.h"
 #include "ShellFixture.h"
 #include "SimProcess.h"
-#include "frmCompare.h"
 
 namespace vm::test {
 namespace {
@@ -33,7 +33,7 @@ protected:
 
 // An export that cannot be saved says why and keeps the file that was there.
 TEST_F(ConfigTextCommandsTest, AFailedExportWarnsAndKeepsThePreviousFile) {
-    MDIForm1& w = start({{"Model", "49"}});
+    MainWindow& w = start({{"Model", "49"}});
     w.dispatch("miIni");
     writeText("radio.yaml", "old");
     QDir().mkpath(path("folder.yaml"));
@@ -75,7 +75,7 @@ TEST_F(ConfigTextCommandsTest, AFailedExportWarnsAndKeepsThePreviousFile) {
 // Export writes the text; an edit of that text imported back is the only change, and the
 // configuration is then unsaved.
 TEST_F(ConfigTextCommandsTest, ExportThenImportAnEditedText) {
-    MDIForm1& w = start({{"Model", "49"}});
+    MainWindow& w = start({{"Model", "49"}});
     w.dispatch("miIni");
     prompter.files = {path("radio.yaml")};
     w.dispatch("miExportText");
@@ -99,7 +99,7 @@ TEST_F(ConfigTextCommandsTest, ExportThenImportAnEditedText) {
 }
 
 TEST_F(ConfigTextCommandsTest, AnImportWithProblemsShowsThemAndChangesNothing) {
-    MDIForm1& w = start({{"Model", "49"}});
+    MainWindow& w = start({{"Model", "49"}});
     const RadioImage before = state.image();
     writeText("bad.yaml", "model: 0x31\nchannels:\n  \"5\":\n    rx: \"440.00000\"\n    power: Huge\n");
     prompter.files = {path("bad.yaml")};
@@ -113,9 +113,9 @@ TEST_F(ConfigTextCommandsTest, AnImportWithProblemsShowsThemAndChangesNothing) {
 }
 
 TEST_F(ConfigTextCommandsTest, CompareWithAFileShowsTheDifferencesByEditor) {
-    MDIForm1& w = start({{"Model", "49"}});
+    MainWindow& w = start({{"Model", "49"}});
     w.dispatch("miIni");
-    w.channelWindow()->SaveData();  // the image as the grid stores it, as the command compares it
+    w.channelWindow()->saveData();  // the image as the grid stores it, as the command compares it
     RadioImage other = state.image();
     MutableChannelView(ChannelRecord(other, 3)).set(mem::rec::kPower, 1);
     writeFile("other.tw", EncodeImageFile(other));
@@ -135,15 +135,15 @@ TEST_F(ConfigTextCommandsTest, CompareWithAFileShowsTheDifferencesByEditor) {
         dialog.reject();
     };
     w.dispatch("miCompare");
-    EXPECT_EQ(prompter.dialogsRun, std::vector<QString>{"frmCompare"});
+    EXPECT_EQ(prompter.dialogsRun, std::vector<QString>{"CompareDialog"});
     EXPECT_EQ(shown, (QStringList{"Compare with other.tw", "Differences: 1", "CH Information", "2 power|High|Mid"}));
 }
 
 // The radio is read into an image of its own: the configuration stays as it was.
 TEST_F(ConfigTextCommandsTest, CompareWithTheRadioReadsItAsideAndShowsTheDifferences) {
-    MDIForm1& w = start({{"Model", "49"}});
+    MainWindow& w = start({{"Model", "49"}});
     w.dispatch("miIni");
-    w.channelWindow()->SaveData();
+    w.channelWindow()->saveData();
     RadioImage radio = state.image();
     MutableChannelView(ChannelRecord(radio, 4)).set(mem::rec::kPower, 2);
     writeFile("radio.tw", EncodeImageFile(radio));
@@ -152,7 +152,7 @@ TEST_F(ConfigTextCommandsTest, CompareWithTheRadioReadsItAsideAndShowsTheDiffere
     const RadioImage before = state.image();
     QStringList shown;
     prompter.dialogScript = [&shown](QDialog& dialog) {
-        if (dialog.objectName() == QLatin1String("frmclone")) {
+        if (dialog.objectName() == QLatin1String("CloneDialog")) {
             EXPECT_TRUE(RunUntilClosed(dialog, 60000));
             return;
         }
@@ -169,14 +169,14 @@ TEST_F(ConfigTextCommandsTest, CompareWithTheRadioReadsItAsideAndShowsTheDiffere
         dialog.reject();
     };
     w.dispatch("miCompareRadio");
-    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmclone", "frmCompare"}));
-    EXPECT_EQ(shown, (QStringList{"frmCompare", "Differences: 1", "3 power|High|Low"}));
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"CloneDialog", "CompareDialog"}));
+    EXPECT_EQ(shown, (QStringList{"CompareDialog", "Differences: 1", "3 power|High|Low"}));
     EXPECT_TRUE(prompter.messages.empty());  // no "Reading completed!": the radio went nowhere
     EXPECT_EQ(FirstDifference(state.image(), before), "");
 }
 
 TEST_F(ConfigTextCommandsTest, TheReportIsExportedAsAWebPageOrAPdf) {
-    MDIForm1& w = start({{"Model", "49"}});
+    MainWindow& w = start({{"Model", "49"}});
     w.dispatch("miIni");
     prompter.files = {path("report.html"), path("report.pdf")};
     w.dispatch("miExportReport");

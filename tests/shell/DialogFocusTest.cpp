@@ -8,24 +8,24 @@
 #include <functional>
 #include <memory>
 
+#include "AboutDialog.h"
 #include "AppState.h"
+#include "ChannelEditDialog.h"
+#include "ChannelWindow.h"
 #include "Document.h"
+#include "EmergencyDialog.h"
+#include "FunctionSetupDialog.h"
+#include "KeyLockDialog.h"
+#include "MemoryMapDialog.h"
+#include "ModelDialog.h"
 #include "PortCatalog.h"
+#include "PortDialog.h"
 #include "PtyDevice.h"
+#include "RadioInfoWindow.h"
+#include "ScanDialog.h"
 #include "ScriptedPrompter.h"
 #include "Strings.h"
 #include "UserKeys.h"
-#include "frmAbout.h"
-#include "frmChannel.h"
-#include "frmComPort.h"
-#include "frmEdit.h"
-#include "frmEmb.h"
-#include "frmEmg.h"
-#include "frmMemoryMap.h"
-#include "frmModel.h"
-#include "frmOption.h"
-#include "frmSC.h"
-#include "frmkey.h"
 
 namespace vm::test {
 namespace {
@@ -37,7 +37,7 @@ TEST(DialogFocus, EveryDialogOpensInItsFirstField) {
     LoadDemoChannels(state);
     ScriptedPrompter prompter;
     Document document(state);
-    frmChannel channel(document, prompter);
+    ChannelWindow channel(document, prompter);
     PtyDevice pty;
     ASSERT_FALSE(pty.path().isEmpty());
     PortCatalog ports(QList<SerialPortEntry>{});
@@ -49,16 +49,16 @@ TEST(DialogFocus, EveryDialogOpensInItsFirstField) {
         const char* firstField;
     };
     const Case cases[] = {
-        {"frmOption", [&] { return std::make_unique<frmOption>(state); }, "Text1"},
-        {"frmkey", [&] { return std::make_unique<frmkey>(state); }, "Check1(4)"},
-        {"frmSC", [&] { return std::make_unique<frmSC>(state); }, "Combo1(0)"},
-        {"frmEmg", [&] { return std::make_unique<frmEmg>(state); }, "Combo1(0)"},
-        {"frmEdit", [&] { return std::make_unique<frmEdit>(document, prompter); }, "txtRXFreq"},
-        {"frmModel", [&] { return std::make_unique<frmModel>(document, prompter); }, "Combo1(0)"},
-        {"frmComPort", [&] { return std::make_unique<frmComPort>(1, ports, English); }, "Option1(0)"},
-        {"frmMemoryMap", [&] { return std::make_unique<frmMemoryMap>(document); }, "msgMemory"},
-        {"frmEmb", [&] { return std::make_unique<frmEmb>(state.image(), English); }, "Command1"},
-        {"frmAbout", [&] { return std::make_unique<frmAbout>(English); }, "Command1"},
+        {"FunctionSetupDialog", [&] { return std::make_unique<FunctionSetupDialog>(state); }, "Text1"},
+        {"KeyLockDialog", [&] { return std::make_unique<KeyLockDialog>(state); }, "Check1(4)"},
+        {"ScanDialog", [&] { return std::make_unique<ScanDialog>(state); }, "Combo1(0)"},
+        {"EmergencyDialog", [&] { return std::make_unique<EmergencyDialog>(state); }, "Combo1(0)"},
+        {"ChannelEditDialog", [&] { return std::make_unique<ChannelEditDialog>(document, prompter); }, "txtRXFreq"},
+        {"ModelDialog", [&] { return std::make_unique<ModelDialog>(document, prompter); }, "Combo1(0)"},
+        {"PortDialog", [&] { return std::make_unique<PortDialog>(1, ports, English); }, "Option1(0)"},
+        {"MemoryMapDialog", [&] { return std::make_unique<MemoryMapDialog>(document); }, "msgMemory"},
+        {"RadioInfoWindow", [&] { return std::make_unique<RadioInfoWindow>(state.image(), English); }, "Command1"},
+        {"AboutDialog", [&] { return std::make_unique<AboutDialog>(English); }, "Command1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
@@ -79,7 +79,7 @@ TEST(DialogFocus, EveryDialogOpensInItsFirstField) {
 TEST(DialogFocus, ScanDialogTakesEnterDownEnterInItsFields) {
     AppState state(kModelVM40);
     LoadDemoChannels(state);
-    frmSC dialog(state);
+    ScanDialog dialog(state);
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -99,7 +99,7 @@ TEST(DialogFocus, ModelDialogTakesEnterInItsListAsMovingOn) {
     AppState state(kModelVM40);
     ScriptedPrompter prompter;
     Document document(state);
-    frmModel dialog(document, prompter);
+    ModelDialog dialog(document, prompter);
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));

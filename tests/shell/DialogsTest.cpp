@@ -6,10 +6,10 @@
 #include <QTableView>
 #include <QtTest/QTest>
 
+#include "AboutDialog.h"
+#include "ModelDialog.h"
+#include "NavigationTree.h"
 #include "ShellFixture.h"
-#include "frmAbout.h"
-#include "frmModel.h"
-#include "frmTreeView.h"
 
 namespace vm::test {
 namespace {
@@ -26,7 +26,7 @@ std::function<void(QDialog&)> chooseModel(int position) {
 
 TEST_F(ShellTest, ModelDialogShowsTheModelsAndTheBandFollows) {
     start({{"Model", "3"}});
-    frmModel dialog(window->document(), prompter);
+    ModelDialog dialog(window->document(), prompter);
     auto* models = dialog.findChild<QComboBox*>("Combo1(0)");
     auto* bands = dialog.findChild<QComboBox*>("Combo1(1)");
     ASSERT_TRUE(models && bands);
@@ -43,19 +43,19 @@ TEST_F(ShellTest, ModelDialogShowsTheModelsAndTheBandFollows) {
     EXPECT_EQ(bands->currentText(), "RX(400-489.9950MHz) TX(400-489.9950MHz)");
 
     state.setLanguage(Chinese);
-    frmModel chinese(window->document(), prompter);
+    ModelDialog chinese(window->document(), prompter);
     EXPECT_EQ(chinese.windowTitle(), "机型信息");
     EXPECT_EQ(chinese.findChild<QLabel*>("Label1(0)")->text(), "型号");
     EXPECT_EQ(chinese.findChild<QPushButton*>("Command1")->text(), "确定");
 }
 
 TEST_F(ShellTest, ModelDialogOkWithoutChangeTouchesNothing) {
-    MDIForm1& w = start({{"Model", "3"}});
+    MainWindow& w = start({{"Model", "3"}});
     w.dispatch("miIni");
     const RadioImage demo = state.image();
     prompter.dialogScript = chooseModel(0);
     w.dispatch("miModel Information");
-    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmModel"}));
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"ModelDialog"}));
     EXPECT_TRUE(prompter.messages.empty());
     EXPECT_EQ(state.modelCode(), 3);
     EXPECT_EQ(state.image().byte(0x2001), demo.byte(0x2001));
@@ -63,7 +63,7 @@ TEST_F(ShellTest, ModelDialogOkWithoutChangeTouchesNothing) {
 }
 
 TEST_F(ShellTest, ModelChangeAsksAndCancelKeepsEverything) {
-    MDIForm1& w = start({{"Model", "3"}});
+    MainWindow& w = start({{"Model", "3"}});
     w.dispatch("miIni");
     const RadioImage before = state.image();
     prompter.dialogScript = chooseModel(1);
@@ -77,11 +77,11 @@ TEST_F(ShellTest, ModelChangeAsksAndCancelKeepsEverything) {
     EXPECT_EQ(prompter.messages[0].defaultAnswer, Answer::Cancel);
     EXPECT_EQ(state.modelCode(), 3);
     EXPECT_EQ(state.image().byte(0x2001), before.byte(0x2001));
-    EXPECT_EQ(w.channelWindow()->table().ProgrammedChannels(), 32);
+    EXPECT_EQ(w.channelWindow()->table().programmedChannels(), 32);
 }
 
 TEST_F(ShellTest, ModelChangeWithOkStartsTheNewModel) {
-    MDIForm1& w = start({{"Model", "3"}});
+    MainWindow& w = start({{"Model", "3"}});
     w.dispatch("miIni");
     prompter.dialogScript = chooseModel(1);
     prompter.answers = {Answer::Ok};
@@ -92,11 +92,11 @@ TEST_F(ShellTest, ModelChangeWithOkStartsTheNewModel) {
     EXPECT_EQ(w.statusPanel(4)->text(), "Velmar VM50");
     EXPECT_EQ(w.treeView()->node("Root")->text(0), "Velmar VM50");
     EXPECT_EQ(w.channelWindow()->table().text(kRowVFO, kColRx), "435.00000");
-    EXPECT_EQ(w.channelWindow()->table().ProgrammedChannels(), 0);
+    EXPECT_EQ(w.channelWindow()->table().programmedChannels(), 0);
 }
 
 TEST_F(ShellTest, ModelDialogOnABandVariantOffersTheVm40) {
-    MDIForm1& w = start({{"Model", "32"}});
+    MainWindow& w = start({{"Model", "32"}});
     prompter.dialogScript = [](QDialog& dialog) {
         EXPECT_EQ(dialog.findChild<QComboBox*>("Combo1(0)")->currentIndex(), 0);
         QTest::mouseClick(dialog.findChild<QPushButton*>("Command1"), Qt::LeftButton);
@@ -108,7 +108,7 @@ TEST_F(ShellTest, ModelDialogOnABandVariantOffersTheVm40) {
 }
 
 TEST_F(ShellTest, AboutBoxInBothLanguages) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     QString title;
     QString button;
     QString text;
@@ -140,7 +140,7 @@ namespace vm::test {
 namespace {
 
 TEST_F(ShellTest, ChannelEditOpensTheDialogOnTheCurrentRow) {
-    MDIForm1& w = start({{"Model", "3"}});
+    MainWindow& w = start({{"Model", "3"}});
     w.dispatch("miIni");
     w.channelWindow()->setCurrentCell(7, 3);
     QString title;
@@ -149,24 +149,24 @@ TEST_F(ShellTest, ChannelEditOpensTheDialogOnTheCurrentRow) {
         dialog.reject();
     };
     w.dispatch("miChannel Edit");
-    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmEdit"}));
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"ChannelEditDialog"}));
     EXPECT_EQ(title, "Channel Edit");
     EXPECT_EQ(state.editing().currentRow, 7);
     EXPECT_EQ(state.image().byte(0x0100), 0x00);  // the grid was stored first
 }
 
 TEST_F(ShellTest, ServiceGesturesOpenTheMemoryMap) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
     QTest::mouseClick(w.progressBar(), Qt::RightButton, all);
-    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmMemoryMap"}));  // modal from the status bar
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"MemoryMapDialog"}));  // modal from the status bar
     QTest::mouseClick(w.progressBar(), Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(prompter.dialogsRun.size(), 1u);
 
     QTableView* grid = w.channelWindow()->grid();
     const QRect cell = grid->visualRect(grid->model()->index(4, 2));
     QTest::mouseClick(grid->viewport(), Qt::RightButton, all, cell.center());
-    auto* map = w.findChild<QDialog*>("frmMemoryMap");
+    auto* map = w.findChild<QDialog*>("MemoryMapDialog");
     ASSERT_NE(map, nullptr);  // modeless beside the grid
     EXPECT_TRUE(map->isVisible());
     EXPECT_FALSE(map->isModal());
@@ -180,10 +180,13 @@ namespace vm::test {
 namespace {
 
 TEST_F(ShellTest, FunctionDialogsOpenAfterTheCheckpointFromMenuAndTree) {
-    MDIForm1& w = start({{"Model", "3"}});
-    const std::pair<const char*, const char*> commands[] = {
-        {"miFunction Setting", "frmOption"},   {"miKey Setting", "frmkey"}, {"miCH Scan", "frmSC"},
-        {"miEmergency Information", "frmEmg"}, {"miDTMF", "frmDTMF"},       {"mi2Tone", "frm2Tone"}};
+    MainWindow& w = start({{"Model", "3"}});
+    const std::pair<const char*, const char*> commands[] = {{"miFunction Setting", "FunctionSetupDialog"},
+                                                            {"miKey Setting", "KeyLockDialog"},
+                                                            {"miCH Scan", "ScanDialog"},
+                                                            {"miEmergency Information", "EmergencyDialog"},
+                                                            {"miDTMF", "DtmfDialog"},
+                                                            {"mi2Tone", "TwoToneDialog"}};
     for (auto [key, dialog] : commands) {
         SCOPED_TRACE(key);
         prompter.dialogsRun.clear();
@@ -198,9 +201,9 @@ TEST_F(ShellTest, FunctionDialogsOpenAfterTheCheckpointFromMenuAndTree) {
 
     // the tree's nodes open the same dialogs
     QTreeWidget* tree = w.treeView()->tree();
-    for (auto [node, dialog] :
-         {std::pair{"Item2", "frmOption"}, std::pair{"Item3", "frmDTMF"}, std::pair{"Item4", "frm2Tone"},
-          std::pair{"Item5", "frm5Tone"}, std::pair{"Item8", "frmNote"}, std::pair{"Item6", "frmSC"}}) {
+    for (auto [node, dialog] : {std::pair{"Item2", "FunctionSetupDialog"}, std::pair{"Item3", "DtmfDialog"},
+                                std::pair{"Item4", "TwoToneDialog"}, std::pair{"Item5", "FiveToneDialog"},
+                                std::pair{"Item8", "CallListDialog"}, std::pair{"Item6", "ScanDialog"}}) {
         prompter.dialogsRun.clear();
         EXPECT_FALSE(w.treeView()->node(node)->isDisabled());
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
@@ -211,7 +214,7 @@ TEST_F(ShellTest, FunctionDialogsOpenAfterTheCheckpointFromMenuAndTree) {
 }
 
 TEST_F(ShellTest, KeyLockOkWritesAndCancelDoesNot) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     prompter.dialogScript = [](QDialog& dialog) {
         dialog.findChild<QAbstractButton*>("Check1(4)")->click();
         dialog.reject();

@@ -6,9 +6,9 @@
 #include "Eliminator.h"
 #include "FaultRecords.h"
 #include "FullDisk.h"
+#include "NavigationTree.h"
 #include "ShellFixture.h"
 #include "Strings.h"
-#include "frmTreeView.h"
 
 namespace vm::test {
 namespace {
@@ -18,7 +18,7 @@ const QString kTitle = QStringLiteral("Velmar VM40&VM50 ");
 Bytes imageFileOf(std::uint8_t model) { return EncodeImageFile(DefaultImage(model, kDefaultPowerOnPassword)); }
 
 TEST_F(ShellTest, NewAsksAndRebuildsOnlyOnOk) {
-    MDIForm1& w = start({{"Model", "3"}});
+    MainWindow& w = start({{"Model", "3"}});
     w.dispatch("miIni");
     const RadioImage demo = state.image();
 
@@ -41,7 +41,7 @@ TEST_F(ShellTest, NewAsksAndRebuildsOnlyOnOk) {
 }
 
 TEST_F(ShellTest, SaveAsksForANameOnceThenWritesBack) {
-    MDIForm1& w = start({{"Model", "3"}});
+    MainWindow& w = start({{"Model", "3"}});
     w.dispatch("miIni");
     prompter.files = {path("radio.tw")};
     w.dispatch("miSave");
@@ -74,9 +74,9 @@ TEST_F(ShellTest, SaveAsksForANameOnceThenWritesBack) {
 }
 
 TEST_F(ShellTest, SaveFailureIsReportedAndChangesNothing) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     QDir().mkpath(path("folder.tw"));
-    w.CommitPendingEdits();
+    w.commitPendingEdits();
     const RadioImage before = state.image();
     struct Case {
         const char* command;
@@ -116,7 +116,7 @@ TEST_F(ShellTest, SaveFailureIsReportedAndChangesNothing) {
 }
 
 TEST_F(ShellTest, AFullDiskKeepsThePreviousFileAndTheChanges) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     writeFile("radio.tw", imageFileOf(3));
     writeFile("other.tw", imageFileOf(49));
     prompter.files = {path("radio.tw")};
@@ -150,7 +150,7 @@ TEST_F(ShellTest, AFullDiskKeepsThePreviousFileAndTheChanges) {
             EXPECT_EQ(m.icon, MessageIcon::Warning);
             EXPECT_EQ(m.buttons, MessageButtons::Ok);
             EXPECT_EQ(readFile(name), before);
-            EXPECT_TRUE(state.IsImageModified());
+            EXPECT_TRUE(state.isImageModified());
             EXPECT_EQ(QDir(path("")).entryList(QDir::Hidden | QDir::Files).filter("tmp"), QStringList());
             RecordFault({"save",
                          saveAs ? "image file: Save As in the main window" : "image file: Save in the main window",
@@ -165,11 +165,11 @@ TEST_F(ShellTest, AFullDiskKeepsThePreviousFileAndTheChanges) {
     // with room again the next Save writes the edit and commits it
     w.dispatch("miSave");
     EXPECT_EQ(readFile("radio.tw"), wanted);
-    EXPECT_FALSE(state.IsImageModified());
+    EXPECT_FALSE(state.isImageModified());
 }
 
 TEST_F(ShellTest, NothingIsCommittedUnlessTheFileWasWritten) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     writeFile("vhf.tw", imageFileOf(3));
 
     // a cancelled Save dialog stores the grid but leaves the image modified
@@ -177,10 +177,10 @@ TEST_F(ShellTest, NothingIsCommittedUnlessTheFileWasWritten) {
     prompter.files = {std::nullopt};
     w.dispatch("miSave");
     EXPECT_EQ(state.image().byte(0x2000 + 32 + 1), 0x30);
-    EXPECT_TRUE(state.IsImageModified());
+    EXPECT_TRUE(state.isImageModified());
     prompter.files = {std::nullopt};
     w.dispatch("miSave As");
-    EXPECT_TRUE(state.IsImageModified());
+    EXPECT_TRUE(state.isImageModified());
     EXPECT_TRUE(prompter.messages.empty());
 
     // Open, Yes, and the save does not happen: the Open ends there and asks again next time
@@ -189,7 +189,7 @@ TEST_F(ShellTest, NothingIsCommittedUnlessTheFileWasWritten) {
     w.dispatch("miOpen");
     EXPECT_EQ(prompter.messages.size(), 1u);
     EXPECT_TRUE(prompter.openRequests.empty());
-    EXPECT_TRUE(state.IsImageModified());
+    EXPECT_TRUE(state.isImageModified());
     {
         posix::ScopedWriterCalls full(FullDiskAfter(0));
         prompter.answers = {Answer::Yes, Answer::Ok};
@@ -200,7 +200,7 @@ TEST_F(ShellTest, NothingIsCommittedUnlessTheFileWasWritten) {
     EXPECT_EQ(prompter.messages[1].text, "File has been modified, save it now?");
     EXPECT_EQ(prompter.messages[2].icon, MessageIcon::Warning);
     EXPECT_TRUE(prompter.openRequests.empty());
-    EXPECT_TRUE(state.IsImageModified());
+    EXPECT_TRUE(state.isImageModified());
     EXPECT_FALSE(QFileInfo::exists(path("saved.tw")));
 
     // a save that works (to the name chosen before) commits and the Open goes on
@@ -214,7 +214,7 @@ TEST_F(ShellTest, NothingIsCommittedUnlessTheFileWasWritten) {
 }
 
 TEST_F(ShellTest, OpenAdoptsTheFileItsModelAndItsName) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     RadioImage image = DefaultImage(3, kDefaultPowerOnPassword);
     image.setByte(0x2000, 0x01);
     image.setByte(0x2001, 0x46);
@@ -228,7 +228,7 @@ TEST_F(ShellTest, OpenAdoptsTheFileItsModelAndItsName) {
     EXPECT_TRUE(prompter.messages.empty());
     EXPECT_EQ(state.modelCode(), 3);
     EXPECT_EQ(state.limits(), BandLimitsFor(3));
-    EXPECT_FALSE(state.IsImageModified());
+    EXPECT_FALSE(state.isImageModified());
     EXPECT_EQ(w.caption(), "Velmar VM40&VM50   [Velmar VM40: RX(136-173.9975MHz) TX(136-173.9975MHz)]");
     EXPECT_EQ(w.statusPanel(4)->text(), "Velmar VM40");
     EXPECT_EQ(w.treeView()->node("Root")->text(0), "Velmar VM40");
@@ -246,7 +246,7 @@ TEST_F(ShellTest, OpenAdoptsTheFileItsModelAndItsName) {
 }
 
 TEST_F(ShellTest, OpenWithAnUnknownModelCodeUsesTheFallbackBand) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     RadioImage image;
     image.setByte(0x0017, 0x44);
     writeFile("odd.tw", EncodeImageFile(image));
@@ -276,7 +276,7 @@ TEST_F(ShellTest, RefusedFilesLeaveTheImageAsItWas) {
         {"corrupt.tw", Bytes{0x00, 0x00, 0x09, 0x00, 0x00, 0x00, 0x14, 0x7F, 0x01}, "Error"},
         {"header.tw", Encode(otherHeader), nullptr},
     };
-    MDIForm1& w = start();
+    MainWindow& w = start();
     w.dispatch("miIni");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,7 +308,7 @@ TEST_F(ShellTest, RefusedFilesLeaveTheImageAsItWas) {
 }
 
 TEST_F(ShellTest, OpenAsksToSaveOnlyWhenTheImageChangedSinceTheCheckpoint) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     writeFile("vhf.tw", imageFileOf(3));
 
     // unchanged image: no question
@@ -351,7 +351,7 @@ TEST_F(ShellTest, OpenAsksToSaveOnlyWhenTheImageChangedSinceTheCheckpoint) {
 }
 
 TEST_F(ShellTest, FileGivenAtStartUpOpensWithoutTheQuestion) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     writeFile("start.tw", imageFileOf(3));
     state.image().setByte(0x0400, 0x12);
     EXPECT_TRUE(w.openFile(path("start.tw")));
@@ -364,11 +364,11 @@ TEST_F(ShellTest, FileGivenAtStartUpOpensWithoutTheQuestion) {
 }
 
 TEST_F(ShellTest, DemoDataFollowsTheModel) {
-    MDIForm1& w = start({{"Model", "3"}});
+    MainWindow& w = start({{"Model", "3"}});
     w.dispatch("miIni");
     EXPECT_TRUE(prompter.messages.empty());
     const ChannelTable& table = w.channelWindow()->table();
-    EXPECT_EQ(table.ProgrammedChannels(), 32);
+    EXPECT_EQ(table.programmedChannels(), 32);
     EXPECT_EQ(table.text(1, kColRx), "145.10000");
     for (int row = 1; row <= 32; ++row) {
         EXPECT_EQ(table.text(row, kColStep), "12.5K") << row;
@@ -377,7 +377,7 @@ TEST_F(ShellTest, DemoDataFollowsTheModel) {
 
     start({{"Model", "32"}});
     window->dispatch("miIni");
-    EXPECT_EQ(window->channelWindow()->table().ProgrammedChannels(), 0);
+    EXPECT_EQ(window->channelWindow()->table().programmedChannels(), 0);
     // the grid marks the empty records skipped again when it reloads
     EXPECT_EQ(state.image(), DefaultImage(0x20, kDefaultPowerOnPassword));
 }

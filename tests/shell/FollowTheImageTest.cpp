@@ -28,7 +28,7 @@ protected:
         window->dispatch("miIni");
     }
 
-    frmChannel& channel() const { return *window->channelWindow(); }
+    ChannelWindow& channel() const { return *window->channelWindow(); }
     std::string shown(int row, int column) const {
         return channel().model()->index(row - 1, column).data().toString().toStdString();
     }
@@ -83,7 +83,7 @@ TEST_F(FollowTheImageTest, MemoryMapEditOfAChannelSurvivesTheGridsNextSave) {
     ASSERT_EQ(shown(3, kColPower), "High");
     const auto low = static_cast<std::uint8_t>((state.image().byte(power) & ~0x0C) | 0x08);
     editInMemoryMap(power, low);
-    ASSERT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmMemoryMap"}));
+    ASSERT_EQ(prompter.dialogsRun, (std::vector<QString>{"MemoryMapDialog"}));
     EXPECT_EQ(state.image().byte(power), low);
     EXPECT_EQ(shown(3, kColPower), "Low");   // the grid shows the image as it now is
     EXPECT_EQ(shown(10, kColName), "PEND");  // and keeps the edit of the row the map left alone
@@ -119,13 +119,13 @@ TEST_F(FollowTheImageTest, MemoryMapBesideTheGridReachesTheGrid) {
     const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
     QTest::mouseClick(grid->viewport(), Qt::RightButton, all,
                       grid->visualRect(channel().model()->index(4, kColRx)).center());
-    auto* map = window->findChild<QDialog*>("frmMemoryMap");
+    auto* map = window->findChild<QDialog*>("MemoryMapDialog");
     ASSERT_NE(map, nullptr);
     ASSERT_FALSE(map->isModal());
     overwriteAndOk(*map, power, mid);
     EXPECT_EQ(shown(5, kColPower), "Mid");
 
-    window->CommitPendingEdits();                       // the grid's next save
+    window->commitPendingEdits();                       // the grid's next save
     EXPECT_EQ(state.image().byte(power) & 0x0C, 0x04);  // the other bits are the codec's
     EXPECT_EQ(shown(5, kColPower), "Mid");
 }

@@ -19,9 +19,9 @@
 
 #include "ChannelTableModel.h"
 #include "CommandTable.h"
+#include "NavigationTree.h"
 #include "ShellFixture.h"
 #include "Strings.h"
-#include "frmTreeView.h"
 
 namespace vm::test {
 namespace {
@@ -32,7 +32,7 @@ QString storedValue(const QString& file, const QString& name) {
 }
 
 TEST_F(ShellTest, StartsWithoutSettingsOnTheVm50) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     EXPECT_EQ(state.modelCode(), 49);
     EXPECT_EQ(w.caption(), "Velmar VM40&VM50   [Velmar VM50: RX(400-489.995MHz) TX(400-489.995MHz)]");
     EXPECT_TRUE(w.windowTitle().endsWith(w.caption()));
@@ -41,7 +41,7 @@ TEST_F(ShellTest, StartsWithoutSettingsOnTheVm50) {
     EXPECT_EQ(w.statusPanel(3)->text(), "COM1");
     EXPECT_EQ(w.treeView()->node("Root")->text(0), "Velmar VM50");
     EXPECT_EQ(state.image(), DefaultImage(49, kDefaultPowerOnPassword));
-    EXPECT_FALSE(state.IsImageModified());
+    EXPECT_FALSE(state.isImageModified());
     EXPECT_EQ(state.values().viewFlags, 7);
     EXPECT_EQ(state.values().openWindowFlags, 1);
     EXPECT_EQ(state.editing().gridRows, 204);
@@ -72,7 +72,7 @@ TEST_F(ShellTest, StoredModelIsValidated) {
 }
 
 TEST_F(ShellTest, StoredLanguageIsReadButTheProgramStartsInEnglish) {
-    MDIForm1& w = start({{"Language", "1"}, {"Model", "3"}});
+    MainWindow& w = start({{"Language", "1"}, {"Model", "3"}});
     EXPECT_EQ(state.language(), English);
     EXPECT_EQ(w.menuBar()->actions().first()->text(), "&File");
     w.close();
@@ -83,7 +83,7 @@ TEST_F(ShellTest, StoredLanguageIsReadButTheProgramStartsInEnglish) {
 }
 
 TEST_F(ShellTest, ExitWritesTheSwitchedLanguage) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     w.dispatch("miChinese");
     w.dispatch("miExit");
     EXPECT_FALSE(w.isVisible());
@@ -92,15 +92,15 @@ TEST_F(ShellTest, ExitWritesTheSwitchedLanguage) {
 }
 
 TEST_F(ShellTest, LanguageSwitchRetitlesEverything) {
-    MDIForm1& w = start({{"Model", "3"}});
+    MainWindow& w = start({{"Model", "3"}});
     w.dispatch("miIni");
-    frmChannel* channel = w.channelWindow();
+    ChannelWindow* channel = w.channelWindow();
     channel->table().setText(40, kColRx, "146.00000");  // a grid edit the checkpoint stores
     state.image().setByte(0x3F00, 0x55);
 
     w.dispatch("miChinese");
     EXPECT_EQ(state.language(), Chinese);
-    EXPECT_FALSE(state.IsImageModified());  // the switch ran the checkpoint
+    EXPECT_FALSE(state.isImageModified());  // the switch ran the checkpoint
     EXPECT_EQ(state.image().byte(0x2000 + 32 * 39), 0x01);
     EXPECT_EQ(state.tones().name(0), "无");
     EXPECT_TRUE(w.action("miChinese")->isChecked());
@@ -123,16 +123,16 @@ TEST_F(ShellTest, LanguageSwitchRetitlesEverything) {
 }
 
 TEST_F(ShellTest, EnglishWhileEnglishDoesNothing) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     state.image().setByte(0x3F00, 0x55);
     w.channelWindow()->table().setText(5, kColRx, "400.00000");
     w.dispatch("miEnglish");
-    EXPECT_TRUE(state.IsImageModified());                                // no checkpoint
+    EXPECT_TRUE(state.isImageModified());                                // no checkpoint
     EXPECT_EQ(w.channelWindow()->table().text(5, kColRx), "400.00000");  // no refresh
 }
 
 TEST_F(ShellTest, ViewCommandsToggleThePanes) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     struct Case {
         const char* key;
         int bit;
@@ -160,7 +160,7 @@ TEST_F(ShellTest, ViewCommandsToggleThePanes) {
 }
 
 TEST_F(ShellTest, CloseAllStoresTheGridAndChannelInformationReloadsIt) {
-    MDIForm1& w = start({{"Model", "3"}});
+    MainWindow& w = start({{"Model", "3"}});
     w.channelWindow()->table().setChannelRx(state, 1, "145.5");
     w.dispatch("miCloseAll");
     EXPECT_EQ(w.channelWindow(), nullptr);
@@ -175,7 +175,7 @@ TEST_F(ShellTest, CloseAllStoresTheGridAndChannelInformationReloadsIt) {
 }
 
 TEST_F(ShellTest, TreeClicksOpenTheirEditors) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     QTreeWidget* tree = w.treeView()->tree();
     auto click = [&](const char* key) {
         QTreeWidgetItem* item = w.treeView()->node(key);
@@ -232,7 +232,7 @@ TEST(CommandTable, ToolTipsCarryNoMnemonic) {
 }
 
 TEST_F(ShellTest, ToolTipsFollowTheLanguageWithoutMnemonics) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     w.dispatch("miChinese");
     EXPECT_EQ(w.action("miOpen")->toolTip(), QStringLiteral("打开"));
     for (const CommandSpec& command : Commands()) {
@@ -243,7 +243,7 @@ TEST_F(ShellTest, ToolTipsFollowTheLanguageWithoutMnemonics) {
 }
 
 TEST_F(ShellTest, EnterAndSpaceOnATreeNodeOpenItAsAClickDoes) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     QTreeWidget* tree = w.treeView()->tree();
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
         SCOPED_TRACE(key);
@@ -262,13 +262,13 @@ TEST_F(ShellTest, EnterAndSpaceOnATreeNodeOpenItAsAClickDoes) {
         tree->setFocus();
         w.treeView()->selectKey("Item3");
         QTest::keyClick(tree, key);
-        EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmDTMF"}));
+        EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"DtmfDialog"}));
     }
 }
 
 TEST_F(ShellTest, TreePaneShowsEveryNodeTextInBothLanguages) {
     for (const char* model : {"3", "49"}) {
-        MDIForm1& w = start({{"Model", model}});
+        MainWindow& w = start({{"Model", model}});
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         QTreeWidget* tree = w.treeView()->tree();
         for (const char* language : {"miChinese", "miEnglish"}) {
@@ -288,7 +288,7 @@ TEST_F(ShellTest, TreePaneShowsEveryNodeTextInBothLanguages) {
 }
 
 TEST_F(ShellTest, CascadeAndTilingLeaveAFramedMovableResizableChannelWindow) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     auto* area = w.findChild<QMdiArea*>("MDIArea");
     w.dispatch("miCascade");
@@ -340,7 +340,7 @@ TEST_F(ShellTest, CascadeAndTilingLeaveAFramedMovableResizableChannelWindow) {
 }
 
 TEST_F(ShellTest, CommandTableCarriesEveryKey) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     const char* keys[] = {"miNew",
                           "miOpen",
                           "miSave",
@@ -393,7 +393,7 @@ TEST_F(ShellTest, CommandTableCarriesEveryKey) {
 }
 
 TEST_F(ShellTest, HelpOpensTheFilesTopicOfTheLanguage) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     w.dispatch("mihelptop");
     ASSERT_NE(w.helpWindow(), nullptr);
     EXPECT_TRUE(w.helpWindow()->isVisible());
@@ -408,7 +408,7 @@ TEST_F(ShellTest, HelpOpensTheFilesTopicOfTheLanguage) {
 TEST_F(ShellTest, CommaLocaleShowsCommasInCaptionAndGrid) {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    MDIForm1& w = start({{"Model", "3"}});
+    MainWindow& w = start({{"Model", "3"}});
     QLocale::setDefault(previous);
     w.dispatch("miIni");
     EXPECT_EQ(w.caption(), "Velmar VM40&VM50   [Velmar VM40: RX(136-173,9975MHz) TX(136-173,9975MHz)]");
@@ -417,10 +417,10 @@ TEST_F(ShellTest, CommaLocaleShowsCommasInCaptionAndGrid) {
 }
 
 TEST(ChannelCaption, FollowsTheRowLabel) {
-    EXPECT_EQ(frmChannel::captionFor(13, English), "Channel Information(CH.12)");
-    EXPECT_EQ(frmChannel::captionFor(1, English), "Channel Information(CH.0)");
-    EXPECT_EQ(frmChannel::captionFor(203, English), "Channel Information(CH.  VFO)");
-    EXPECT_EQ(frmChannel::captionFor(201, Chinese), "信道信息(信道  PA)");
+    EXPECT_EQ(ChannelWindow::captionFor(13, English), "Channel Information(CH.12)");
+    EXPECT_EQ(ChannelWindow::captionFor(1, English), "Channel Information(CH.0)");
+    EXPECT_EQ(ChannelWindow::captionFor(203, English), "Channel Information(CH.  VFO)");
+    EXPECT_EQ(ChannelWindow::captionFor(201, Chinese), "信道信息(信道  PA)");
 }
 
 }  // namespace

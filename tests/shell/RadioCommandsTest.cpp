@@ -8,9 +8,9 @@
 #include <QRadioButton>
 #include <QtTest/QTest>
 
+#include "NavigationTree.h"
 #include "ShellFixture.h"
 #include "SimProcess.h"
-#include "frmTreeView.h"
 
 namespace vm::test {
 namespace {
@@ -22,7 +22,7 @@ TEST_F(ShellTest, ReadTheRadioThroughTheMainWindow) {
     memory.setByte(0x0100, 0xFE);
     writeFile("radio.tw", EncodeImageFile(memory));
     SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("radio.tw").toStdString()});
-    MDIForm1& w = start();
+    MainWindow& w = start();
     w.setPortOverride(QString::fromStdString(sim.device()));
 
     prompter.answers = {Answer::Cancel};
@@ -60,7 +60,7 @@ TEST_F(ShellTest, ReadTheRadioThroughTheMainWindow) {
     EXPECT_EQ(prompter.messages[3].text,
               "Write data to radio.\nDo you wish to continue?\nVerification adds about 28 s.");
     EXPECT_EQ(prompter.messages[4].text, "Writing completed!\nVerified: the radio holds the image.");
-    EXPECT_FALSE(state.IsImageModified());  // the write command ran the checkpoint
+    EXPECT_FALSE(state.isImageModified());  // the write command ran the checkpoint
 }
 
 // A write is read back into an image of its own and compared; Radio > Verify After Writing
@@ -72,7 +72,7 @@ TEST_F(ShellTest, AWriteIsReadBackUnlessVerificationIsSwitchedOff) {
     }
     memory.setByte(0x0017, kModelVM50);
     writeFile("radio.bin", Bytes(memory.bytes().begin(), memory.bytes().end()));
-    MDIForm1& w = start();
+    MainWindow& w = start();
     ASSERT_TRUE(w.action("miVerifyWrites")->isCheckable());
     EXPECT_TRUE(w.action("miVerifyWrites")->isChecked());
     LetTransfersRun(prompter);
@@ -136,7 +136,7 @@ TEST_F(ShellTest, AWriteIsReadBackUnlessVerificationIsSwitchedOff) {
     }
     EXPECT_EQ(settings->read("VerifyWrites"), "0");
     window.reset();
-    MDIForm1& again = start();
+    MainWindow& again = start();
     EXPECT_FALSE(again.action("miVerifyWrites")->isChecked());
 }
 
@@ -146,13 +146,13 @@ TEST_F(ShellTest, RadioInformationAndEmbeddedTransfer) {
     std::copy(date.begin(), date.end(), memory.range(0x0030, 10).begin());
     writeFile("radio.tw", EncodeImageFile(memory));
     SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("radio.tw").toStdString()});
-    MDIForm1& w = start();
+    MainWindow& w = start();
     w.setPortOverride(QString::fromStdString(sim.device()));
 
     QString shownDate;
     QStringList titles;
     prompter.dialogScript = [&](QDialog& dialog) {
-        EXPECT_EQ(dialog.objectName(), "frmEmb");
+        EXPECT_EQ(dialog.objectName(), "RadioInfoWindow");
         shownDate = dialog.findChild<QLineEdit*>("Text1(6)")->text();
         titles << dialog.windowTitle();
         dialog.reject();
@@ -164,7 +164,7 @@ TEST_F(ShellTest, RadioInformationAndEmbeddedTransfer) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.dialogsRun.size() == 2; }, 60000));
     EXPECT_TRUE(w.isEnabled());
     EXPECT_EQ(shownDate, "2026-10-09");
-    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmEmb", "frmEmb"}));
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"RadioInfoWindow", "RadioInfoWindow"}));
     EXPECT_EQ(titles, (QStringList{"Radio Information", "Embedded Message"}));  // each says what it shows
     EXPECT_EQ(state.image().byte(0x0030), '2');
 }
@@ -172,7 +172,7 @@ TEST_F(ShellTest, RadioInformationAndEmbeddedTransfer) {
 // Radio > Test Connection tells which radio answered on the chosen port and how fast, or why
 // none did; the configuration stays as it was.
 TEST_F(ShellTest, TestConnectionTellsWhichRadioAnsweredOrWhyNone) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     const RadioImage before = state.image();
     std::vector<std::string> silent = {"--no-pacing"};
     for (int request = 1; request <= 8; ++request) {  // "PROGRAM" and its seven retries
@@ -228,11 +228,11 @@ TEST_F(ShellTest, TestConnectionTellsWhichRadioAnsweredOrWhyNone) {
         EXPECT_TRUE(w.isEnabled());
     }
     EXPECT_TRUE(std::ranges::equal(state.image().bytes(), before.bytes()));
-    EXPECT_FALSE(state.IsImageModified());
+    EXPECT_FALSE(state.isImageModified());
 }
 
 TEST_F(ShellTest, PortThatCannotBeOpenedIsReported) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     w.setPortOverride(path("missing-device"));
     prompter.answers = {Answer::Ok, Answer::Ok, Answer::Ok};
     LetTransfersRun(prompter);
@@ -247,7 +247,7 @@ TEST_F(ShellTest, PortThatCannotBeOpenedIsReported) {
 }
 
 TEST_F(ShellTest, PortDialogSetsThePortAndThePanel) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     prompter.dialogScript = [](QDialog& dialog) {
         EXPECT_TRUE(dialog.findChild<QRadioButton*>("Option1(0)")->isChecked());
         dialog.findChild<QRadioButton*>("Option1(2)")->setChecked(true);

@@ -86,7 +86,7 @@ TEST_F(RecoveryTest, TheWorkOfARunningProgramIsNotOffered) {
     ASSERT_EQ(recoveryFiles().size(), 1);
     AppState otherState;
     ScriptedPrompter otherPrompter;
-    MDIForm1 other(otherState, otherPrompter, *settings);
+    MainWindow other(otherState, otherPrompter, *settings);
     EXPECT_FALSE(other.offerRecovery());
     EXPECT_TRUE(otherPrompter.messages.empty());
     EXPECT_EQ(recoveryFiles().size(), 1);

@@ -15,7 +15,7 @@
 #include "AppSettings.h"
 #include "AppState.h"
 #include "ImageFile.h"
-#include "MDIForm1.h"
+#include "MainWindow.h"
 #include "ScriptedPrompter.h"
 #include "Strings.h"
 
@@ -37,7 +37,7 @@ protected:
     QString settingsPath() const { return path(QStringLiteral("settings.ini")); }
 
     /** Stores the given values, then starts the program on them. */
-    MDIForm1& start(const std::map<QString, QString>& stored = {}) {
+    MainWindow& start(const std::map<QString, QString>& stored = {}) {
         {
             QSettings ini(settingsPath(), QSettings::IniFormat);
             for (const auto& [name, value] : stored) {
@@ -45,7 +45,7 @@ protected:
             }
         }
         settings = std::make_unique<AppSettings>(settingsPath());
-        window = std::make_unique<MDIForm1>(state, prompter, *settings);
+        window = std::make_unique<MainWindow>(state, prompter, *settings);
         window->show();
         return *window;
     }
@@ -74,7 +74,7 @@ protected:
     AppState state;
     ScriptedPrompter prompter;
     std::unique_ptr<AppSettings> settings;
-    std::unique_ptr<MDIForm1> window;
+    std::unique_ptr<MainWindow> window;
 
 private:
     QTemporaryDir m_dir;

@@ -27,7 +27,7 @@ protected:
     QAction* command(const char* key) const { return window->findChild<QAction*>(key); }
     QString undoText() const { return command("miUndo")->text(); }
     QString redoText() const { return command("miRedo")->text(); }
-    frmChannel& channel() const { return *window->channelWindow(); }
+    ChannelWindow& channel() const { return *window->channelWindow(); }
     std::string shown(int row, int column) const {
         return channel().model()->index(row - 1, column).data().toString().toStdString();
     }

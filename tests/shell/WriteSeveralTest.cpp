@@ -13,11 +13,11 @@
 #include "CloneVerify.h"
 #include "ImageBytes.h"
 #include "PtyDevice.h"
+#include "SeveralPortsDialog.h"
 #include "ShellFixture.h"
 #include "SimFaultRecords.h"
 #include "SimProcess.h"
-#include "frmSeveralPorts.h"
-#include "frmWriteSeveral.h"
+#include "WriteSeveralDialog.h"
 
 namespace vm::test {
 namespace {
@@ -35,12 +35,12 @@ struct RunSeen {
 };
 
 /** Runs the event loop until every radio of the window has ended (a busy loop: no sleeps between turns). */
-bool runToTheEnd(frmWriteSeveral& window) {
+bool runToTheEnd(WriteSeveralDialog& window) {
     QEventLoop loop;
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&window, &frmWriteSeveral::runFinished, &loop, &QEventLoop::quit);
+    QObject::connect(&window, &WriteSeveralDialog::runFinished, &loop, &QEventLoop::quit);
     guard.start(60000);
     if (!window.ended()) {
         loop.exec();
@@ -70,15 +70,15 @@ protected:
      */
     void writeTo(const QList<int>& ports, RunSeen& seen) {
         prompter.dialogScript = [ports, &seen](QDialog& dialog) {
-            if (dialog.objectName() == "frmSeveralPorts") {
+            if (dialog.objectName() == "SeveralPortsDialog") {
                 for (int number : ports) {
                     dialog.findChild<QCheckBox*>(QStringLiteral("Check1(%1)").arg(number - 1))->setChecked(true);
                 }
                 dialog.findChild<QPushButton*>("Command1")->click();
                 return;
             }
-            ASSERT_EQ(dialog.objectName(), "frmWriteSeveral");
-            auto& several = static_cast<frmWriteSeveral&>(dialog);
+            ASSERT_EQ(dialog.objectName(), "WriteSeveralDialog");
+            auto& several = static_cast<WriteSeveralDialog&>(dialog);
             dialog.show();
             ASSERT_TRUE(runToTheEnd(several));
             for (int row = 0; row < several.radioCount(); ++row) {
@@ -96,9 +96,9 @@ protected:
 // One radio takes the image, one of another band refuses it untouched, one never answers: the
 // others never wait for the silent one and nothing asks the user about it.
 TEST_F(WriteSeveralTest, AFineRadioIsWrittenWhileAnotherBandAndASilentOneFail) {
-    MDIForm1& w = start({{"RecordLinkTrace", "1"}, {"SeveralPorts", "1,3"}});
+    MainWindow& w = start({{"RecordLinkTrace", "1"}, {"SeveralPorts", "1,3"}});
     w.dispatch("miIni");
-    w.CommitPendingEdits();  // as the command's own checkpoint will
+    w.commitPendingEdits();  // as the command's own checkpoint will
     const RadioImage image = state.image();
     const std::uint8_t otherBand = state.modelCode() == kModelVM40 ? kModelVM50 : kModelVM40;
     const RadioImage fineBefore = RandomImage(1, state.modelCode());
@@ -115,7 +115,7 @@ TEST_F(WriteSeveralTest, AFineRadioIsWrittenWhileAnotherBandAndASilentOneFail) {
     prompter.answers.clear();  // no question may come up
     const auto chooser = prompter.dialogScript;
     prompter.dialogScript = [&](QDialog& dialog) {
-        if (dialog.objectName() == "frmSeveralPorts") {  // the last choice is offered again
+        if (dialog.objectName() == "SeveralPortsDialog") {  // the last choice is offered again
             EXPECT_TRUE(dialog.findChild<QCheckBox*>("Check1(0)")->isChecked());
             EXPECT_FALSE(dialog.findChild<QCheckBox*>("Check1(1)")->isChecked());
             EXPECT_TRUE(dialog.findChild<QCheckBox*>("Check1(2)")->isChecked());
@@ -125,7 +125,7 @@ TEST_F(WriteSeveralTest, AFineRadioIsWrittenWhileAnotherBandAndASilentOneFail) {
     w.dispatch("miWriteSeveral");
 
     EXPECT_TRUE(prompter.messages.empty());
-    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmSeveralPorts", "frmWriteSeveral"}));
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"SeveralPortsDialog", "WriteSeveralDialog"}));
     const QStringList states = {"done, verified", "failed: another band, nothing was written",
                                 "failed: no answer, check the connection"};
     const QString summary = "1 of 3 radios written and verified; 2 failed";
@@ -166,7 +166,7 @@ TEST_F(WriteSeveralTest, AFineRadioIsWrittenWhileAnotherBandAndASilentOneFail) {
 
 // Each radio is read back on its own: a frame one radio dropped fails that radio alone.
 TEST_F(WriteSeveralTest, VerificationFindsTheFrameOneRadioDropped) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     w.dispatch("miIni");
     SimProcess fine(VMPROG_SIM_PATH, {"--no-pacing", "--model", std::to_string(state.modelCode())});
     const std::vector<std::string> droppingOptions = {
@@ -195,23 +195,23 @@ TEST_F(WriteSeveralTest, VerificationFindsTheFrameOneRadioDropped) {
 // Closing while radios are written asks first; Stop then ends every radio, which the radio
 // sees as the end of its session.
 TEST_F(WriteSeveralTest, ClosingWhileRunningAsksAndStopsEveryRadio) {
-    MDIForm1& w = start();
+    MainWindow& w = start();
     SimProcess first(VMPROG_SIM_PATH, {"--model", std::to_string(state.modelCode())}, path("first.log").toStdString());
     SimProcess second(VMPROG_SIM_PATH, {"--model", std::to_string(state.modelCode())},
                       path("second.log").toStdString());
     w.setPortOverrides({QString::fromStdString(first.device()), QString::fromStdString(second.device())});
     QStringList states;
     prompter.dialogScript = [&](QDialog& dialog) {
-        if (dialog.objectName() == "frmSeveralPorts") {
+        if (dialog.objectName() == "SeveralPortsDialog") {
             dialog.findChild<QCheckBox*>("Check1(0)")->setChecked(true);
             dialog.findChild<QCheckBox*>("Check1(1)")->setChecked(true);
             dialog.findChild<QPushButton*>("Command1")->click();
             return;
         }
-        auto& several = static_cast<frmWriteSeveral&>(dialog);
+        auto& several = static_cast<WriteSeveralDialog&>(dialog);
         dialog.show();
         // paced as a real line: a write takes seconds, time enough to close the window meanwhile
-        ASSERT_TRUE(QTest::qWaitFor([&] { return several.stage(1) == frmWriteSeveral::Stage::Writing; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return several.stage(1) == WriteSeveralDialog::Stage::Writing; }, 10000));
         QTest::qWait(300);
         prompter.answers = {Answer::No};
         dialog.close();
@@ -271,7 +271,7 @@ TEST(WriteSeveralWindow, EachRowSaysWhyItsRadioFailed) {
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);
         std::vector<std::unique_ptr<SimProcess>> sims;
-        QList<frmWriteSeveral::Port> ports;
+        QList<WriteSeveralDialog::Port> ports;
         for (const auto& options : run.sims) {
             QString device = QStringLiteral("/nonexistent/ttyUSB9");
             if (!options.empty()) {
@@ -283,9 +283,9 @@ TEST(WriteSeveralWindow, EachRowSaysWhyItsRadioFailed) {
             ports.append({static_cast<int>(ports.size()) + 1, device});
         }
         ScriptedPrompter prompter;
-        frmWriteSeveral window(image, kModelVM50, ports, false, English, prompter);
+        WriteSeveralDialog window(image, kModelVM50, ports, false, English, prompter);
         int backups = 0;
-        QObject::connect(&window, &frmWriteSeveral::writeReachedRadio, [&] { ++backups; });
+        QObject::connect(&window, &WriteSeveralDialog::writeReachedRadio, [&] { ++backups; });
         window.show();
         ASSERT_TRUE(runToTheEnd(window));
         EXPECT_EQ((QStringList{window.stateText(0), window.stateText(1)}), run.states);
@@ -324,10 +324,10 @@ TEST(WriteSeveralWindow, BackupFirstKeepsEachRadiosOldMemoryBeforeItsWrite) {
     SimProcess good(VMPROG_SIM_PATH, {"--no-pacing", "--image", oldPath, "--save", afterPath});
     const std::vector<std::string> vhfOptions = {"--no-pacing", "--model", "0x03", "--save", vhfPath};
     SimProcess vhf(VMPROG_SIM_PATH, vhfOptions);
-    const QList<frmWriteSeveral::Port> ports = {{1, QString::fromStdString(good.device())},
-                                                {2, QString::fromStdString(vhf.device())}};
+    const QList<WriteSeveralDialog::Port> ports = {{1, QString::fromStdString(good.device())},
+                                                   {2, QString::fromStdString(vhf.device())}};
     ScriptedPrompter prompter;
-    frmWriteSeveral window(image, kModelVM50, ports, false, English, prompter);
+    WriteSeveralDialog window(image, kModelVM50, ports, false, English, prompter);
     std::vector<RadioImage> kept;
     window.setBackupFirst([&kept](const RadioImage& radio) {
         kept.push_back(radio);
@@ -363,7 +363,7 @@ TEST(SeveralPorts, OnlyPortsThatOpenCanBeChosenAndOkNeedsOne) {
     PtyDevice b;
     PortCatalog catalog(QList<SerialPortEntry>{});
     catalog.setOverrides({a.path(), "/nonexistent/ttyUSB9", b.path()});
-    frmSeveralPorts dialog(catalog, {1, 2, 7}, English);
+    SeveralPortsDialog dialog(catalog, {1, 2, 7}, English);
     dialog.show();
     auto* ok = dialog.findChild<QPushButton*>("Command1");
     const auto check = [&](int index) { return dialog.findChild<QCheckBox*>(QStringLiteral("Check1(%1)").arg(index)); };

@@ -349,8 +349,8 @@ inline std::vector<OwnedField> ChannelRowFields(int row) {
 /** The channels as the grid leaves them: loaded into its table and stored back, as every grid save does. */
 inline void StoreGrid(AppState& state) {
     ChannelTable table;
-    table.RefreshData(state);
-    table.SaveData(state);
+    table.refreshData(state);
+    table.saveData(state);
 }
 
 /**
@@ -361,7 +361,7 @@ inline void StoreGrid(AppState& state) {
  */
 inline void ChannelEditOk(AppState& state, int row) {
     ChannelTable table;
-    table.RefreshData(state);
+    table.refreshData(state);
     if (table.isEmptyRow(row)) {
         ClearChannelRecord(state.image(), row);
         return;
@@ -378,13 +378,13 @@ inline void ChannelEditOk(AppState& state, int row) {
     const auto modes = SquelchModeEntries(tone, fields.signalling > kSignallingOff, language);
     fields.squelchMode = modes[static_cast<std::size_t>(SquelchModePosition(modes, *fields.squelchMode))].mode;
     fields.encode(state.image(), row);
-    table.SaveData(state);
+    table.saveData(state);
 }
 
 /** An AppState holding `image` with the model the image names, as opening a file leaves it. */
 inline AppState StateFor(const RadioImage& image) {
     AppState state(image.byte(AppState::kModelCodeAddress), English);
-    state.AdoptImage(image);
+    state.adoptImage(image);
     return state;
 }
 

@@ -43,40 +43,40 @@ TEST(EmbeddedStringTable, EveryLineParses) {
     const std::string_view tsv = EmbeddedStringTable();
     EXPECT_EQ(DataLines(tsv), kEntryCount);
 
-    const StringTable table = StringTable::Parse(tsv);
-    for (const std::string& error : table.Errors()) {
+    const StringTable table = StringTable::parse(tsv);
+    for (const std::string& error : table.errors()) {
         ADD_FAILURE() << error;
     }
-    EXPECT_EQ(table.Entries().size(), 2 * kEntryCount);
+    EXPECT_EQ(table.entries().size(), 2 * kEntryCount);
 }
 
 TEST(EmbeddedStringTable, EveryEntryHasBothLanguagesAndNothingElse) {
-    const StringTable table = StringTable::Parse(EmbeddedStringTable());
+    const StringTable table = StringTable::parse(EmbeddedStringTable());
     std::size_t english = 0;
-    for (const StringEntry& entry : table.Entries()) {
+    for (const StringEntry& entry : table.entries()) {
         EXPECT_FALSE(entry.text.empty()) << entry.number;
         if (IsEnglishNumber(entry.number)) {
             ++english;
-            EXPECT_NE(table.Find(entry.number + 1000), nullptr) << "no Chinese text for " << entry.number;
+            EXPECT_NE(table.find(entry.number + 1000), nullptr) << "no Chinese text for " << entry.number;
         }
     }
     EXPECT_EQ(english, kEntryCount);
-    EXPECT_EQ(table.Entries().size(), 2 * kEntryCount);  // so every other text is a Chinese partner
+    EXPECT_EQ(table.entries().size(), 2 * kEntryCount);  // so every other text is a Chinese partner
 }
 
 // The generated ids and the table come from the same file by two routes; they must agree.
 TEST(TextIds, NameEveryEntryOnceAndReachBothTexts) {
-    const StringTable table = StringTable::Parse(EmbeddedStringTable());
+    const StringTable table = StringTable::parse(EmbeddedStringTable());
     std::set<int> numbers;
     for (const TextId id : kAllTextIds) {
         const int number = static_cast<int>(id);
         SCOPED_TRACE(number);
         EXPECT_TRUE(IsEnglishNumber(number));
         EXPECT_TRUE(numbers.insert(number).second) << "two names for one number";
-        ASSERT_NE(table.Find(number), nullptr);
-        ASSERT_NE(table.Find(number + 1000), nullptr);
-        EXPECT_EQ(Text(id, English), *table.Find(number));
-        EXPECT_EQ(Text(id, Chinese), *table.Find(number + 1000));
+        ASSERT_NE(table.find(number), nullptr);
+        ASSERT_NE(table.find(number + 1000), nullptr);
+        EXPECT_EQ(Text(id, English), *table.find(number));
+        EXPECT_EQ(Text(id, Chinese), *table.find(number + 1000));
     }
     EXPECT_EQ(numbers.size(), kEntryCount);
 }
@@ -213,36 +213,36 @@ TEST(StringTableParse, FlagsMalformedLinesAndKeepsTheRest) {
     };
     for (const BadLine& bad : cases) {
         SCOPED_TRACE(bad.what);
-        const StringTable table = StringTable::Parse("1052\tFirst\tA\tB\n" + bad.line + "\n1084\tLast\tC\tD\n");
-        ASSERT_EQ(table.Errors().size(), 1u);
-        EXPECT_THAT(table.Errors()[0], StartsWith("line 2: "));
-        ASSERT_NE(table.Find(1052), nullptr);
-        EXPECT_EQ(*table.Find(1052), "A");
-        ASSERT_NE(table.Find(2052), nullptr);
-        EXPECT_EQ(*table.Find(2052), "B");
-        ASSERT_NE(table.Find(2084), nullptr);
-        EXPECT_EQ(*table.Find(2084), "D");
-        EXPECT_EQ(table.Find(1093), nullptr);
+        const StringTable table = StringTable::parse("1052\tFirst\tA\tB\n" + bad.line + "\n1084\tLast\tC\tD\n");
+        ASSERT_EQ(table.errors().size(), 1u);
+        EXPECT_THAT(table.errors()[0], StartsWith("line 2: "));
+        ASSERT_NE(table.find(1052), nullptr);
+        EXPECT_EQ(*table.find(1052), "A");
+        ASSERT_NE(table.find(2052), nullptr);
+        EXPECT_EQ(*table.find(2052), "B");
+        ASSERT_NE(table.find(2084), nullptr);
+        EXPECT_EQ(*table.find(2084), "D");
+        EXPECT_EQ(table.find(1093), nullptr);
     }
 }
 
 TEST(StringTableParse, AcceptsPascalCaseNamesWithDigits) {
-    const StringTable table = StringTable::Parse("1052\tA\tx\ty\n1084\tPriorityChannel1TalkBack\tx\ty\n");
-    EXPECT_TRUE(table.Errors().empty());
-    EXPECT_EQ(table.Entries().size(), 4u);
+    const StringTable table = StringTable::parse("1052\tA\tx\ty\n1084\tPriorityChannel1TalkBack\tx\ty\n");
+    EXPECT_TRUE(table.errors().empty());
+    EXPECT_EQ(table.entries().size(), 4u);
 }
 
 TEST(StringTableParse, KeepsTextsExactAndSkipsCommentsBlankLinesAndCarriageReturns) {
-    const StringTable clean = StringTable::Parse("# header\n\n1538\tReverse\tReverse \t倒频\r\n1052\tA\t A\tB ");
-    EXPECT_TRUE(clean.Errors().empty());
-    ASSERT_EQ(clean.Entries().size(), 4u);
-    EXPECT_EQ(clean.Entries().front().number, 1052);  // sorted regardless of file order
-    EXPECT_EQ(clean.Entries().back().number, 2538);
-    EXPECT_EQ(*clean.Find(1538), "Reverse ");
-    EXPECT_EQ(*clean.Find(2538), "倒频");  // CR of a CRLF line is not part of the text
-    EXPECT_EQ(*clean.Find(1052), " A");
-    EXPECT_EQ(*clean.Find(2052), "B ");  // no newline after the last line
-    EXPECT_EQ(clean.Find(1084), nullptr);
+    const StringTable clean = StringTable::parse("# header\n\n1538\tReverse\tReverse \t倒频\r\n1052\tA\t A\tB ");
+    EXPECT_TRUE(clean.errors().empty());
+    ASSERT_EQ(clean.entries().size(), 4u);
+    EXPECT_EQ(clean.entries().front().number, 1052);  // sorted regardless of file order
+    EXPECT_EQ(clean.entries().back().number, 2538);
+    EXPECT_EQ(*clean.find(1538), "Reverse ");
+    EXPECT_EQ(*clean.find(2538), "倒频");  // CR of a CRLF line is not part of the text
+    EXPECT_EQ(*clean.find(1052), " A");
+    EXPECT_EQ(*clean.find(2052), "B ");  // no newline after the last line
+    EXPECT_EQ(clean.find(1084), nullptr);
 }
 
 }  // namespace

@@ -14,13 +14,13 @@ using Kind = ConfigDifference::Kind;
 // A VM50 image with channels typed into rows 1-3.
 RadioImage withChannels() {
     AppState state(kModelVM50);
-    state.BuildDefaultImage();
+    state.buildDefaultImage();
     ChannelTable table;
-    table.RefreshData(state);
+    table.refreshData(state);
     for (int row = 1; row <= 3; ++row) {
         table.setChannelRx(state, row, std::to_string(440 + row) + ".0");
     }
-    table.SaveData(state);
+    table.saveData(state);
     return state.image();
 }
 
@@ -37,11 +37,11 @@ TEST(ConfigDiff, DifferencesAreNamedByMeaning) {
     StoreEmptyRow(after, 3);                                               // channel 2 removed
     {
         AppState state(kModelVM50);
-        state.AdoptImage(after);
+        state.adoptImage(after);
         ChannelTable table;
-        table.RefreshData(state);
+        table.refreshData(state);
         table.setChannelRx(state, 11, "450.0");  // channel 10 added
-        table.SaveRow(state, 11);
+        table.saveRow(state, 11);
         OptionSettings options = OptionSettings::decode(state.image());
         options.beep = 1 - options.beep;
         options.encode(state.image());

@@ -114,8 +114,8 @@ TEST(HtmlEscape, MakesAnyBytesSafeText) {
 class ConfigReport : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_state.BuildDefaultImage();
-        m_table.RefreshData(m_state);
+        m_state.buildDefaultImage();
+        m_table.refreshData(m_state);
     }
 
     // Types a channel into the grid, as a user would, and saves the grid into the image.
@@ -123,7 +123,7 @@ protected:
         m_table.setChannelRx(m_state, row, rx);
         m_table.setText(row, kColName, name);
         m_table.setText(row, kColRxTone, rxTone);
-        m_table.SaveData(m_state);
+        m_table.saveData(m_state);
     }
 
     AppState m_state{kModelVM50};
@@ -188,7 +188,7 @@ TEST_F(ConfigReport, SettingsCarryTheDialogsLabelsAndValuesInTheLanguage) {
         const std::pair<std::string, std::string> rows[] = {
             {Text(TextId::VoicePrompt, language), OptionSettings::entries(OptionSettings::kBeep, language)[1]},
             {Text(TextId::PriorityChannel, language), ScanSettings::priorityModeList(language)[2]},
-            {Text(TextId::Emergency, language), EmergencySettings::AlarmTypeTexts(language)[2]},
+            {Text(TextId::Emergency, language), EmergencySettings::alarmTypeTexts(language)[2]},
             {Text(TextId::DtmfTransmittingTime, language), DtmfSettings::transmitTimeList(language)[1]},
             {DtmfSettings::memoryLabel(15), "12#"},
         };

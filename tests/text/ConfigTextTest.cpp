@@ -69,9 +69,9 @@ TEST(ConfigText, AnyImageComesBackByteForByte) {
 TEST(ConfigText, AnImageTheEditorsMadeNeedsNoOverrides) {
     for (std::uint8_t model : {kModelVM50, kModelVM40}) {
         AppState state(model);
-        state.BuildDefaultImage();
+        state.buildDefaultImage();
         ChannelTable table;  // channels typed into the grid and set in the edit dialog
-        table.RefreshData(state);
+        table.refreshData(state);
         const long long low = model == kModelVM50 ? 400 : 136;
         for (int row = 1; row <= 37; row += 3) {
             table.setChannelRx(state, row, std::to_string(low + row) + ".0125");
@@ -79,7 +79,7 @@ TEST(ConfigText, AnImageTheEditorsMadeNeedsNoOverrides) {
             table.setText(row, kColName, "CH" + std::to_string(row));
         }
         table.setChannelRx(state, kRowPA, std::to_string(low + 1) + ".5");
-        table.SaveData(state);
+        table.saveData(state);
         ChannelEditFields fields = ChannelEditFields::decode(state.image(), 4);
         fields.busyLockout = 2;
         fields.scanSkip = true;
@@ -144,7 +144,7 @@ TEST(ConfigText, AnImageTheEditorsMadeNeedsNoOverrides) {
 // An edit in the text is an edit of that field only.
 TEST(ConfigText, AFieldChangedInTheTextChangesOnlyThatField) {
     AppState state(kModelVM50);
-    state.BuildDefaultImage();
+    state.buildDefaultImage();
     LoadDemoChannels(state);
     std::string text = ExportConfigText(state.image());
     const std::size_t power = text.find("power: \"High\"");

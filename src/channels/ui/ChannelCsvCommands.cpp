@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "ChannelCsv.h"
+#include "CsvImportDialog.h"
 #include "Document.h"
 #include "EditHistory.h"
 #include "FileIo.h"
 #include "Prompter.h"
 #include "UiText.h"
-#include "frmCsvImport.h"
 
 namespace vm {
 
@@ -75,7 +75,7 @@ void ImportChannels(QWidget* parent, Document& document, Prompter& prompter, con
         return;
     }
 
-    frmCsvImport preview(import, language, parent);
+    CsvImportDialog preview(import, language, parent);
     if (prompter.runDialog(preview) != QDialog::Accepted) {
         return;
     }

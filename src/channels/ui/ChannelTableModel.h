@@ -26,7 +26,7 @@ public:
 
     /** Switches the heading texts to a language. */
     void setLanguage(int language);
-    /** Tells the views that every text may have changed (after RefreshData). */
+    /** Tells the views that every text may have changed (after refreshData). */
     void reload();
     /** Tells the views that the texts of one grid row (1-203) may have changed. */
     void reloadRow(int row);

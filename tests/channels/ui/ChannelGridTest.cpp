@@ -16,13 +16,13 @@
 
 #include "AppState.h"
 #include "ChannelTableModel.h"
+#include "ChannelWindow.h"
 #include "Document.h"
 #include "GridView.h"
 #include "ScriptedPrompter.h"
 #include "Strings.h"
 #include "ToneCombo.h"
 #include "UserKeys.h"
-#include "frmChannel.h"
 
 namespace vm::test {
 namespace {
@@ -39,7 +39,7 @@ protected:
             LoadDemoChannels(*state);
         }
         document = std::make_unique<Document>(*state);
-        window = std::make_unique<frmChannel>(*document, prompter);
+        window = std::make_unique<ChannelWindow>(*document, prompter);
         window->resize(1100, 600);
         window->show();
         window->activateWindow();
@@ -72,7 +72,7 @@ protected:
     ScriptedPrompter prompter;
     std::unique_ptr<AppState> state;
     std::unique_ptr<Document> document;
-    std::unique_ptr<frmChannel> window;
+    std::unique_ptr<ChannelWindow> window;
 };
 
 TEST_F(ChannelGridTest, ModelIsAConsistentTable) {
@@ -106,7 +106,7 @@ TEST_F(ChannelGridTest, TypingInAnEmptyRowStartsANewChannel) {
     EXPECT_FALSE(state->image().bit(0x0125, 0));  // channel 40 takes part in scanning
     EXPECT_EQ(window->windowTitle(), "Channel Information(CH.40)");
 
-    window->SaveData();
+    window->saveData();
     EXPECT_EQ(recordByte(41, 0), 0x01);
     EXPECT_EQ(recordByte(41, 1), 0x45);
     EXPECT_EQ(recordByte(41, 2), 0x10);
@@ -125,7 +125,7 @@ TEST_F(ChannelGridTest, ClearingRxDeletesTheChannel) {
         go(c.row, kColRx);
         type("145.5");
         key(Qt::Key_Return);
-        window->SaveData();
+        window->saveData();
         ASSERT_FALSE(state->image().bit(c.emptyByte, c.bit));
 
         go(c.row, kColRx);
@@ -133,7 +133,7 @@ TEST_F(ChannelGridTest, ClearingRxDeletesTheChannel) {
         key(Qt::Key_Backspace);
         key(Qt::Key_Return);
         EXPECT_TRUE(table().isEmptyRow(c.row));
-        window->SaveData();
+        window->saveData();
         EXPECT_TRUE(state->image().bit(c.emptyByte, c.bit));
         EXPECT_TRUE(state->image().bit(c.emptyByte + 0x20, c.bit));
         EXPECT_EQ(recordByte(c.row, 0), 0);
@@ -178,7 +178,7 @@ TEST_F(ChannelGridTest, TextEditorsDropKeysTheyCannotStore) {
     EXPECT_EQ(window->textEditor()->text(), "Abcdefg");  // seven characters at most
     key(Qt::Key_Return);
     EXPECT_EQ(cell(1, kColName), "Abcdefg");
-    window->SaveData();
+    window->saveData();
     EXPECT_EQ(recordByte(1, 19), 'A');
     EXPECT_EQ(recordByte(1, 25), 'g');
 }
@@ -211,7 +211,7 @@ TEST_F(ChannelGridTest, TypedTonesReachTheRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         window->table().setText(3, kColRxTone, c.start);
-        window->SaveData();
+        window->saveData();
         go(3, kColRxTone);
         PressKey(grid(), Qt::Key_Return);  // opens the editor with its text selected
         ASSERT_TRUE(window->toneEditor()->isVisible());
@@ -221,7 +221,7 @@ TEST_F(ChannelGridTest, TypedTonesReachTheRecord) {
         EXPECT_EQ(cell(3, kColRxTone), c.shown);
         EXPECT_EQ(window->currentColumn(), kColTxTone);
         EXPECT_TRUE(grid()->hasFocus());
-        window->SaveData();
+        window->saveData();
         const int type = (recordByte(3, 11) >> 2) & 3;
         const StoredTone stored{type, type == 1 ? recordByte(3, 13) : recordByte(3, 15), recordByte(3, 10) & 0x30};
         EXPECT_EQ(stored, c.stored);
@@ -238,9 +238,9 @@ TEST_F(ChannelGridTest, EscapeInTheToneEditorRestoresTheToneItOpenedWith) {
     TypeKeys(grid(), "15");  // the editor stays open for another try
     PressKey(grid(), Qt::Key_Escape);
     EXPECT_EQ(window->toneEditor()->currentText(), "67.0");
-    window->EndGridEdit();
+    window->endGridEdit();
     EXPECT_EQ(cell(3, kColTxTone), "67.0");
-    window->SaveData();
+    window->saveData();
     EXPECT_EQ(recordByte(3, 11) & 3, 1);
     EXPECT_EQ(recordByte(3, 12), 1);
 }
@@ -283,7 +283,7 @@ TEST_F(ChannelGridTest, ToneAndSignallingChangesWriteTheSquelchMode) {
 
     // the next key there stores the grid and opens the edit dialog on this row
     PressKey(grid(), Qt::Key_Space);
-    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmEdit"}));
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"ChannelEditDialog"}));
     EXPECT_EQ(state->editing().currentRow, 5);
     EXPECT_EQ(recordByte(5, 16), 1);
 }
@@ -337,10 +337,10 @@ TEST_F(ChannelGridTest, KeysAndClicksMoveToTheUsableColumn) {
     key(Qt::Key_Escape);
 
     click(3, 10);  // ">>" of a channel opens the edit dialog
-    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmEdit"}));
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"ChannelEditDialog"}));
     EXPECT_EQ(state->editing().currentRow, 3);
 
-    QSignalSpy map(window.get(), &frmChannel::memoryMapRequested);
+    QSignalSpy map(window.get(), &ChannelWindow::memoryMapRequested);
     click(4, 2, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(map.count(), 1);
     click(4, 2, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
@@ -424,7 +424,7 @@ TEST_F(ChannelGridTest, ScrollingAndSavingCommitTheOpenEditor) {
     go(2, kColPower);
     key(Qt::Key_Return);
     QTest::keyClick(window->listEditor(), Qt::Key_End);
-    window->SaveData();  // commits the open list first
+    window->saveData();  // commits the open list first
     EXPECT_FALSE(window->listEditor()->isVisible());
     EXPECT_EQ(recordByte(2, 10) & 0x0C, 0x08);
     EXPECT_EQ(recordByte(2, 19), 'H');
@@ -432,7 +432,7 @@ TEST_F(ChannelGridTest, ScrollingAndSavingCommitTheOpenEditor) {
 
 TEST_F(ChannelGridTest, ChineseGrid) {
     state->setLanguage(Chinese);
-    window->RefreshChannel();
+    window->refreshChannel();
     EXPECT_EQ(window->model()->headerData(1, Qt::Horizontal).toString(), "接收频率");
     EXPECT_EQ(window->model()->headerData(10, Qt::Horizontal).toString(), "更多..");
     EXPECT_EQ(cell(1, kColRxTone), "无");

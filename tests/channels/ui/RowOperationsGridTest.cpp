@@ -16,10 +16,10 @@
 
 #include "AppState.h"
 #include "ChannelTableModel.h"
+#include "ChannelWindow.h"
 #include "Document.h"
 #include "GridView.h"
 #include "ScriptedPrompter.h"
-#include "frmChannel.h"
 
 namespace vm::test {
 namespace {
@@ -27,7 +27,7 @@ namespace {
 // One channel window on its own configuration, as each main window has.
 struct GridWindow {
     explicit GridWindow(std::uint8_t model, bool demo) : state(model) {
-        state.BuildDefaultImage();
+        state.buildDefaultImage();
         if (demo) {
             LoadDemoChannels(state);
         }
@@ -35,7 +35,7 @@ struct GridWindow {
 
     void open() {
         document = std::make_unique<Document>(state);
-        window = std::make_unique<frmChannel>(*document, prompter);
+        window = std::make_unique<ChannelWindow>(*document, prompter);
         window->resize(1100, 600);
         window->show();
         activate();
@@ -78,7 +78,7 @@ struct GridWindow {
     AppState state;
     ScriptedPrompter prompter;
     std::unique_ptr<Document> document;
-    std::unique_ptr<frmChannel> window;
+    std::unique_ptr<ChannelWindow> window;
 };
 
 class RowOperationsGridTest : public ::testing::Test {
@@ -139,7 +139,7 @@ TEST_F(RowOperationsGridTest, CopyAndPasteBetweenWindowsKeepsHiddenSettings) {
     hidden.setScrambler(1);
     hidden.setTalkAround(true);
     SetBitmapBit(grid.state.image(), mem::kScanSkipBitmap, 5, true);
-    grid.window->RefreshData();
+    grid.window->refreshData();
 
     GridWindow other(kModelVM40, false);
     other.open();
@@ -262,7 +262,7 @@ TEST_F(RowOperationsGridTest, InsertIsRefusedWhileChannel199IsInUse) {
     grid.go(200, kColRx);
     grid.type("145.5");
     grid.key(Qt::Key_Return);
-    grid.window->SaveData();
+    grid.window->saveData();
     const RadioImage before = grid.state.image();
 
     grid.prompter.answers = {Answer::Ok};
@@ -358,7 +358,7 @@ TEST_F(RowOperationsGridTest, EachOperationIsOneUndoStep) {
     };
     grid.window->table().setText(3, kColName, "B");
     grid.window->table().setText(4, kColName, "A");
-    grid.window->SaveData();
+    grid.window->saveData();
     grid.document->recordStep({EditKind::GridCell, 3, kColName});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

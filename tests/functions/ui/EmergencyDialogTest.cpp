@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "AppState.h"
+#include "EmergencyDialog.h"
 #include "Strings.h"
-#include "frmEmg.h"
 
 // Readable QStrings in failure messages.
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -31,7 +31,7 @@ protected:
     }
 
     void open() {
-        dialog = std::make_unique<frmEmg>(*state);
+        dialog = std::make_unique<EmergencyDialog>(*state);
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -55,7 +55,7 @@ protected:
     void click(const char* button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
 
     std::unique_ptr<AppState> state;
-    std::unique_ptr<frmEmg> dialog;
+    std::unique_ptr<EmergencyDialog> dialog;
 };
 
 TEST_F(EmergencyDialogTest, AlarmTypeEnablesTheFieldsItUses) {

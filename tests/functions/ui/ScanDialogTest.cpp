@@ -10,8 +10,8 @@
 #include <string>
 
 #include "AppState.h"
+#include "ScanDialog.h"
 #include "Strings.h"
-#include "frmSC.h"
 
 namespace vm::test {
 namespace {
@@ -30,7 +30,7 @@ protected:
 
     void open(int language = English) {
         state.setLanguage(language);
-        dialog = std::make_unique<frmSC>(state);
+        dialog = std::make_unique<ScanDialog>(state);
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -68,7 +68,7 @@ protected:
     }
 
     AppState state{kModelVM40};
-    std::unique_ptr<frmSC> dialog;
+    std::unique_ptr<ScanDialog> dialog;
 };
 
 TEST_F(ScanDialogTest, ScanOffGreysTheOtherFieldsAndOnEnablesAllOfThem) {

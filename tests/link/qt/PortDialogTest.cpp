@@ -8,9 +8,9 @@
 #include <QtTest/QTest>
 
 #include "PortCatalog.h"
+#include "PortDialog.h"
 #include "PtyDevice.h"
 #include "Strings.h"
-#include "frmComPort.h"
 
 namespace vm {
 namespace {
@@ -106,7 +106,7 @@ TEST(PortDialog, EnablesOpenableDevicesAndKeepsTheCurrentPortSelected) {
     const QString com3 = catalog.devicePath(3);
     ASSERT_EQ(QSet<QString>({com2, com3}), QSet<QString>({first.path(), second.path()}));
 
-    frmComPort dialog(5, catalog, English);
+    PortDialog dialog(5, catalog, English);
     EXPECT_EQ(dialog.windowTitle(), "Communication Port");
     for (int i = 0; i < 20; ++i) {
         QRadioButton* o = option(dialog, i);
@@ -140,7 +140,7 @@ TEST(PortDialog, OverrideIsComOneAndTextsFollowTheLanguage) {
     PortCatalog catalog({{other.path(), "", true}});
     catalog.setOverride(cable.path());
 
-    frmComPort dialog(1, catalog, Chinese);
+    PortDialog dialog(1, catalog, Chinese);
     EXPECT_EQ(dialog.windowTitle(), "通信端口");
     EXPECT_EQ(dialog.findChild<QPushButton*>("Command1")->text(), "确定");
     EXPECT_EQ(dialog.findChild<QPushButton*>("Command2")->text(), "取消");

@@ -29,7 +29,7 @@ TEST(SerialLinkTest, AnAnswerWaitingWhenTheTimeOutExpiresIsReadFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto pty = posix::PseudoTerminal::Open();
+        auto pty = posix::PseudoTerminal::open();
         ASSERT_TRUE(pty.ok()) << pty.error().message;
         SerialLink link;
         QString error;

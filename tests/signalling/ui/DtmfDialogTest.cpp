@@ -10,12 +10,12 @@
 #include <memory>
 
 #include "AppState.h"
+#include "DtmfDialog.h"
 #include "DtmfSettings.h"
+#include "DtmfSpecialCallDialog.h"
 #include "ScriptedPrompter.h"
 #include "SpecialCall.h"
 #include "Strings.h"
-#include "frmDTMF.h"
-#include "frmSpecialDTMF.h"
 
 namespace vm::test {
 namespace {
@@ -23,11 +23,11 @@ namespace {
 // A VM50 default image: self ID 001, every digit string empty.
 class DtmfDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { state.BuildDefaultImage(); }
+    void SetUp() override { state.buildDefaultImage(); }
 
     void open(int language = English) {
         state.setLanguage(language);
-        dialog = std::make_unique<frmDTMF>(state, prompter);
+        dialog = std::make_unique<DtmfDialog>(state, prompter);
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -65,7 +65,7 @@ protected:
 
     AppState state{kModelVM50};
     ScriptedPrompter prompter;
-    std::unique_ptr<frmDTMF> dialog;
+    std::unique_ptr<DtmfDialog> dialog;
 };
 
 TEST_F(DtmfDialogTest, DigitFieldsTakeOnlyWhatTheRadioStores) {
@@ -90,7 +90,7 @@ TEST_F(DtmfDialogTest, SpecialCallFillsTheMemoryLastLeftEvenAfterReopening) {
     answerSpecialCall(SpecialCall::kAni, "45");
     memory(4)->setFocus(Qt::MouseFocusReason);  // M5, left by clicking the button
     click("Command1");
-    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"frmSpecialDTMF"}));
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"DtmfSpecialCallDialog"}));
     EXPECT_EQ(memory(4)->text(), "450*001");
     EXPECT_EQ(state.values().lastMemoryIndex, 4);
     click("CmdOK");
@@ -153,7 +153,7 @@ TEST_F(DtmfDialogTest, CaptionsFollowTheLanguage) {
 
 // The special call on its own: the ID is completed on leaving, and PTT ID needs no other party.
 TEST(SpecialCallDialogTest, ComposesFromTheChoices) {
-    frmSpecialDTMF special(QStringLiteral("001"), English);
+    DtmfSpecialCallDialog special(QStringLiteral("001"), English);
     special.show();
     special.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&special));

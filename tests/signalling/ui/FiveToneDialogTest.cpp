@@ -15,12 +15,12 @@
 
 #include "AppState.h"
 #include "FiveToneCodeTable.h"
+#include "FiveToneDialog.h"
 #include "FiveToneSettings.h"
+#include "FiveToneSpecialCallDialog.h"
 #include "ImageBytes.h"
 #include "ScriptedPrompter.h"
 #include "Strings.h"
-#include "frm5Tone.h"
-#include "frmSpecial.h"
 
 namespace vm::test {
 namespace {
@@ -33,19 +33,19 @@ std::size_t record(int code) { return 0x0D00 + 32 * static_cast<std::size_t>(cod
 // information group Squelch Off.
 class FiveToneDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { state.BuildDefaultImage(); }
+    void SetUp() override { state.buildDefaultImage(); }
 
     // Codes as an earlier session saved them, committed as a file would be.
     void storeCodes(const std::function<void(FiveToneCodeTable&)>& edit) {
         FiveToneCodeTable table = FiveToneCodeTable::decode(state.image(), "12345");
         edit(table);
         table.encode(state.image(), "12345");
-        state.CommitImage();
+        state.commitImage();
     }
 
     void open(int language = English) {
         state.setLanguage(language);
-        dialog = std::make_unique<frm5Tone>(state, prompter);
+        dialog = std::make_unique<FiveToneDialog>(state, prompter);
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -85,7 +85,7 @@ protected:
 
     AppState state{kModelVM50};
     ScriptedPrompter prompter;
-    std::unique_ptr<frm5Tone> dialog;
+    std::unique_ptr<FiveToneDialog> dialog;
 };
 
 TEST_F(FiveToneDialogTest, OkWithAFourDigitSelfIdWarnsAndWritesNothing) {
@@ -255,7 +255,7 @@ TEST_F(FiveToneDialogTest, TheCodeSpecialCallTurnsTheCurrentRowIntoAPttId) {
 // The BOT/EOT special call on its own: ID keys, the length check and a code too long for its field.
 TEST(FiveToneSpecialDialogTest, RefusesWhatTheCodeFieldCannotHold) {
     ScriptedPrompter prompter;
-    frmSpecial special(FiveToneSpecialCall::kBot, QStringLiteral("12345"), English, prompter);
+    BotEotCallDialog special(FiveToneSpecialCall::kBot, QStringLiteral("12345"), English, prompter);
     special.show();
     special.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&special));

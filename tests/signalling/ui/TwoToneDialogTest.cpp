@@ -22,8 +22,8 @@
 #include "AppState.h"
 #include "ImageBytes.h"
 #include "Strings.h"
+#include "TwoToneDialog.h"
 #include "TwoToneSettings.h"
-#include "frm2Tone.h"
 
 // Readable failure messages for texts (found by argument lookup, hence global).
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -39,7 +39,7 @@ std::size_t record(int code) { return 0x0B00 + 16 * static_cast<std::size_t>(cod
 // "A-B", code 0 = 321.7 / 928.1 Hz without a name, codes 1-31 empty.
 class TwoToneDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { state.BuildDefaultImage(); }
+    void SetUp() override { state.buildDefaultImage(); }
 
     // Defines codes in the image as if an earlier session had saved them.
     void storeCode(int code, TwoToneCode value) {
@@ -51,7 +51,7 @@ protected:
     void open(int language = English) {
         state.setLanguage(language);
         before = state.image();
-        dialog = std::make_unique<frm2Tone>(state);
+        dialog = std::make_unique<TwoToneDialog>(state);
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -124,7 +124,7 @@ protected:
 
     AppState state{kModelVM40};
     RadioImage before;
-    std::unique_ptr<frm2Tone> dialog;
+    std::unique_ptr<TwoToneDialog> dialog;
 };
 
 TEST_F(TwoToneDialogTest, OkWithoutEditsWritesOnlyWhatTheDefaultImageLacksAndOpeningStoresTheFirstCell) {

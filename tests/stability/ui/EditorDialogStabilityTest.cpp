@@ -12,18 +12,18 @@
 #include <functional>
 #include <memory>
 
+#include "CallListDialog.h"
+#include "ChannelEditDialog.h"
 #include "Document.h"
+#include "DtmfDialog.h"
 #include "EditorRoundTrips.h"
+#include "EmergencyDialog.h"
+#include "FiveToneDialog.h"
+#include "FunctionSetupDialog.h"
+#include "KeyLockDialog.h"
+#include "ScanDialog.h"
 #include "ScriptedPrompter.h"
-#include "frm2Tone.h"
-#include "frm5Tone.h"
-#include "frmDTMF.h"
-#include "frmEdit.h"
-#include "frmEmg.h"
-#include "frmNote.h"
-#include "frmOption.h"
-#include "frmSC.h"
-#include "frmkey.h"
+#include "TwoToneDialog.h"
 
 namespace vm::test {
 namespace {
@@ -96,17 +96,17 @@ std::function<void(AppState&, int, Prompter&)> WithPrompter() {
 
 std::vector<DialogCase> Dialogs() {
     return {
-        {"function setup", Plain<frmOption>()},
-        {"key lock", Plain<frmkey>()},
-        {"scan", Plain<frmSC>()},
-        {"emergency", Plain<frmEmg>()},
-        {"DTMF", WithPrompter<frmDTMF>()},
-        {"2-tone", Plain<frm2Tone>()},
-        {"call list", WithPrompter<frmNote>()},
+        {"function setup", Plain<FunctionSetupDialog>()},
+        {"key lock", Plain<KeyLockDialog>()},
+        {"scan", Plain<ScanDialog>()},
+        {"emergency", Plain<EmergencyDialog>()},
+        {"DTMF", WithPrompter<DtmfDialog>()},
+        {"2-tone", Plain<TwoToneDialog>()},
+        {"call list", WithPrompter<CallListDialog>()},
         // The group list shows group 0 on opening; another group chosen before OK is saved by OK.
         {"5-tone",
          [](AppState& state, int group, Prompter& prompter) {
-             frm5Tone dialog(state, prompter);
+             FiveToneDialog dialog(state, prompter);
              if (group != 0) {
                  auto* groups = dialog.findChild<QComboBox*>(QStringLiteral("Combo1(10)"));
                  ASSERT_NE(groups, nullptr);
@@ -125,7 +125,7 @@ std::vector<DialogCase> Dialogs() {
              Document document(state);
              document.loadChannels();
              state.editing().currentRow = static_cast<std::uint8_t>(v + 1);
-             frmEdit dialog(document, prompter);
+             ChannelEditDialog dialog(document, prompter);
              OpenAndClickOk(dialog, "Command1");
          },
          // Rows of all kinds: memory channels, PA, PB and the VFO.

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+#include "OptionSettings.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vm {
+
+class AppState;
+
+/**
+ * The function setup dialog: the radio's general settings (display, squelch, backlight,
+ * timers, inhibit switches, power-on text and password). It loads from the image when it
+ * opens and writes back only on OK.
+ */
+class FunctionSetupDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit FunctionSetupDialog(AppState& state, QWidget* parent = nullptr);
+
+    /** Captions and lists for the current language, then every field from the image. */
+    void refreshFunctions();
+    /** Writes every field into the image. */
+    void saveData();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static constexpr int kListCount = 15;
+    static constexpr int kBoxCount = 5;
+    static constexpr int kLabelCount = 16;  // a run of texts, then the backlight lamp's
+
+    void buildLayout();
+    void fillCaptions();
+    void loadFields(const OptionSettings& settings);
+    OptionSettings fields() const;
+    void applyDisplayRule(int displayMode);
+    void showPassword(bool shown);
+    bool textKey(QLineEdit* field, QKeyEvent* event);
+
+    QComboBox* list(int index) const { return m_lists[static_cast<std::size_t>(index)]; }
+    QCheckBox* box(int index) const { return m_boxes[static_cast<std::size_t>(index)]; }
+    QLabel* label(int index) const { return m_labels[static_cast<std::size_t>(index)]; }
+
+    AppState& m_state;
+    QLineEdit* m_startingText;
+    QLineEdit* m_password;
+    std::array<QComboBox*, kListCount> m_lists{};
+    std::array<QCheckBox*, kBoxCount> m_boxes{};
+    std::array<QLabel*, kLabelCount> m_labels{};
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+};
+
+}  // namespace vm

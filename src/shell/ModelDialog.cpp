@@ -1,0 +1,104 @@
+#include "ModelDialog.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "AppState.h"
+#include "ButtonRow.h"
+#include "Document.h"
+#include "EnterMovesFocus.h"
+#include "Prompter.h"
+#include "UiText.h"
+
+namespace vm {
+
+ModelDialog::ModelDialog(Document& document, Prompter& prompter, QWidget* parent)
+    : QDialog(parent),
+      m_document(document),
+      m_state(document.state()),
+      m_prompter(prompter),
+      m_modelLabel(new QLabel(this)),
+      m_bandLabel(new QLabel(this)),
+      m_model(new QComboBox(this)),
+      m_band(new QComboBox(this)),
+      m_ok(new QPushButton(this)),
+      m_cancel(new QPushButton(this)) {
+    setObjectName(QStringLiteral("ModelDialog"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    m_modelLabel->setObjectName(QStringLiteral("Label1(0)"));
+    m_bandLabel->setObjectName(QStringLiteral("Label1(1)"));
+    m_model->setObjectName(QStringLiteral("Combo1(0)"));
+    m_band->setObjectName(QStringLiteral("Combo1(1)"));
+    m_ok->setObjectName(QStringLiteral("Command1"));
+    m_cancel->setObjectName(QStringLiteral("Command2"));
+    m_band->setEnabled(false);  // the band follows the model
+    m_ok->setDefault(true);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(m_modelLabel, 0, 0);
+    grid->addWidget(m_model, 0, 1);
+    grid->addWidget(m_bandLabel, 1, 0);
+    grid->addWidget(m_band, 1, 1);
+    grid->setColumnStretch(1, 1);
+    QHBoxLayout* buttons = buttonRow({m_ok, m_cancel});
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+
+    connect(m_model, &QComboBox::activated, this, [this] { followModel(); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { onOk(); });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    refreshFace();
+    refreshData();
+    setMinimumWidth(420);
+    // Enter in the list moves on to the next field, as in every other dialog; OK is pressed by
+    // Enter on the button itself, or by a click.
+    EnterMovesFocus(this);
+}
+
+void ModelDialog::refreshFace() {
+    const int language = m_state.language();
+    setWindowTitle(uiText(TextId::ModelInformation, language));
+    m_modelLabel->setText(uiText(TextId::Model, language));
+    m_bandLabel->setText(uiText(TextId::ModelBand, language));
+    m_ok->setText(uiText(TextId::Ok, language));
+    m_cancel->setText(uiText(TextId::Cancel, language));
+    m_model->clear();
+    m_model->addItems({QStringLiteral("Velmar VM40"), QStringLiteral("Velmar VM50")});
+    m_band->clear();
+    m_band->addItems({QStringLiteral("RX(136-173.99750MHz) TX(136-173.99750MHz)"),
+                      QStringLiteral("RX(400-489.9950MHz) TX(400-489.9950MHz)")});
+    m_openedWith = m_state.modelCode();
+}
+
+void ModelDialog::refreshData() {
+    const int position = m_state.modelCode() == kModelVM50 ? 1 : 0;
+    m_model->setCurrentIndex(position);
+    m_band->setCurrentIndex(position);
+}
+
+void ModelDialog::followModel() { m_band->setCurrentIndex(m_model->currentIndex() != 0 ? 1 : 0); }
+
+void ModelDialog::onOk() {
+    m_state.setModelCode(m_model->currentIndex() == 1 ? kModelVM50 : kModelVM40);
+    if (m_state.modelCode() != m_openedWith) {
+        const Message question{uiText(TextId::FrequencyWillBeCleared, m_state.language()),
+                               uiText(TextId::Warning, m_state.language()), MessageIcon::Warning,
+                               MessageButtons::OkCancel, Answer::Cancel};
+        if (m_prompter.ask(this, question) == Answer::Ok) {
+            m_document.buildDefaultImage();
+            m_document.applyModelCode();
+            m_document.refreshAll();  // names, grid and caption follow the new model
+        } else {
+            m_state.setModelCode(m_openedWith);
+        }
+    }
+    accept();
+}
+
+}  // namespace vm

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QtTest/QTest>
+#include <memory>
+
+#include "AppState.h"
+#include "KeyLockDialog.h"
+#include "Strings.h"
+
+namespace vm::test {
+namespace {
+
+constexpr std::size_t kKeyByte = 0x022A;
+
+class KeyLockDialogTest : public ::testing::Test {
+protected:
+    void open(int language = English) {
+        state.setLanguage(language);
+        dialog = std::make_unique<KeyLockDialog>(state);
+        dialog->show();
+    }
+
+    QCheckBox* box(int n) const { return dialog->findChild<QCheckBox*>(QStringLiteral("Check1(%1)").arg(n)); }
+    QPushButton* button(const char* name) const { return dialog->findChild<QPushButton*>(name); }
+
+    // Clicks on the box's indicator: a box stretched by its layout takes no click beyond its text.
+    static void click(QCheckBox* check) {
+        QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+    }
+
+    AppState state{kModelVM40};
+    std::unique_ptr<KeyLockDialog> dialog;
+};
+
+TEST_F(KeyLockDialogTest, OkWritesTheTickedBoxes) {
+    state.image().setByte(kKeyByte, 0xA5);
+    open();
+    for (int bit = 0; bit < 8; ++bit) {
+        ASSERT_NE(box(4 + bit), nullptr);
+        EXPECT_EQ(box(4 + bit)->isChecked(), ((0xA5 >> bit) & 1) != 0) << "bit " << bit;
+    }
+    click(box(5));   // Call on
+    click(box(11));  // Digital off
+    box(8)->setFocus();
+    QTest::keyClick(box(8), Qt::Key_Space);  // MHz on
+    QTest::mouseClick(button("CmdOK"), Qt::LeftButton);
+    EXPECT_EQ(state.image().byte(kKeyByte), 0x37);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+TEST_F(KeyLockDialogTest, CancelLeavesTheImage) {
+    state.image().setByte(kKeyByte, 0xA5);
+    const RadioImage before = state.image();
+    open();
+    click(box(4));
+    click(box(10));
+    QTest::mouseClick(button("CmdCannel"), Qt::LeftButton);
+    EXPECT_EQ(state.image(), before);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
+TEST_F(KeyLockDialogTest, CaptionsFollowTheLanguage) {
+    struct Expected {
+        int language;
+        QString title, panel, hand, fun, upDown, digital, ok, cancel;
+    };
+    for (const Expected& e :
+         {Expected{English, "Key Lock", "Panel Key", "Hand Key", "Fun Key", "Up and Down Key", "Digital Key", "OK",
+                   "Cancel"},
+          Expected{Chinese, "按键锁定", "面板按键", "手咪按键", "Fun 键", "上下 键", "数字 键", "确定", "取消"}}) {
+        open(e.language);
+        EXPECT_EQ(dialog->windowTitle(), e.title);
+        const auto* panel = dialog->findChild<QGroupBox*>("Frame1(0)");
+        const auto* hand = dialog->findChild<QGroupBox*>("Frame1(1)");
+        ASSERT_TRUE(panel && hand);
+        EXPECT_EQ(panel->title(), e.panel);
+        EXPECT_EQ(hand->title(), e.hand);
+        EXPECT_EQ(box(4)->text(), e.fun);
+        EXPECT_EQ(box(10)->text(), e.upDown);
+        EXPECT_EQ(box(11)->text(), e.digital);
+        EXPECT_EQ(button("CmdOK")->text(), e.ok);
+        EXPECT_EQ(button("CmdCannel")->text(), e.cancel);
+        // Panel keys sit in the panel group, microphone keys in the hand group.
+        EXPECT_EQ(box(9)->parentWidget(), panel);
+        EXPECT_EQ(box(10)->parentWidget(), hand);
+    }
+}
+
+}  // namespace
+}  // namespace vm::test

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+#include <string>
+
+#include "AppState.h"
+#include "RadioInfoWindow.h"
+#include "Strings.h"
+
+namespace vm {
+namespace {
+
+QString name(const char* base, int index) { return QStringLiteral("%1(%2)").arg(base).arg(index); }
+
+// The text of field Text1(index), whichever kind of box it is.
+QString fieldText(const RadioInfoWindow& window, int index) {
+    QWidget* field = window.findChild<QWidget*>(name("Text1", index));
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        return line->text();
+    }
+    if (auto* box = qobject_cast<QPlainTextEdit*>(field)) {
+        return box->toPlainText();
+    }
+    ADD_FAILURE() << "no text box Text1(" << index << ")";
+    return {};
+}
+
+RadioImage datedImage() {
+    RadioImage image = DefaultImage(kModelVM50, kDefaultPowerOnPassword);
+    const std::string date = "2026-12-01";
+    for (std::size_t i = 0; i < date.size(); ++i) {
+        image.setByte(0x0030 + i, static_cast<std::uint8_t>(date[i]));
+    }
+    return image;
+}
+
+TEST(EmbWindow, ShowsTheRadioDataReadOnlyInBothLanguages) {
+    struct Case {
+        int language;
+        QString title, close, frame, areaLabel, dateLabel, descriptionLabel, sellerLabel;
+    };
+    const Case cases[] = {
+        {English, "Embedded Message", "Close", "Dealer Information", "Area Code", "Producted Date",
+         "Maintained Description", "Seller"},
+        {Chinese, "嵌入信息", "关闭", "经销商信息", "销售区号", "出厂日期", "维修原因", "经手人"},
+    };
+    const RadioImage image = datedImage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        RadioInfoWindow window(image, c.language);
+        EXPECT_EQ(window.windowTitle(), c.title);
+        auto* close = window.findChild<QPushButton*>("Command1");
+        ASSERT_TRUE(close);
+        EXPECT_EQ(close->text(), c.close);
+        auto* frame = window.findChild<QGroupBox*>("Frame1");
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->title(), c.frame);
+        EXPECT_EQ(window.findChild<QLabel*>("Label1(0)")->text(), c.areaLabel);
+        EXPECT_EQ(window.findChild<QLabel*>("Label1(6)")->text(), c.dateLabel);
+        EXPECT_EQ(window.findChild<QLabel*>("Label1(9)")->text(), c.descriptionLabel);
+        EXPECT_EQ(window.findChild<QLabel*>("Label1(13)")->text(), c.sellerLabel);
+
+        for (int i = 0; i < 14; ++i) {
+            QWidget* field = window.findChild<QWidget*>(name("Text1", i));
+            ASSERT_TRUE(field) << i;
+            EXPECT_FALSE(field->isEnabled()) << i;
+            EXPECT_EQ(window.findChild<QLabel*>(name("Label1", i))->buddy(), field) << i;
+            EXPECT_EQ(frame->isAncestorOf(field), i >= 10) << i;
+            EXPECT_EQ(qobject_cast<QPlainTextEdit*>(field) != nullptr, i == 9) << i;
+        }
+        EXPECT_EQ(fieldText(window, 3), "VM40/VM50");
+        EXPECT_EQ(fieldText(window, 4), "RX(400-489.9950MHz) TX(400-489.9950MHz) ");
+        EXPECT_EQ(fieldText(window, 6), "2026-12-01");
+        EXPECT_EQ(fieldText(window, 8), "V1.00");
+        for (int i : {0, 1, 2, 5, 7, 9, 10, 11, 12, 13}) {
+            EXPECT_EQ(fieldText(window, i), "") << i;
+        }
+    }
+}
+
+TEST(EmbWindow, CloseClosesTheWindow) {
+    RadioInfoWindow window(datedImage(), English);
+    window.show();
+    ASSERT_TRUE(window.isVisible());
+    QTest::mouseClick(window.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+}
+
+}  // namespace
+}  // namespace vm
