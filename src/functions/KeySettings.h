@@ -17,7 +17,7 @@ struct KeySettings {
     static constexpr int kKeyCount = 8;
     static constexpr int kPanelKeyCount = 6;
 
-    /** Box states, index = bit of the key-lock byte (box `Check1(4 + index)`). */
+    /** Box states, index = bit of the key-lock byte. */
     std::array<bool, kKeyCount> locked{};
 
     /** The boxes as the dialog shows them: one ticked box per set bit. */

@@ -15,7 +15,7 @@ namespace vm {
  * back to its first entry), encode() writes them back, changing only the bits they own.
  */
 struct OptionSettings {
-    /** The lists by their control number (Combo1(n)). */
+    /** The lists by their index in the dialog. */
     enum List : int {
         kDisplayMode = 0,
         kVfoMr = 1,
@@ -39,28 +39,28 @@ struct OptionSettings {
     static constexpr std::size_t kStartingTextLength = 7;
     static constexpr std::size_t kPasswordLength = 6;
 
-    std::string startingText;             ///< Text1: up to 7 characters, one byte each
-    int displayMode = kFrequency;         ///< Combo1(0)
-    int displayLock = 0;                  ///< Combo1(13): 0 no lock, 1 lock
-    int vfoMr = kVfo;                     ///< Combo1(1)
-    std::string mrChannel = "0";          ///< Combo1(2): the entry's text ("0"-"199", "PA", "PB")
-    int squelchLevel = 0;                 ///< Combo1(3): 0-20
-    int frequencyScan = 0;                ///< Combo1(4): TO, CO, SE
-    int backlightBrightness = 0;          ///< Combo1(5): 0-31, shown as 1-32
-    int tbst = 0;                         ///< Combo1(6)
-    int timeOut = 0;                      ///< Combo1(7): 0 off, else minutes
-    int autoPowerOff = 0;                 ///< Combo1(8)
-    int beep = 0;                         ///< Combo1(9)
-    int sqlKey = 0;                       ///< Combo1(10): 0 momentary, 1 squelch off
-    int tailEliminator = 0;               ///< Combo1(11)
-    int txPower = 0;                      ///< Combo1(12)
-    int backlightLamp = 0;                ///< Combo1(14): 0 always on, else seconds
-    bool inhibitSetting = false;          ///< Check1(0)
-    bool inhibitInitialize = false;       ///< Check1(1)
-    bool squelchTailElimination = false;  ///< Check1(2)
-    bool usePassword = false;             ///< Check1(3)
-    bool keyForcedLock = false;           ///< Check1(4)
-    std::string password;                 ///< Text2: up to 6 digits
+    std::string startingText;  ///< up to 7 characters, one byte each
+    int displayMode = kFrequency;
+    int displayLock = 0;  ///< 0 no lock, 1 lock
+    int vfoMr = kVfo;
+    std::string mrChannel = "0";  ///< the entry's text ("0"-"199", "PA", "PB")
+    int squelchLevel = 0;         ///< 0-20
+    int frequencyScan = 0;        ///< TO, CO, SE
+    int backlightBrightness = 0;  ///< 0-31, shown as 1-32
+    int tbst = 0;
+    int timeOut = 0;  ///< 0 off, else minutes
+    int autoPowerOff = 0;
+    int beep = 0;
+    int sqlKey = 0;  ///< 0 momentary, 1 squelch off
+    int tailEliminator = 0;
+    int txPower = 0;
+    int backlightLamp = 0;  ///< 0 always on, else seconds
+    bool inhibitSetting = false;
+    bool inhibitInitialize = false;
+    bool squelchTailElimination = false;
+    bool usePassword = false;
+    bool keyForcedLock = false;
+    std::string password;  ///< up to 6 digits
 
     /** The settings an image holds, with every out-of-list value replaced by its fall-back. */
     static OptionSettings decode(const RadioImage& image);

@@ -21,16 +21,16 @@ struct ScanSettings {
     /** Priority-channel modes: 0 off, 1 channel 1, 2 channel 2, 3 both. */
     static constexpr int kPriorityModes = 4;
 
-    int scan = 0;                         ///< Combo1(0): 0 Off, 1 On
-    int priorityMode = 0;                 ///< Combo1(1)
-    std::optional<int> priorityChannel1;  ///< Combo1(2): channel number, or nothing selected
-    std::optional<int> priorityChannel2;  ///< Combo1(3)
-    int revert = 0;                       ///< Combo1(4): position in revertList(priorityMode)
-    int lookBackA = 0;                    ///< Combo1(5): entry, stored as entry + 5
-    int lookBackB = 0;                    ///< Combo1(6)
-    int dropoutDelay = 0;                 ///< Combo1(7): entry, stored as entry + 1
-    int txDwell = 0;                      ///< Combo1(8)
-    bool scanningTone = false;            ///< Check1
+    int scan = 0;  ///< 0 Off, 1 On
+    int priorityMode = 0;
+    std::optional<int> priorityChannel1;  ///< channel number, or nothing selected
+    std::optional<int> priorityChannel2;
+    int revert = 0;     ///< position in revertList(priorityMode)
+    int lookBackA = 0;  ///< entry, stored as entry + 5
+    int lookBackB = 0;
+    int dropoutDelay = 0;  ///< entry, stored as entry + 1
+    int txDwell = 0;
+    bool scanningTone = false;
 
     /**
      * The fields as the dialog loads them. Values the lists do not hold fall back to the first

@@ -22,7 +22,7 @@ inline constexpr std::string_view kRadioTypeDesignation = "VM40/VM50";
 /** The firmware version shown for every radio. */
 inline constexpr std::string_view kFirmwareVersionText = "V1.00";
 
-/** The radio information has fourteen fields, numbered 0-13 like the window's Text1 boxes. */
+/** The radio information has fourteen fields, numbered 0-13. */
 inline constexpr int kRadioInfoFieldCount = 14;
 /** The free-text field, the one that takes several lines. */
 inline constexpr int kMaintainedDescriptionField = 9;

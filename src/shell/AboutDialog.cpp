@@ -30,17 +30,17 @@ QPixmap productPicture(qreal scale) {
 }  // namespace
 
 AboutDialog::AboutDialog(int language, QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("AboutDialog"));
+    setObjectName(QStringLiteral("aboutDialog"));
     setWindowTitle(uiText(TextId::About, language) + QLatin1Char(' ') + QString::fromLatin1(kProductTitle));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto* image = new QLabel(this);
-    image->setObjectName(QStringLiteral("Image1"));
+    image->setObjectName(QStringLiteral("productPicture"));
     image->setPixmap(productPicture(devicePixelRatioF()));
     image->setAlignment(Qt::AlignCenter);
 
     auto* name = new QLabel(this);
-    name->setObjectName(QStringLiteral("Label1"));
+    name->setObjectName(QStringLiteral("programInfoLabel"));
     name->setTextFormat(Qt::RichText);
     name->setAlignment(Qt::AlignCenter);
     name->setText(QStringLiteral("<p style='font-size:15pt'><b>%1</b></p><p>%2 %3</p><p>%4</p>")
@@ -48,7 +48,7 @@ AboutDialog::AboutDialog(int language, QWidget* parent) : QDialog(parent) {
                            QStringLiteral(VMPROG_VERSION), uiText(TextId::Copyright, language)));
 
     auto* ok = new QPushButton(uiText(TextId::OkMnemonic, language), this);
-    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -265,7 +265,7 @@ int TakeScreenshots(const QString& dir) {
         ok = saveGrab(special, QDir(dir).filePath(QStringLiteral("special-call") + suffix)) && ok;
         TwoToneDialog twoTone(state, &window);
         ok = saveGrab(twoTone, QDir(dir).filePath(QStringLiteral("two-tone") + suffix)) && ok;
-        twoTone.findChild<QTabWidget*>(QStringLiteral("Tabs"))->setCurrentIndex(1);
+        twoTone.findChild<QTabWidget*>(QStringLiteral("tabs"))->setCurrentIndex(1);
         ok = saveGrab(twoTone, QDir(dir).filePath(QStringLiteral("two-tone-dec") + suffix)) && ok;
         {
             FiveToneDialog fiveTone(state, prompter, &window);

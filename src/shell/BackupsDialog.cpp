@@ -34,10 +34,10 @@ QString channelCount(const std::string& path) {
 
 BackupsDialog::BackupsDialog(const posix::BackupStore& store, int language, QWidget* parent)
     : QDialog(parent), m_backups(store.list()) {
-    setObjectName(QStringLiteral("BackupsDialog"));
+    setObjectName(QStringLiteral("backupsDialog"));
     setWindowTitle(uiText(TextId::BackupsTitle, language));
     m_table = new QTableWidget(static_cast<int>(m_backups.size()), 4, this);
-    m_table->setObjectName(QStringLiteral("BackupList"));
+    m_table->setObjectName(QStringLiteral("backupTable"));
     m_table->setHorizontalHeaderLabels({uiText(TextId::BackupTime, language), uiText(TextId::BackupModel, language),
                                         uiText(TextId::BackupOperation, language),
                                         uiText(TextId::BackupChannels, language)});
@@ -66,19 +66,19 @@ BackupsDialog::BackupsDialog(const posix::BackupStore& store, int language, QWid
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this] { openChosen(); });
 
     m_open = new QPushButton(uiText(TextId::BackupOpen, language), this);
-    m_open->setObjectName(QStringLiteral("CmdOpen"));
+    m_open->setObjectName(QStringLiteral("openButton"));
     m_open->setEnabled(!m_backups.empty());
     m_open->setDefault(true);
     connect(m_open, &QPushButton::clicked, this, &BackupsDialog::openChosen);
     auto* folder = new QPushButton(uiText(TextId::BackupOpenFolder, language), this);
-    folder->setObjectName(QStringLiteral("CmdFolder"));
+    folder->setObjectName(QStringLiteral("openFolderButton"));
     const QString path = QString::fromStdString(store.folder());
     connect(folder, &QPushButton::clicked, this, [path] {
         QDir().mkpath(path);
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     });
     auto* close = new QPushButton(uiText(TextId::BackupClose, language), this);
-    close->setObjectName(QStringLiteral("CmdClose"));
+    close->setObjectName(QStringLiteral("closeButton"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;

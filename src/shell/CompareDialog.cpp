@@ -42,10 +42,10 @@ QString placeInSection(const ConfigDifference& difference) {
 CompareDialog::CompareDialog(const RadioImage& current, const RadioImage& other, const QString& otherName, int language,
                              QWidget* parent)
     : QDialog(parent), m_differences(DiffConfigs(current, other)) {
-    setObjectName(QStringLiteral("CompareDialog"));
+    setObjectName(QStringLiteral("compareDialog"));
     setWindowTitle(uiText(TextId::CompareTitle, language).arg(otherName));
     m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("DifferenceTree"));
+    m_tree->setObjectName(QStringLiteral("differenceTree"));
     m_tree->setColumnCount(3);
     m_tree->setHeaderLabels({uiText(TextId::CompareItem, language), uiText(TextId::CompareThis, language), otherName});
     m_tree->setRootIsDecorated(true);
@@ -74,7 +74,7 @@ CompareDialog::CompareDialog(const RadioImage& current, const RadioImage& other,
     }
     m_summaryLanguage = language;
     m_summary = new QLabel(summary(), this);
-    m_summary->setObjectName(QStringLiteral("Summary"));
+    m_summary->setObjectName(QStringLiteral("summaryLabel"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(uiText(TextId::BackupClose, language));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -191,7 +191,7 @@ void PreviewReport(QWidget* parent, const Document& document, Prompter& prompter
     QPrinter printer(QPrinter::HighResolution);
     const QString html = ReportHtml(document, fileName);
     QPrintPreviewDialog preview(&printer, parent);
-    preview.setObjectName(QStringLiteral("ReportPreview"));
+    preview.setObjectName(QStringLiteral("reportPreview"));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, parent,
                      [&html](QPrinter* target) { printOn(*target, html); });
     prompter.runDialog(preview);

@@ -10,8 +10,8 @@
 namespace vm {
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_browser(new QTextBrowser(this)) {
-    setObjectName(QStringLiteral("HelpWindow"));
-    m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    setObjectName(QStringLiteral("helpWindow"));
+    m_browser->setObjectName(QStringLiteral("helpBrowser"));
     m_browser->setOpenExternalLinks(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -123,10 +123,10 @@ NumberLocale numberLocaleOf(const QLocale& locale) {
 
 MainWindow::MainWindow(AppState& state, Prompter& prompter, AppSettings& settings, QWidget* parent)
     : QMainWindow(parent), m_state(state), m_prompter(prompter), m_settings(settings), m_document(state) {
-    setObjectName(QStringLiteral("MainWindow"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowIcon(AppIcon(QStringLiteral("tree-root")));
     m_mdi = new QMdiArea(this);
-    m_mdi->setObjectName(QStringLiteral("MDIArea"));
+    m_mdi->setObjectName(QStringLiteral("windowArea"));
     setCentralWidget(m_mdi);
     m_recovery = std::make_unique<RecoveryStore>(QDir(settings.dataFolder()).filePath(QStringLiteral("recovery")));
     m_backups = std::make_unique<posix::BackupStore>(
@@ -164,7 +164,7 @@ void MainWindow::buildCommandBar() {
         m_menus[menu->objectName()] = menu;
     }
     m_toolBar = addToolBar(QString());
-    m_toolBar->setObjectName(QStringLiteral("ToolBar"));
+    m_toolBar->setObjectName(QStringLiteral("toolBar"));
     m_toolBar->setIconSize(QSize(24, 24));
     m_toolBar->setMovable(false);
 
@@ -200,7 +200,7 @@ void MainWindow::buildCommandBar() {
 
 void MainWindow::buildTree() {
     auto* dock = new BandDock(this);
-    dock->setObjectName(QStringLiteral("BandTree"));
+    dock->setObjectName(QStringLiteral("treeDock"));
     dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     dock->onUserClose = [this] {
@@ -224,7 +224,9 @@ void MainWindow::buildStatusBar() {
     row->setSpacing(4);
     for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(area);
-        panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        panel->setObjectName(QStringList{QStringLiteral("datePanel"), QStringLiteral("timePanel"),
+                                         QStringLiteral("portPanel"), QStringLiteral("modelPanel")}
+                                 .at(i));
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setMinimumWidth(i < 3 ? 110 : 150);
@@ -234,14 +236,14 @@ void MainWindow::buildStatusBar() {
     }
     column->addLayout(row);
     m_progress = new QProgressBar(area);
-    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setObjectName(QStringLiteral("progressBar"));
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
     m_progress->setMaximumHeight(10);
     m_progress->installEventFilter(this);  // the service gesture that opens the memory map
     column->addWidget(m_progress);
-    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
     statusBar()->addPermanentWidget(area, 1);
     statusBar()->setSizeGripEnabled(false);
 

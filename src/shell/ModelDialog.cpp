@@ -26,14 +26,14 @@ ModelDialog::ModelDialog(Document& document, Prompter& prompter, QWidget* parent
       m_band(new QComboBox(this)),
       m_ok(new QPushButton(this)),
       m_cancel(new QPushButton(this)) {
-    setObjectName(QStringLiteral("ModelDialog"));
+    setObjectName(QStringLiteral("modelDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    m_modelLabel->setObjectName(QStringLiteral("Label1(0)"));
-    m_bandLabel->setObjectName(QStringLiteral("Label1(1)"));
-    m_model->setObjectName(QStringLiteral("Combo1(0)"));
-    m_band->setObjectName(QStringLiteral("Combo1(1)"));
-    m_ok->setObjectName(QStringLiteral("Command1"));
-    m_cancel->setObjectName(QStringLiteral("Command2"));
+    m_modelLabel->setObjectName(QStringLiteral("modelLabel"));
+    m_bandLabel->setObjectName(QStringLiteral("bandLabel"));
+    m_model->setObjectName(QStringLiteral("modelList"));
+    m_band->setObjectName(QStringLiteral("bandList"));
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_band->setEnabled(false);  // the band follows the model
     m_ok->setDefault(true);
 

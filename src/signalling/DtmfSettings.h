@@ -26,23 +26,23 @@ struct DtmfSettings {
     /** Digits of the self ID. */
     static constexpr std::size_t kSelfIdLength = 3;
 
-    int ani = 0;                ///< Combo1(0): 0 Off, 1 On
-    int transmitTime = 0;       ///< Combo1(1): 30, 50, 100, 200, 300, 500 ms
-    std::string selfId;         ///< TxtID: three digits once completed
-    int intervalCharacter = 0;  ///< Combo1(3): character entry, stored as digit code 10 + entry
-    int groupCode = 0;          ///< Combo1(4): 0 Off (stored 0xFF), else stored as 9 + entry
-    int decodingResponse = 0;   ///< Combo1(5): None, Beep Tone, Beep Tone & Respond
-    int firstDigitTime = 0;     ///< Combo1(6): entry = stored 10 ms units
-    int pretime = 0;            ///< Combo1(7): entry, stored as entry + 1
-    int autoResetTime = 0;      ///< Combo1(8): entry = stored 0.1 s units
-    int timeLapse = 0;          ///< Combo1(9): entry, stored as entry + 1
-    int pauseTime = 0;          ///< Combo1(10): 0 Off, else stored as entry + 4
-    bool sideTone = false;      ///< Check1
-    std::string bot;            ///< TxtBot: PTT ID at the beginning of a transmission
-    std::string eot;            ///< TxtEot: PTT ID at the end of a transmission
-    std::string kill;           ///< Txtbi: remote kill code
-    std::string stun;           ///< Txtyun: remote stun code
-    std::array<std::string, kDtmfMemoryCount> memories;  ///< Txtdtmf: M1-M16
+    int ani = 0;                ///< 0 Off, 1 On
+    int transmitTime = 0;       ///< 30, 50, 100, 200, 300, 500 ms
+    std::string selfId;         ///< three digits once completed
+    int intervalCharacter = 0;  ///< character entry, stored as digit code 10 + entry
+    int groupCode = 0;          ///< 0 Off (stored 0xFF), else stored as 9 + entry
+    int decodingResponse = 0;   ///< None, Beep Tone, Beep Tone & Respond
+    int firstDigitTime = 0;     ///< entry = stored 10 ms units
+    int pretime = 0;            ///< entry, stored as entry + 1
+    int autoResetTime = 0;      ///< entry = stored 0.1 s units
+    int timeLapse = 0;          ///< entry, stored as entry + 1
+    int pauseTime = 0;          ///< 0 Off, else stored as entry + 4
+    bool sideTone = false;
+    std::string bot;                                     ///< PTT ID at the beginning of a transmission
+    std::string eot;                                     ///< PTT ID at the end of a transmission
+    std::string kill;                                    ///< remote kill code
+    std::string stun;                                    ///< remote stun code
+    std::array<std::string, kDtmfMemoryCount> memories;  ///< M1-M16
 
     /**
      * The fields as the dialog loads them. Values a list lacks load as its first entry; a self-ID

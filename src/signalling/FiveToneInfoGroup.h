@@ -35,10 +35,10 @@ struct FiveToneInfoGroup {
     /** Characters of the function name. */
     static constexpr std::size_t kNameLength = 7;
 
-    int option = kSquelchOff;  ///< Combo1(11)
-    int response = kNone;      ///< Combo1(12): a position in responseList(option), which is the stored value
-    std::string id;            ///< Text4: tone digits
-    std::string name;          ///< Text3
+    int option = kSquelchOff;
+    int response = kNone;  ///< a position in responseList(option), which is the stored value
+    std::string id;        ///< tone digits
+    std::string name;
 
     /** How the frame shows a function option. */
     struct OptionRule {

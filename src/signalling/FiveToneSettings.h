@@ -37,21 +37,21 @@ struct FiveToneSettings {
     /** Digits a BOT or EOT code holds: twelve bytes, two digits each. */
     static constexpr std::size_t kCodeDigits = 24;
 
-    int decodeStandard = 0;    ///< Combo1(0): position in FiveToneStandardNames()
-    int decodeResponse = 0;    ///< Combo1(1)
-    int decodeToneLength = 0;  ///< Combo1(2): position in ToneLengthList()
-    int pretime = 0;           ///< Combo1(3): pre-carrier time, delayList()
-    int autoResetTime = 0;     ///< Combo1(4)
-    int timeLapse = 0;         ///< Combo1(5): delay after encoding, delayList()
-    int pauseTime = 0;         ///< Combo1(6): PTT ID pause, 0 Off
-    int firstDelay = 0;        ///< Combo1(7): delayList()
-    int stopCode = 0;          ///< Combo1(8): position in stopCodeList()
-    int stopTime = 0;          ///< Combo1(9)
-    int decodeTime = 0;        ///< Combo1(13)
-    bool sideTone = false;     ///< Check1
-    std::string selfId;        ///< TxtID: five digits once valid
-    FiveTonePttCode bot;       ///< Combo1(14), Combo1(15), Text5
-    FiveTonePttCode eot;       ///< Combo1(16), Combo1(17), Text6
+    int decodeStandard = 0;  ///< position in FiveToneStandardNames()
+    int decodeResponse = 0;
+    int decodeToneLength = 0;  ///< position in ToneLengthList()
+    int pretime = 0;           ///< pre-carrier time, delayList()
+    int autoResetTime = 0;
+    int timeLapse = 0;   ///< delay after encoding, delayList()
+    int pauseTime = 0;   ///< PTT ID pause, 0 Off
+    int firstDelay = 0;  ///< delayList()
+    int stopCode = 0;    ///< position in stopCodeList()
+    int stopTime = 0;
+    int decodeTime = 0;
+    bool sideTone = false;
+    std::string selfId;   ///< five digits once valid
+    FiveTonePttCode bot;  ///< sent at the beginning of a transmission
+    FiveTonePttCode eot;  ///< sent at its end
 
     /**
      * The fields as the dialog loads them. Values a list lacks load as its first entry, except a

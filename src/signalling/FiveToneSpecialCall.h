@@ -33,12 +33,12 @@ struct FiveToneSpecialCall {
     /** Digits a BOT or EOT code holds. */
     static constexpr std::size_t kMaxCodeFieldDigits = 24;
 
-    int type = kSendMessage;           ///< Combo1
-    std::string dataCallId = "12345";  ///< Text1
-    std::string message;               ///< Text2
-    std::string aniId = "12345";       ///< Text3
-    int separator = kSeparatorD;       ///< Combo2
-    int code = 0;                      ///< Combo3 (CodeCallDialog only): the code number 0-99
+    int type = kSendMessage;
+    std::string dataCallId = "12345";
+    std::string message;
+    std::string aniId = "12345";
+    int separator = kSeparatorD;
+    int code = 0;  ///< the code number 0-99 (CodeCallDialog only)
 
     /** Choosing a call type; "ANI" sets the separator to "D". */
     void chooseType(int newType);

@@ -16,8 +16,8 @@ struct SpecialCall {
     /** Digits the other party's ID takes at most. */
     static constexpr std::size_t kOtherIdMaxLength = 5;
 
-    int type = kAni;              ///< Combo1
-    std::string otherId = "000";  ///< Text1: digits
+    int type = kAni;
+    std::string otherId = "000";  ///< digits
 
     /**
      * The memory text: for "ANI" the other party's ID (completed to three digits), "*" and the

@@ -48,15 +48,15 @@ struct TwoToneSettings {
     /** Longest code name. */
     static constexpr std::size_t kNameLength = 7;
 
-    int firstDuration = 0;   ///< Combo1(0)
-    int secondDuration = 0;  ///< Combo1(1)
-    int longDuration = 0;    ///< Combo1(2)
-    int gap = 0;             ///< Combo1(3)
-    int autoReset = 0;       ///< Combo1(4)
-    int format = 0;          ///< Combo1(5): position in formatList()
-    int response = 0;        ///< Combo1(6)
-    bool sideTone = false;   ///< Check1
-    /** Text1(0)-(3): frequencies A-D. */
+    int firstDuration = 0;
+    int secondDuration = 0;
+    int longDuration = 0;
+    int gap = 0;
+    int autoReset = 0;
+    int format = 0;  ///< position in formatList()
+    int response = 0;
+    bool sideTone = false;
+    /** The decode frequencies A-D. */
     std::array<int, 4> frequencies{kMinTone, kMinTone, kMinTone, kMinTone};
     std::array<TwoToneCode, kCodes> codes{};
 

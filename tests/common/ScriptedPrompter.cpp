@@ -12,7 +12,7 @@ void LetTransfersRun(ScriptedPrompter& prompter, std::vector<QString>* seen) {
         if (seen != nullptr) {
             seen->push_back(dialog.objectName());
         }
-        if (dialog.objectName() == QLatin1String("CloneDialog")) {
+        if (dialog.objectName() == QLatin1String("cloneDialog")) {
             EXPECT_TRUE(RunUntilClosed(dialog, 60000));
         } else {
             dialog.reject();

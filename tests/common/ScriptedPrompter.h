@@ -20,7 +20,7 @@ bool RunUntilClosed(QDialog& dialog, int timeoutMs);
 class ScriptedPrompter;
 
 /**
- * Scripts the prompter so that transfer windows ("CloneDialog") run until they close themselves and
+ * Scripts the prompter so that transfer windows ("cloneDialog") run until they close themselves and
  * every other dialog is cancelled; the object names of the dialogs go to `seen` when given.
  */
 void LetTransfersRun(ScriptedPrompter& prompter, std::vector<QString>* seen = nullptr);

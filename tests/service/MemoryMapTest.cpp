@@ -54,8 +54,8 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    QTableView* grid() const { return named<QTableView>("msgMemory"); }
-    QLineEdit* editor() const { return named<QLineEdit>("txtMemory"); }
+    QTableView* grid() const { return named<QTableView>("memoryGrid"); }
+    QLineEdit* editor() const { return named<QLineEdit>("byteEditor"); }
     QModelIndex cell(int row, int column) const { return grid()->model()->index(row, column); }
     QString text(int row, int column) const { return cell(row, column).data().toString(); }
 
@@ -89,8 +89,8 @@ protected:
 TEST_F(MemoryMapTest, ShowsEveryImageByteUnderHexHeadings) {
     QAbstractItemModelTester tester(grid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(window->windowTitle(), "Memory Map");
-    EXPECT_EQ(named<QPushButton>("CmdOK")->text(), "&OK");
-    EXPECT_EQ(named<QPushButton>("CmdCancel")->text(), "&Cancel");
+    EXPECT_EQ(named<QPushButton>("okButton")->text(), "&OK");
+    EXPECT_EQ(named<QPushButton>("cancelButton")->text(), "&Cancel");
     ASSERT_EQ(grid()->model()->rowCount(), 1024);
     ASSERT_EQ(grid()->model()->columnCount(), 16);
     EXPECT_EQ(grid()->model()->headerData(0, Qt::Vertical).toString(), "0");
@@ -106,7 +106,7 @@ TEST_F(MemoryMapTest, ShowsEveryImageByteUnderHexHeadings) {
     // Opens on the first cell, editor hidden.
     EXPECT_EQ(current(), std::make_pair(0, 0));
     EXPECT_FALSE(editor()->isVisible());
-    EXPECT_EQ(named<QLabel>("lblAddr")->text(), "00");
+    EXPECT_EQ(named<QLabel>("addressLabel")->text(), "00");
 }
 
 TEST_F(MemoryMapTest, AddressAndValueFollowTheCurrentCell) {
@@ -116,13 +116,13 @@ TEST_F(MemoryMapTest, AddressAndValueFollowTheCurrentCell) {
     };
     for (const Case& c : {Case{0, 5, "05"}, Case{0x3F, 5, "3F5"}, Case{0x1F, 0xA, "1FA"}, Case{0x3FF, 0xF, "3FFF"}}) {
         go(c.row, c.column);
-        EXPECT_EQ(named<QLabel>("lblAddr")->text(), c.addr);
-        EXPECT_EQ(named<QLabel>("LblValue")->text().toInt(), original.byte(address(c.row, c.column))) << c.addr;
+        EXPECT_EQ(named<QLabel>("addressLabel")->text(), c.addr);
+        EXPECT_EQ(named<QLabel>("valueLabel")->text().toInt(), original.byte(address(c.row, c.column))) << c.addr;
     }
     go(0x1F, 9);
     key(Qt::Key_Right);  // the grid's own navigation enters the cell too
-    EXPECT_EQ(named<QLabel>("lblAddr")->text(), "1FA");
-    EXPECT_EQ(named<QLabel>("LblValue")->text(), "200");
+    EXPECT_EQ(named<QLabel>("addressLabel")->text(), "1FA");
+    EXPECT_EQ(named<QLabel>("valueLabel")->text(), "200");
 }
 
 TEST_F(MemoryMapTest, HexDigitKeysOpenTheEditorWithThatDigit) {
@@ -205,7 +205,7 @@ TEST_F(MemoryMapTest, EditorTakesOnlyHexDigitsInCapitals) {
     EXPECT_EQ(current(), std::make_pair(0x1F, 0xA));
     key(Qt::Key_Return);
     EXPECT_EQ(text(0x1F, 0xA), "3A");
-    clickButton("CmdOK");
+    clickButton("okButton");
     EXPECT_EQ(image.byte(address(0x1F, 0xA)), 0x3A);
 }
 
@@ -237,7 +237,7 @@ TEST_F(MemoryMapTest, LeavingTheEditorCompletesTheByte) {
         }
         ASSERT_TRUE(editor()->isVisible());
         switch (c.leave) {
-            case Leave::ClickOk: clickButton("CmdOK"); break;
+            case Leave::ClickOk: clickButton("okButton"); break;
             case Leave::AccessKeyOk:
                 key(Qt::Key_O, Qt::AltModifier);  // the button clicks a moment later
                 EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }));
@@ -248,7 +248,7 @@ TEST_F(MemoryMapTest, LeavingTheEditorCompletesTheByte) {
         }
         EXPECT_EQ(text(0x1F, 0xA), QStringLiteral("%1").arg(c.stored, 2, 16, QLatin1Char('0')).toUpper());
         if (window->isVisible()) {
-            clickButton("CmdOK");
+            clickButton("okButton");
         }
         EXPECT_EQ(window->result(), QDialog::Accepted);
         RadioImage expected = original;
@@ -276,7 +276,7 @@ TEST_F(MemoryMapTest, EnterMovesRightAndWrapsOnlyBelowGridRow128) {
         EXPECT_TRUE(grid()->hasFocus());
         EXPECT_EQ(current(), std::make_pair(c.nextRow, c.nextColumn));
     }
-    clickButton("CmdOK");
+    clickButton("okButton");
     EXPECT_EQ(FirstDifference(image, original), "");  // committing unchanged text changes nothing
 }
 
@@ -294,11 +294,11 @@ TEST_F(MemoryMapTest, EscapeAndScrollingCancelTheEdit) {
         EXPECT_FALSE(editor()->isVisible());
         EXPECT_TRUE(grid()->hasFocus());
         EXPECT_EQ(text(0x1F, 0xA), "C8");
-        EXPECT_EQ(named<QLabel>("LblValue")->text(), "200");
+        EXPECT_EQ(named<QLabel>("valueLabel")->text(), "200");
     }
     key(Qt::Key_Escape);  // on the grid it does not throw the window away
     EXPECT_TRUE(window->isVisible());
-    clickButton("CmdOK");
+    clickButton("okButton");
     EXPECT_EQ(FirstDifference(image, original), "");
 }
 
@@ -309,7 +309,7 @@ TEST_F(MemoryMapTest, CancelAfterEditsLeavesTheImageUnchanged) {
     go(0x3FF, 0xF);
     key(Qt::Key_Return);
     key(Qt::Key_Backspace);  // left open: Cancel takes the focus and commits it to the grid
-    clickButton("CmdCancel");
+    clickButton("cancelButton");
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Rejected);
     EXPECT_EQ(FirstDifference(image, original), "");
@@ -329,7 +329,7 @@ TEST_F(MemoryMapTest, OkWritesEveryByteBack) {
         expected.setByte(address(e.row, e.column), e.stored);
     }
     EXPECT_EQ(FirstDifference(image, original), "");  // nothing reaches the image before OK
-    clickButton("CmdOK");
+    clickButton("okButton");
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_EQ(FirstDifference(image, expected), "");

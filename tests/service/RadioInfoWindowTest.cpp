@@ -15,18 +15,24 @@
 namespace vm {
 namespace {
 
-QString name(const char* base, int index) { return QStringLiteral("%1(%2)").arg(base).arg(index); }
+// The stems of the fields' and labels' names, in field order.
+const char* const kStems[] = {
+    "areaCode",     "manufactureCode", "userCode",       "radioType",       "radioBand",
+    "serialNumber", "productionDate",  "maintainedDate", "firmwareVersion", "maintainedDescription",
+    "dealerCode",   "stockDate",       "sellDate",       "seller"};
+QString fieldName(int index) { return QStringLiteral("%1Field").arg(QLatin1String(kStems[index])); }
+QString labelName(int index) { return QStringLiteral("%1Label").arg(QLatin1String(kStems[index])); }
 
-// The text of field Text1(index), whichever kind of box it is.
+// The text of a field, whichever kind of box it is.
 QString fieldText(const RadioInfoWindow& window, int index) {
-    QWidget* field = window.findChild<QWidget*>(name("Text1", index));
+    QWidget* field = window.findChild<QWidget*>(fieldName(index));
     if (auto* line = qobject_cast<QLineEdit*>(field)) {
         return line->text();
     }
     if (auto* box = qobject_cast<QPlainTextEdit*>(field)) {
         return box->toPlainText();
     }
-    ADD_FAILURE() << "no text box Text1(" << index << ")";
+    ADD_FAILURE() << "no text box " << fieldName(index).toStdString();
     return {};
 }
 
@@ -54,22 +60,22 @@ TEST(EmbWindow, ShowsTheRadioDataReadOnlyInBothLanguages) {
         SCOPED_TRACE(c.language);
         RadioInfoWindow window(image, c.language);
         EXPECT_EQ(window.windowTitle(), c.title);
-        auto* close = window.findChild<QPushButton*>("Command1");
+        auto* close = window.findChild<QPushButton*>("closeButton");
         ASSERT_TRUE(close);
         EXPECT_EQ(close->text(), c.close);
-        auto* frame = window.findChild<QGroupBox*>("Frame1");
+        auto* frame = window.findChild<QGroupBox*>("dealerGroup");
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->title(), c.frame);
-        EXPECT_EQ(window.findChild<QLabel*>("Label1(0)")->text(), c.areaLabel);
-        EXPECT_EQ(window.findChild<QLabel*>("Label1(6)")->text(), c.dateLabel);
-        EXPECT_EQ(window.findChild<QLabel*>("Label1(9)")->text(), c.descriptionLabel);
-        EXPECT_EQ(window.findChild<QLabel*>("Label1(13)")->text(), c.sellerLabel);
+        EXPECT_EQ(window.findChild<QLabel*>("areaCodeLabel")->text(), c.areaLabel);
+        EXPECT_EQ(window.findChild<QLabel*>("productionDateLabel")->text(), c.dateLabel);
+        EXPECT_EQ(window.findChild<QLabel*>("maintainedDescriptionLabel")->text(), c.descriptionLabel);
+        EXPECT_EQ(window.findChild<QLabel*>("sellerLabel")->text(), c.sellerLabel);
 
         for (int i = 0; i < 14; ++i) {
-            QWidget* field = window.findChild<QWidget*>(name("Text1", i));
+            QWidget* field = window.findChild<QWidget*>(fieldName(i));
             ASSERT_TRUE(field) << i;
             EXPECT_FALSE(field->isEnabled()) << i;
-            EXPECT_EQ(window.findChild<QLabel*>(name("Label1", i))->buddy(), field) << i;
+            EXPECT_EQ(window.findChild<QLabel*>(labelName(i))->buddy(), field) << i;
             EXPECT_EQ(frame->isAncestorOf(field), i >= 10) << i;
             EXPECT_EQ(qobject_cast<QPlainTextEdit*>(field) != nullptr, i == 9) << i;
         }
@@ -87,7 +93,7 @@ TEST(EmbWindow, CloseClosesTheWindow) {
     RadioInfoWindow window(datedImage(), English);
     window.show();
     ASSERT_TRUE(window.isVisible());
-    QTest::mouseClick(window.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QPushButton*>("closeButton"), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.result(), QDialog::Accepted);
 }

@@ -58,7 +58,7 @@ TEST_F(BackupsTest, EveryReadAndWriteLeavesABackupThatTheListOpens) {
 
     // Radio → Backups lists both, newest first, and opens the chosen one as an untitled image.
     prompter.dialogScript = [](QDialog& dialog) {
-        auto* table = dialog.findChild<QTableWidget*>("BackupList");
+        auto* table = dialog.findChild<QTableWidget*>("backupTable");
         ASSERT_NE(table, nullptr);
         ASSERT_EQ(table->rowCount(), 2);
         EXPECT_EQ(table->item(0, 1)->text(), "VM40");
@@ -66,7 +66,7 @@ TEST_F(BackupsTest, EveryReadAndWriteLeavesABackupThatTheListOpens) {
         EXPECT_EQ(table->item(1, 3)->text(), "1");
         EXPECT_EQ(table->item(0, 3)->text(), "32");
         table->selectRow(1);
-        dialog.findChild<QPushButton*>("CmdOpen")->click();
+        dialog.findChild<QPushButton*>("openButton")->click();
     };
     prompter.answers = {Answer::No};  // "modified, save now?"
     w.dispatch("miBackups");

@@ -42,13 +42,13 @@ protected:
     // Answers the preview by clicking one of its buttons, after noting what it showed.
     void answerPreview(const char* button) {
         prompter.dialogScript = [this, button](QDialog& dialog) {
-            auto* accepted = dialog.findChild<QTableWidget*>(QStringLiteral("GridAccepted"));
-            auto* rejected = dialog.findChild<QTableWidget*>(QStringLiteral("GridRejected"));
+            auto* accepted = dialog.findChild<QTableWidget*>(QStringLiteral("acceptedTable"));
+            auto* rejected = dialog.findChild<QTableWidget*>(QStringLiteral("rejectedTable"));
             ASSERT_NE(accepted, nullptr);
             ASSERT_NE(rejected, nullptr);
             shown.clear();
-            shown << dialog.windowTitle() << dialog.findChild<QLabel*>(QStringLiteral("LblAccepted"))->text()
-                  << dialog.findChild<QLabel*>(QStringLiteral("LblRejected"))->text();
+            shown << dialog.windowTitle() << dialog.findChild<QLabel*>(QStringLiteral("acceptedCountLabel"))->text()
+                  << dialog.findChild<QLabel*>(QStringLiteral("rejectedCountLabel"))->text();
             for (int row = 0; row < accepted->rowCount(); ++row) {
                 QStringList cells;
                 for (int column = 0; column < accepted->columnCount(); ++column) {
@@ -77,11 +77,11 @@ TEST_F(ChannelCsvTest, ThePreviewShowsBothListsAndCancelChangesNothing) {
     const RadioImage before = state.image();
 
     prompter.files = {path("list.csv")};
-    answerPreview("CmdCancel");
+    answerPreview("cancelButton");
     w.dispatch("miImportChannels");
     ASSERT_EQ(prompter.openRequests.size(), 1u);
     EXPECT_EQ(prompter.openRequests[0].filter, "CSV Files (*.csv)");
-    EXPECT_EQ(prompter.dialogsRun, std::vector<QString>{"CsvImportDialog"});
+    EXPECT_EQ(prompter.dialogsRun, std::vector<QString>{"csvImportDialog"});
     EXPECT_EQ(shown,
               (QStringList{"Import Channels", "Channels to import: 1", "Rejected rows: 1",
                            "40|GOOD|440.50000|RX frequency 440.503000 MHz moved onto the channel raster: 440.50000",
@@ -101,7 +101,7 @@ TEST_F(ChannelCsvTest, ImportTakesTheGoodRowsAfterTheGridHasStoredItsTexts) {
     const RadioImage before = state.image();
 
     prompter.files = {path("list.csv")};
-    answerPreview("CmdImport");
+    answerPreview("importButton");
     w.dispatch("miImportChannels");
 
     const ChannelTable& table = w.channelWindow()->table();
@@ -134,7 +134,7 @@ TEST_F(ChannelCsvTest, TheImportIsOneUndoStep) {
     const RadioImage beforeImport = state.image();
 
     prompter.files = {path("list.csv")};
-    answerPreview("CmdImport");
+    answerPreview("importButton");
     w.dispatch("miImportChannels");
     const RadioImage imported = state.image();
     ASSERT_FALSE(w.channelWindow()->table().isEmptyRow(41));

@@ -122,9 +122,9 @@ TEST_F(ConfigTextCommandsTest, CompareWithAFileShowsTheDifferencesByEditor) {
     prompter.files = {path("other.tw")};
     QStringList shown;
     prompter.dialogScript = [&shown](QDialog& dialog) {
-        auto* tree = dialog.findChild<QTreeWidget*>(QStringLiteral("DifferenceTree"));
+        auto* tree = dialog.findChild<QTreeWidget*>(QStringLiteral("differenceTree"));
         ASSERT_NE(tree, nullptr);
-        shown << dialog.windowTitle() << dialog.findChild<QLabel*>(QStringLiteral("Summary"))->text();
+        shown << dialog.windowTitle() << dialog.findChild<QLabel*>(QStringLiteral("summaryLabel"))->text();
         ASSERT_EQ(tree->topLevelItemCount(), 1);
         const QTreeWidgetItem* group = tree->topLevelItem(0);
         shown << group->text(0);
@@ -135,7 +135,7 @@ TEST_F(ConfigTextCommandsTest, CompareWithAFileShowsTheDifferencesByEditor) {
         dialog.reject();
     };
     w.dispatch("miCompare");
-    EXPECT_EQ(prompter.dialogsRun, std::vector<QString>{"CompareDialog"});
+    EXPECT_EQ(prompter.dialogsRun, std::vector<QString>{"compareDialog"});
     EXPECT_EQ(shown, (QStringList{"Compare with other.tw", "Differences: 1", "CH Information", "2 power|High|Mid"}));
 }
 
@@ -152,13 +152,13 @@ TEST_F(ConfigTextCommandsTest, CompareWithTheRadioReadsItAsideAndShowsTheDiffere
     const RadioImage before = state.image();
     QStringList shown;
     prompter.dialogScript = [&shown](QDialog& dialog) {
-        if (dialog.objectName() == QLatin1String("CloneDialog")) {
+        if (dialog.objectName() == QLatin1String("cloneDialog")) {
             EXPECT_TRUE(RunUntilClosed(dialog, 60000));
             return;
         }
-        auto* tree = dialog.findChild<QTreeWidget*>(QStringLiteral("DifferenceTree"));
+        auto* tree = dialog.findChild<QTreeWidget*>(QStringLiteral("differenceTree"));
         ASSERT_NE(tree, nullptr);
-        shown << dialog.objectName() << dialog.findChild<QLabel*>(QStringLiteral("Summary"))->text();
+        shown << dialog.objectName() << dialog.findChild<QLabel*>(QStringLiteral("summaryLabel"))->text();
         for (int i = 0; i < tree->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* group = tree->topLevelItem(i);
             for (int j = 0; j < group->childCount(); ++j) {
@@ -169,8 +169,8 @@ TEST_F(ConfigTextCommandsTest, CompareWithTheRadioReadsItAsideAndShowsTheDiffere
         dialog.reject();
     };
     w.dispatch("miCompareRadio");
-    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"CloneDialog", "CompareDialog"}));
-    EXPECT_EQ(shown, (QStringList{"CompareDialog", "Differences: 1", "3 power|High|Low"}));
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"cloneDialog", "compareDialog"}));
+    EXPECT_EQ(shown, (QStringList{"compareDialog", "Differences: 1", "3 power|High|Low"}));
     EXPECT_TRUE(prompter.messages.empty());  // no "Reading completed!": the radio went nowhere
     EXPECT_EQ(FirstDifference(state.image(), before), "");
 }
@@ -190,7 +190,7 @@ TEST_F(ConfigTextCommandsTest, TheReportIsExportedAsAWebPageOrAPdf) {
     EXPECT_TRUE(prompter.messages.empty());
 
     w.dispatch("miPrintPreview");
-    EXPECT_EQ(prompter.dialogsRun, std::vector<QString>{"ReportPreview"});
+    EXPECT_EQ(prompter.dialogsRun, std::vector<QString>{"reportPreview"});
 }
 
 }  // namespace

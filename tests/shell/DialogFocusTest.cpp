@@ -49,16 +49,17 @@ TEST(DialogFocus, EveryDialogOpensInItsFirstField) {
         const char* firstField;
     };
     const Case cases[] = {
-        {"FunctionSetupDialog", [&] { return std::make_unique<FunctionSetupDialog>(state); }, "Text1"},
-        {"KeyLockDialog", [&] { return std::make_unique<KeyLockDialog>(state); }, "Check1(4)"},
-        {"ScanDialog", [&] { return std::make_unique<ScanDialog>(state); }, "Combo1(0)"},
-        {"EmergencyDialog", [&] { return std::make_unique<EmergencyDialog>(state); }, "Combo1(0)"},
-        {"ChannelEditDialog", [&] { return std::make_unique<ChannelEditDialog>(document, prompter); }, "txtRXFreq"},
-        {"ModelDialog", [&] { return std::make_unique<ModelDialog>(document, prompter); }, "Combo1(0)"},
-        {"PortDialog", [&] { return std::make_unique<PortDialog>(1, ports, English); }, "Option1(0)"},
-        {"MemoryMapDialog", [&] { return std::make_unique<MemoryMapDialog>(document); }, "msgMemory"},
-        {"RadioInfoWindow", [&] { return std::make_unique<RadioInfoWindow>(state.image(), English); }, "Command1"},
-        {"AboutDialog", [&] { return std::make_unique<AboutDialog>(English); }, "Command1"},
+        {"functionSetupDialog", [&] { return std::make_unique<FunctionSetupDialog>(state); }, "startingTextField"},
+        {"keyLockDialog", [&] { return std::make_unique<KeyLockDialog>(state); }, "keyLockBox0"},
+        {"scanDialog", [&] { return std::make_unique<ScanDialog>(state); }, "scanSwitch"},
+        {"emergencyDialog", [&] { return std::make_unique<EmergencyDialog>(state); }, "alarmTypeList"},
+        {"channelEditDialog", [&] { return std::make_unique<ChannelEditDialog>(document, prompter); },
+         "rxFrequencyField"},
+        {"modelDialog", [&] { return std::make_unique<ModelDialog>(document, prompter); }, "modelList"},
+        {"portDialog", [&] { return std::make_unique<PortDialog>(1, ports, English); }, "portOption1"},
+        {"memoryMapDialog", [&] { return std::make_unique<MemoryMapDialog>(document); }, "memoryGrid"},
+        {"radioInfoWindow", [&] { return std::make_unique<RadioInfoWindow>(state.image(), English); }, "closeButton"},
+        {"aboutDialog", [&] { return std::make_unique<AboutDialog>(English); }, "okButton"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
@@ -83,7 +84,7 @@ TEST(DialogFocus, ScanDialogTakesEnterDownEnterInItsFields) {
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    auto* mode = dialog.findChild<QComboBox*>("Combo1(1)");
+    auto* mode = dialog.findChild<QComboBox*>("priorityModeList");
     ASSERT_NE(mode, nullptr);
     const int before = mode->currentIndex();
     PressKey(&dialog, Qt::Key_Return);
@@ -103,12 +104,12 @@ TEST(DialogFocus, ModelDialogTakesEnterInItsListAsMovingOn) {
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    auto* model = dialog.findChild<QComboBox*>("Combo1(0)");
+    auto* model = dialog.findChild<QComboBox*>("modelList");
     ASSERT_EQ(QApplication::focusWidget(), model);
     QTest::keyClick(model, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 0);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.findChild<QPushButton*>("Command1"));  // the band list is greyed
+    EXPECT_EQ(QApplication::focusWidget(), dialog.findChild<QPushButton*>("okButton"));  // the band list is greyed
     EXPECT_TRUE(prompter.messages.empty());
 }
 

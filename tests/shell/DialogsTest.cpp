@@ -17,22 +17,22 @@ namespace {
 // Picks a model in the dialog the way a user does and presses OK.
 std::function<void(QDialog&)> chooseModel(int position) {
     return [position](QDialog& dialog) {
-        auto* list = dialog.findChild<QComboBox*>("Combo1(0)");
+        auto* list = dialog.findChild<QComboBox*>("modelList");
         list->setCurrentIndex(position);
         emit list->activated(position);
-        QTest::mouseClick(dialog.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
     };
 }
 
 TEST_F(ShellTest, ModelDialogShowsTheModelsAndTheBandFollows) {
     start({{"Model", "3"}});
     ModelDialog dialog(window->document(), prompter);
-    auto* models = dialog.findChild<QComboBox*>("Combo1(0)");
-    auto* bands = dialog.findChild<QComboBox*>("Combo1(1)");
+    auto* models = dialog.findChild<QComboBox*>("modelList");
+    auto* bands = dialog.findChild<QComboBox*>("bandList");
     ASSERT_TRUE(models && bands);
     EXPECT_EQ(dialog.windowTitle(), "Model Information");
-    EXPECT_EQ(dialog.findChild<QLabel*>("Label1(1)")->text(), "Frequencys");
-    EXPECT_EQ(dialog.findChild<QPushButton*>("Command2")->text(), "Cancel");
+    EXPECT_EQ(dialog.findChild<QLabel*>("bandLabel")->text(), "Frequencys");
+    EXPECT_EQ(dialog.findChild<QPushButton*>("cancelButton")->text(), "Cancel");
     EXPECT_FALSE(bands->isEnabled());
     EXPECT_EQ(models->currentText(), "Velmar VM40");
     EXPECT_EQ(bands->currentText(), "RX(136-173.99750MHz) TX(136-173.99750MHz)");
@@ -45,8 +45,8 @@ TEST_F(ShellTest, ModelDialogShowsTheModelsAndTheBandFollows) {
     state.setLanguage(Chinese);
     ModelDialog chinese(window->document(), prompter);
     EXPECT_EQ(chinese.windowTitle(), "机型信息");
-    EXPECT_EQ(chinese.findChild<QLabel*>("Label1(0)")->text(), "型号");
-    EXPECT_EQ(chinese.findChild<QPushButton*>("Command1")->text(), "确定");
+    EXPECT_EQ(chinese.findChild<QLabel*>("modelLabel")->text(), "型号");
+    EXPECT_EQ(chinese.findChild<QPushButton*>("okButton")->text(), "确定");
 }
 
 TEST_F(ShellTest, ModelDialogOkWithoutChangeTouchesNothing) {
@@ -55,7 +55,7 @@ TEST_F(ShellTest, ModelDialogOkWithoutChangeTouchesNothing) {
     const RadioImage demo = state.image();
     prompter.dialogScript = chooseModel(0);
     w.dispatch("miModel Information");
-    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"ModelDialog"}));
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"modelDialog"}));
     EXPECT_TRUE(prompter.messages.empty());
     EXPECT_EQ(state.modelCode(), 3);
     EXPECT_EQ(state.image().byte(0x2001), demo.byte(0x2001));
@@ -98,8 +98,8 @@ TEST_F(ShellTest, ModelChangeWithOkStartsTheNewModel) {
 TEST_F(ShellTest, ModelDialogOnABandVariantOffersTheVm40) {
     MainWindow& w = start({{"Model", "32"}});
     prompter.dialogScript = [](QDialog& dialog) {
-        EXPECT_EQ(dialog.findChild<QComboBox*>("Combo1(0)")->currentIndex(), 0);
-        QTest::mouseClick(dialog.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        EXPECT_EQ(dialog.findChild<QComboBox*>("modelList")->currentIndex(), 0);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
     };
     prompter.answers = {Answer::Ok};
     w.dispatch("miModel Information");
@@ -114,10 +114,10 @@ TEST_F(ShellTest, AboutBoxInBothLanguages) {
     QString text;
     prompter.dialogScript = [&](QDialog& dialog) {
         title = dialog.windowTitle();
-        text = dialog.findChild<QLabel*>("Label1")->text();
-        auto* ok = dialog.findChild<QPushButton*>("Command1");
+        text = dialog.findChild<QLabel*>("programInfoLabel")->text();
+        auto* ok = dialog.findChild<QPushButton*>("okButton");
         button = ok->text();
-        EXPECT_NE(dialog.findChild<QLabel*>("Image1")->pixmap().isNull(), true);
+        EXPECT_NE(dialog.findChild<QLabel*>("productPicture")->pixmap().isNull(), true);
         QTest::mouseClick(ok, Qt::LeftButton);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     };
@@ -149,7 +149,7 @@ TEST_F(ShellTest, ChannelEditOpensTheDialogOnTheCurrentRow) {
         dialog.reject();
     };
     w.dispatch("miChannel Edit");
-    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"ChannelEditDialog"}));
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"channelEditDialog"}));
     EXPECT_EQ(title, "Channel Edit");
     EXPECT_EQ(state.editing().currentRow, 7);
     EXPECT_EQ(state.image().byte(0x0100), 0x00);  // the grid was stored first
@@ -159,14 +159,14 @@ TEST_F(ShellTest, ServiceGesturesOpenTheMemoryMap) {
     MainWindow& w = start();
     const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
     QTest::mouseClick(w.progressBar(), Qt::RightButton, all);
-    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"MemoryMapDialog"}));  // modal from the status bar
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"memoryMapDialog"}));  // modal from the status bar
     QTest::mouseClick(w.progressBar(), Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(prompter.dialogsRun.size(), 1u);
 
     QTableView* grid = w.channelWindow()->grid();
     const QRect cell = grid->visualRect(grid->model()->index(4, 2));
     QTest::mouseClick(grid->viewport(), Qt::RightButton, all, cell.center());
-    auto* map = w.findChild<QDialog*>("MemoryMapDialog");
+    auto* map = w.findChild<QDialog*>("memoryMapDialog");
     ASSERT_NE(map, nullptr);  // modeless beside the grid
     EXPECT_TRUE(map->isVisible());
     EXPECT_FALSE(map->isModal());
@@ -181,12 +181,12 @@ namespace {
 
 TEST_F(ShellTest, FunctionDialogsOpenAfterTheCheckpointFromMenuAndTree) {
     MainWindow& w = start({{"Model", "3"}});
-    const std::pair<const char*, const char*> commands[] = {{"miFunction Setting", "FunctionSetupDialog"},
-                                                            {"miKey Setting", "KeyLockDialog"},
-                                                            {"miCH Scan", "ScanDialog"},
-                                                            {"miEmergency Information", "EmergencyDialog"},
-                                                            {"miDTMF", "DtmfDialog"},
-                                                            {"mi2Tone", "TwoToneDialog"}};
+    const std::pair<const char*, const char*> commands[] = {{"miFunction Setting", "functionSetupDialog"},
+                                                            {"miKey Setting", "keyLockDialog"},
+                                                            {"miCH Scan", "scanDialog"},
+                                                            {"miEmergency Information", "emergencyDialog"},
+                                                            {"miDTMF", "dtmfDialog"},
+                                                            {"mi2Tone", "twoToneDialog"}};
     for (auto [key, dialog] : commands) {
         SCOPED_TRACE(key);
         prompter.dialogsRun.clear();
@@ -201,9 +201,9 @@ TEST_F(ShellTest, FunctionDialogsOpenAfterTheCheckpointFromMenuAndTree) {
 
     // the tree's nodes open the same dialogs
     QTreeWidget* tree = w.treeView()->tree();
-    for (auto [node, dialog] : {std::pair{"Item2", "FunctionSetupDialog"}, std::pair{"Item3", "DtmfDialog"},
-                                std::pair{"Item4", "TwoToneDialog"}, std::pair{"Item5", "FiveToneDialog"},
-                                std::pair{"Item8", "CallListDialog"}, std::pair{"Item6", "ScanDialog"}}) {
+    for (auto [node, dialog] : {std::pair{"Item2", "functionSetupDialog"}, std::pair{"Item3", "dtmfDialog"},
+                                std::pair{"Item4", "twoToneDialog"}, std::pair{"Item5", "fiveToneDialog"},
+                                std::pair{"Item8", "callListDialog"}, std::pair{"Item6", "scanDialog"}}) {
         prompter.dialogsRun.clear();
         EXPECT_FALSE(w.treeView()->node(node)->isDisabled());
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
@@ -216,14 +216,14 @@ TEST_F(ShellTest, FunctionDialogsOpenAfterTheCheckpointFromMenuAndTree) {
 TEST_F(ShellTest, KeyLockOkWritesAndCancelDoesNot) {
     MainWindow& w = start();
     prompter.dialogScript = [](QDialog& dialog) {
-        dialog.findChild<QAbstractButton*>("Check1(4)")->click();
+        dialog.findChild<QAbstractButton*>("keyLockBox0")->click();
         dialog.reject();
     };
     w.dispatch("miKey Setting");
     EXPECT_EQ(state.image().byte(0x022A), 0x00);
     prompter.dialogScript = [](QDialog& dialog) {
-        dialog.findChild<QAbstractButton*>("Check1(4)")->click();
-        QTest::mouseClick(dialog.findChild<QPushButton*>("CmdOK"), Qt::LeftButton);
+        dialog.findChild<QAbstractButton*>("keyLockBox0")->click();
+        QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
     };
     w.dispatch("miKey Setting");
     EXPECT_EQ(state.image().byte(0x022A), 0x01);

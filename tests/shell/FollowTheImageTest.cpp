@@ -54,7 +54,7 @@ protected:
     static void overwriteAndOk(QDialog& map, std::size_t address, std::uint8_t value) {
         map.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&map));
-        auto* grid = map.findChild<QTableView*>("msgMemory");
+        auto* grid = map.findChild<QTableView*>("memoryGrid");
         ASSERT_NE(grid, nullptr);
         grid->setCurrentIndex(grid->model()->index(static_cast<int>(address / 16), static_cast<int>(address % 16)));
         grid->setFocus();
@@ -65,7 +65,7 @@ protected:
             QTest::keyClick(map.focusWidget(), digit.toLatin1());
         }
         QTest::keyClick(map.focusWidget(), Qt::Key_Return);
-        QTest::mouseClick(map.findChild<QPushButton*>("CmdOK"), Qt::LeftButton);
+        QTest::mouseClick(map.findChild<QPushButton*>("okButton"), Qt::LeftButton);
     }
 };
 
@@ -83,7 +83,7 @@ TEST_F(FollowTheImageTest, MemoryMapEditOfAChannelSurvivesTheGridsNextSave) {
     ASSERT_EQ(shown(3, kColPower), "High");
     const auto low = static_cast<std::uint8_t>((state.image().byte(power) & ~0x0C) | 0x08);
     editInMemoryMap(power, low);
-    ASSERT_EQ(prompter.dialogsRun, (std::vector<QString>{"MemoryMapDialog"}));
+    ASSERT_EQ(prompter.dialogsRun, (std::vector<QString>{"memoryMapDialog"}));
     EXPECT_EQ(state.image().byte(power), low);
     EXPECT_EQ(shown(3, kColPower), "Low");   // the grid shows the image as it now is
     EXPECT_EQ(shown(10, kColName), "PEND");  // and keeps the edit of the row the map left alone
@@ -119,7 +119,7 @@ TEST_F(FollowTheImageTest, MemoryMapBesideTheGridReachesTheGrid) {
     const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
     QTest::mouseClick(grid->viewport(), Qt::RightButton, all,
                       grid->visualRect(channel().model()->index(4, kColRx)).center());
-    auto* map = window->findChild<QDialog*>("MemoryMapDialog");
+    auto* map = window->findChild<QDialog*>("memoryMapDialog");
     ASSERT_NE(map, nullptr);
     ASSERT_FALSE(map->isModal());
     overwriteAndOk(*map, power, mid);

@@ -262,7 +262,7 @@ TEST_F(ShellTest, EnterAndSpaceOnATreeNodeOpenItAsAClickDoes) {
         tree->setFocus();
         w.treeView()->selectKey("Item3");
         QTest::keyClick(tree, key);
-        EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"DtmfDialog"}));
+        EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"dtmfDialog"}));
     }
 }
 
@@ -290,7 +290,7 @@ TEST_F(ShellTest, TreePaneShowsEveryNodeTextInBothLanguages) {
 TEST_F(ShellTest, CascadeAndTilingLeaveAFramedMovableResizableChannelWindow) {
     MainWindow& w = start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    auto* area = w.findChild<QMdiArea*>("MDIArea");
+    auto* area = w.findChild<QMdiArea*>("windowArea");
     w.dispatch("miCascade");
     QApplication::processEvents();
     QMdiSubWindow* sub = w.channelSubWindow();

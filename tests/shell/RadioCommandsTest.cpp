@@ -152,8 +152,8 @@ TEST_F(ShellTest, RadioInformationAndEmbeddedTransfer) {
     QString shownDate;
     QStringList titles;
     prompter.dialogScript = [&](QDialog& dialog) {
-        EXPECT_EQ(dialog.objectName(), "RadioInfoWindow");
-        shownDate = dialog.findChild<QLineEdit*>("Text1(6)")->text();
+        EXPECT_EQ(dialog.objectName(), "radioInfoWindow");
+        shownDate = dialog.findChild<QLineEdit*>("productionDateField")->text();
         titles << dialog.windowTitle();
         dialog.reject();
     };
@@ -164,7 +164,7 @@ TEST_F(ShellTest, RadioInformationAndEmbeddedTransfer) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.dialogsRun.size() == 2; }, 60000));
     EXPECT_TRUE(w.isEnabled());
     EXPECT_EQ(shownDate, "2026-10-09");
-    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"RadioInfoWindow", "RadioInfoWindow"}));
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"radioInfoWindow", "radioInfoWindow"}));
     EXPECT_EQ(titles, (QStringList{"Radio Information", "Embedded Message"}));  // each says what it shows
     EXPECT_EQ(state.image().byte(0x0030), '2');
 }
@@ -249,15 +249,15 @@ TEST_F(ShellTest, PortThatCannotBeOpenedIsReported) {
 TEST_F(ShellTest, PortDialogSetsThePortAndThePanel) {
     MainWindow& w = start();
     prompter.dialogScript = [](QDialog& dialog) {
-        EXPECT_TRUE(dialog.findChild<QRadioButton*>("Option1(0)")->isChecked());
-        dialog.findChild<QRadioButton*>("Option1(2)")->setChecked(true);
+        EXPECT_TRUE(dialog.findChild<QRadioButton*>("portOption1")->isChecked());
+        dialog.findChild<QRadioButton*>("portOption3")->setChecked(true);
         dialog.accept();
     };
     w.dispatch("miCommunication Port");
     EXPECT_EQ(state.values().serialPort, 3);
     EXPECT_EQ(w.statusPanel(3)->text(), "COM3");
     prompter.dialogScript = [](QDialog& dialog) {
-        EXPECT_TRUE(dialog.findChild<QRadioButton*>("Option1(2)")->isChecked());
+        EXPECT_TRUE(dialog.findChild<QRadioButton*>("portOption3")->isChecked());
         dialog.reject();
     };
     w.dispatch("miCommunication Port");

@@ -45,7 +45,7 @@ protected:
             auto* box = dialog.findChild<QCheckBox*>();
             ASSERT_NE(box, nullptr);
             box->click();
-            dialog.findChild<QPushButton*>("CmdOK")->click();
+            dialog.findChild<QPushButton*>("okButton")->click();
         };
         window->dispatch(key);
         prompter.dialogScript = nullptr;
@@ -74,8 +74,8 @@ TEST_F(UndoTest, EveryKindOfStepComesBackByteForByte) {
     tickFirstBoxAndOk("miFunction Setting");
     stepDone();
     prompter.dialogScript = [](QDialog& dialog) {
-        dialog.findChild<QComboBox*>("Combo1(0)")->setCurrentIndex(1);
-        dialog.findChild<QPushButton*>("Command1")->click();
+        dialog.findChild<QComboBox*>("modelList")->setCurrentIndex(1);
+        dialog.findChild<QPushButton*>("okButton")->click();
     };
     prompter.answers = {Answer::Ok};  // "frequencies will be cleared"
     window->dispatch("miModel Information");

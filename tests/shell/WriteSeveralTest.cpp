@@ -70,24 +70,24 @@ protected:
      */
     void writeTo(const QList<int>& ports, RunSeen& seen) {
         prompter.dialogScript = [ports, &seen](QDialog& dialog) {
-            if (dialog.objectName() == "SeveralPortsDialog") {
+            if (dialog.objectName() == "severalPortsDialog") {
                 for (int number : ports) {
-                    dialog.findChild<QCheckBox*>(QStringLiteral("Check1(%1)").arg(number - 1))->setChecked(true);
+                    dialog.findChild<QCheckBox*>(QStringLiteral("portBox%1").arg(number))->setChecked(true);
                 }
-                dialog.findChild<QPushButton*>("Command1")->click();
+                dialog.findChild<QPushButton*>("okButton")->click();
                 return;
             }
-            ASSERT_EQ(dialog.objectName(), "WriteSeveralDialog");
+            ASSERT_EQ(dialog.objectName(), "writeSeveralDialog");
             auto& several = static_cast<WriteSeveralDialog&>(dialog);
             dialog.show();
             ASSERT_TRUE(runToTheEnd(several));
             for (int row = 0; row < several.radioCount(); ++row) {
-                seen.states << dialog.findChild<QLabel*>(QStringLiteral("State(%1)").arg(row))->text();
-                seen.times << dialog.findChild<QLabel*>(QStringLiteral("Time(%1)").arg(row))->text();
+                seen.states << dialog.findChild<QLabel*>(QStringLiteral("stateLabel%1").arg(row))->text();
+                seen.times << dialog.findChild<QLabel*>(QStringLiteral("timeLabel%1").arg(row))->text();
             }
-            seen.summary = dialog.findChild<QLabel*>("Summary")->text();
-            EXPECT_FALSE(dialog.findChild<QPushButton*>("CmdStop")->isEnabled());
-            dialog.findChild<QPushButton*>("CmdClose")->click();
+            seen.summary = dialog.findChild<QLabel*>("summaryLabel")->text();
+            EXPECT_FALSE(dialog.findChild<QPushButton*>("stopButton")->isEnabled());
+            dialog.findChild<QPushButton*>("closeButton")->click();
             EXPECT_FALSE(dialog.isVisible());
         };
     }
@@ -115,17 +115,17 @@ TEST_F(WriteSeveralTest, AFineRadioIsWrittenWhileAnotherBandAndASilentOneFail) {
     prompter.answers.clear();  // no question may come up
     const auto chooser = prompter.dialogScript;
     prompter.dialogScript = [&](QDialog& dialog) {
-        if (dialog.objectName() == "SeveralPortsDialog") {  // the last choice is offered again
-            EXPECT_TRUE(dialog.findChild<QCheckBox*>("Check1(0)")->isChecked());
-            EXPECT_FALSE(dialog.findChild<QCheckBox*>("Check1(1)")->isChecked());
-            EXPECT_TRUE(dialog.findChild<QCheckBox*>("Check1(2)")->isChecked());
+        if (dialog.objectName() == "severalPortsDialog") {  // the last choice is offered again
+            EXPECT_TRUE(dialog.findChild<QCheckBox*>("portBox1")->isChecked());
+            EXPECT_FALSE(dialog.findChild<QCheckBox*>("portBox2")->isChecked());
+            EXPECT_TRUE(dialog.findChild<QCheckBox*>("portBox3")->isChecked());
         }
         chooser(dialog);
     };
     w.dispatch("miWriteSeveral");
 
     EXPECT_TRUE(prompter.messages.empty());
-    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"SeveralPortsDialog", "WriteSeveralDialog"}));
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"severalPortsDialog", "writeSeveralDialog"}));
     const QStringList states = {"done, verified", "failed: another band, nothing was written",
                                 "failed: no answer, check the connection"};
     const QString summary = "1 of 3 radios written and verified; 2 failed";
@@ -202,10 +202,10 @@ TEST_F(WriteSeveralTest, ClosingWhileRunningAsksAndStopsEveryRadio) {
     w.setPortOverrides({QString::fromStdString(first.device()), QString::fromStdString(second.device())});
     QStringList states;
     prompter.dialogScript = [&](QDialog& dialog) {
-        if (dialog.objectName() == "SeveralPortsDialog") {
-            dialog.findChild<QCheckBox*>("Check1(0)")->setChecked(true);
-            dialog.findChild<QCheckBox*>("Check1(1)")->setChecked(true);
-            dialog.findChild<QPushButton*>("Command1")->click();
+        if (dialog.objectName() == "severalPortsDialog") {
+            dialog.findChild<QCheckBox*>("portBox1")->setChecked(true);
+            dialog.findChild<QCheckBox*>("portBox2")->setChecked(true);
+            dialog.findChild<QPushButton*>("okButton")->click();
             return;
         }
         auto& several = static_cast<WriteSeveralDialog&>(dialog);
@@ -218,7 +218,7 @@ TEST_F(WriteSeveralTest, ClosingWhileRunningAsksAndStopsEveryRadio) {
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(several.running());
         prompter.answers = {Answer::Yes};
-        dialog.findChild<QPushButton*>("CmdClose")->click();
+        dialog.findChild<QPushButton*>("closeButton")->click();
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_FALSE(several.running());
         states << several.stateText(0) << several.stateText(1);
@@ -365,20 +365,20 @@ TEST(SeveralPorts, OnlyPortsThatOpenCanBeChosenAndOkNeedsOne) {
     catalog.setOverrides({a.path(), "/nonexistent/ttyUSB9", b.path()});
     SeveralPortsDialog dialog(catalog, {1, 2, 7}, English);
     dialog.show();
-    auto* ok = dialog.findChild<QPushButton*>("Command1");
-    const auto check = [&](int index) { return dialog.findChild<QCheckBox*>(QStringLiteral("Check1(%1)").arg(index)); };
-    EXPECT_TRUE(check(0)->isEnabled());
-    EXPECT_FALSE(check(1)->isEnabled());  // a device that cannot be opened
-    EXPECT_TRUE(check(2)->isEnabled());
-    EXPECT_FALSE(check(6)->isEnabled());                 // no device at all
+    auto* ok = dialog.findChild<QPushButton*>("okButton");
+    const auto check = [&](int port) { return dialog.findChild<QCheckBox*>(QStringLiteral("portBox%1").arg(port)); };
+    EXPECT_TRUE(check(1)->isEnabled());
+    EXPECT_FALSE(check(2)->isEnabled());  // a device that cannot be opened
+    EXPECT_TRUE(check(3)->isEnabled());
+    EXPECT_FALSE(check(7)->isEnabled());                 // no device at all
     EXPECT_EQ(dialog.selectedPorts(), (QList<int>{1}));  // the remembered ports that can be used
     EXPECT_TRUE(ok->isEnabled());
 
-    QTest::mouseClick(check(0), Qt::LeftButton);
+    QTest::mouseClick(check(1), Qt::LeftButton);
     EXPECT_TRUE(dialog.selectedPorts().isEmpty());
     EXPECT_FALSE(ok->isEnabled());
-    QTest::mouseClick(check(2), Qt::LeftButton);
-    QTest::mouseClick(check(0), Qt::LeftButton);
+    QTest::mouseClick(check(3), Qt::LeftButton);
+    QTest::mouseClick(check(1), Qt::LeftButton);
     EXPECT_EQ(dialog.selectedPorts(), (QList<int>{1, 3}));
     EXPECT_TRUE(ok->isEnabled());
     QTest::mouseClick(ok, Qt::LeftButton);

@@ -43,6 +43,17 @@ constexpr std::optional<TextId> kLabelTexts[] = {
     TextId::ChInterval,      TextId::TxPower,           TextId::QtDqtDecode, TextId::QtDqtEncode,
     TextId::OptSignal,       TextId::SquelchMode,       std::nullopt,        std::nullopt,
     TextId::ScramblerSwitch, TextId::BusyChannelLockout};
+// Object names by index; the scrambler's off/on list is a switch.
+constexpr std::array<const char*, 12> kListNames{"stepList",        "spacingList",     "powerList",
+                                                 "rxToneList",      "txToneList",      "signallingList",
+                                                 "squelchModeList", "dtmfPttIdList",   "fiveTonePttIdList",
+                                                 "scramblerSwitch", "busyLockoutList", "signallingCodeList"};
+constexpr std::array<const char*, 5> kBoxNames{"txOffBox", "companderBox", "scanSkipBox", "reverseBox",
+                                               "talkAroundBox"};
+constexpr std::array<const char*, 14> kLabelNames{
+    "rxFrequencyLabel", "txFrequencyLabel",   "nameLabel",      "stepLabel",       "spacingLabel",
+    "powerLabel",       "rxToneLabel",        "txToneLabel",    "signallingLabel", "squelchModeLabel",
+    "dtmfPttIdLabel",   "fiveTonePttIdLabel", "scramblerLabel", "busyLockoutLabel"};
 constexpr int kLabelDtmfPttId = 10;
 constexpr int kLabelFiveTonePttId = 11;
 constexpr int kLabelScrambler = 12;
@@ -81,12 +92,12 @@ ChannelEditDialog::ChannelEditDialog(Document& document, Prompter& prompter, QWi
       m_txTone(new ToneCombo(this)),
       m_ok(new QPushButton(this)),
       m_cancel(new QPushButton(this)) {
-    setObjectName(QStringLiteral("ChannelEditDialog"));
+    setObjectName(QStringLiteral("channelEditDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    m_rx->setObjectName(QStringLiteral("txtRXFreq"));
-    m_tx->setObjectName(QStringLiteral("txtTxFreq"));
-    m_name->setObjectName(QStringLiteral("txtAlias"));
+    m_rx->setObjectName(QStringLiteral("rxFrequencyField"));
+    m_tx->setObjectName(QStringLiteral("txFrequencyField"));
+    m_name->setObjectName(QStringLiteral("nameField"));
     m_rx->setMaxLength(9);
     m_tx->setMaxLength(9);
     m_name->setMaxLength(7);
@@ -104,22 +115,22 @@ ChannelEditDialog::ChannelEditDialog(Document& document, Prompter& prompter, QWi
         } else {
             combo = new QComboBox(this);
         }
-        combo->setObjectName(QStringLiteral("Combo1(%1)").arg(i));
+        combo->setObjectName(QLatin1String(kListNames[static_cast<std::size_t>(i)]));
         combo->installEventFilter(this);
         m_lists[static_cast<std::size_t>(i)] = combo;
     }
     for (int i = kFirstBox; i <= kLastBox; ++i) {
         auto* check = new QCheckBox(this);
-        check->setObjectName(QStringLiteral("Check1(%1)").arg(i));
+        check->setObjectName(QLatin1String(kBoxNames[static_cast<std::size_t>(i)]));
         check->installEventFilter(this);
         m_boxes[static_cast<std::size_t>(i)] = check;
     }
     for (std::size_t i = 0; i < m_labels.size(); ++i) {
         m_labels[i] = new QLabel(this);
-        m_labels[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        m_labels[i]->setObjectName(QLatin1String(kLabelNames[i]));
     }
-    m_ok->setObjectName(QStringLiteral("Command1"));
-    m_cancel->setObjectName(QStringLiteral("Command2"));
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
 
     // The scrambler setting is kept and stored but not offered.
     list(kScrambler)->hide();

@@ -58,8 +58,8 @@ ChannelWindow::ChannelWindow(Document& document, Prompter& prompter, QWidget* pa
       m_table(document.channels()),
       m_model(new ChannelTableModel(m_table, this)),
       m_grid(new GridView(gridHooks(), this)) {
-    setObjectName(QStringLiteral("ChannelWindow"));
-    m_grid->setObjectName(QStringLiteral("ChannelGrid"));
+    setObjectName(QStringLiteral("channelWindow"));
+    m_grid->setObjectName(QStringLiteral("channelGrid"));
     m_grid->setModel(m_model);
     m_grid->verticalHeader()->hide();
     m_grid->setUpForCellEditors();
@@ -71,11 +71,11 @@ ChannelWindow::ChannelWindow(Document& document, Prompter& prompter, QWidget* pa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid);  // the grid fills the whole window
 
-    m_text = m_grid->newCellEditor(QStringLiteral("TxtChannel"), false);
+    m_text = m_grid->newCellEditor(QStringLiteral("textEditor"), false);
     m_text->installEventFilter(this);
 
     m_tone = new ToneCombo(m_grid->viewport());
-    m_tone->setObjectName(QStringLiteral("CboChannel(0)"));
+    m_tone->setObjectName(QStringLiteral("toneEditor"));
     m_tone->hide();
     m_tone->installEventFilter(this);
     m_tone->lineEdit()->installEventFilter(this);
@@ -92,7 +92,7 @@ ChannelWindow::ChannelWindow(Document& document, Prompter& prompter, QWidget* pa
     connect(m_tone, &ToneCombo::keyTyped, this, &ChannelWindow::updateCaption);
 
     m_list = new QComboBox(m_grid->viewport());
-    m_list->setObjectName(QStringLiteral("CboChannel(1)"));
+    m_list->setObjectName(QStringLiteral("listEditor"));
     m_list->hide();
     m_list->installEventFilter(this);
 
@@ -533,18 +533,18 @@ void ChannelWindow::buildRowActions() {
         std::function<void()> run;
     };
     const Entry entries[] = {
-        {"RowCut", TextId::RowCut, QKeySequence(Qt::CTRL | Qt::Key_X), [this] { cutRows(); }},
-        {"RowCopy", TextId::RowCopy, QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copyRows(); }},
-        {"RowPaste", TextId::RowPaste, QKeySequence(Qt::CTRL | Qt::Key_V), [this] { pasteRows(); }},
-        {"RowDelete", TextId::RowDelete, QKeySequence(Qt::Key_Delete), [this] { deleteRows(); }},
-        {"RowInsert", TextId::RowInsert, QKeySequence(Qt::Key_Insert), [this] { insertRow(); }},
-        {"RowMoveUp", TextId::RowMoveUp, QKeySequence(Qt::ALT | Qt::Key_Up), [this] { moveRows(true); }},
-        {"RowMoveDown", TextId::RowMoveDown, QKeySequence(Qt::ALT | Qt::Key_Down), [this] { moveRows(false); }},
-        {"RowSortByFrequency", TextId::RowSortByFrequency, {}, [this] { sortRows(SortKey::RxFrequency); }},
-        {"RowSortByName", TextId::RowSortByName, {}, [this] { sortRows(SortKey::Name); }},
+        {"rowCut", TextId::RowCut, QKeySequence(Qt::CTRL | Qt::Key_X), [this] { cutRows(); }},
+        {"rowCopy", TextId::RowCopy, QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copyRows(); }},
+        {"rowPaste", TextId::RowPaste, QKeySequence(Qt::CTRL | Qt::Key_V), [this] { pasteRows(); }},
+        {"rowDelete", TextId::RowDelete, QKeySequence(Qt::Key_Delete), [this] { deleteRows(); }},
+        {"rowInsert", TextId::RowInsert, QKeySequence(Qt::Key_Insert), [this] { insertRow(); }},
+        {"rowMoveUp", TextId::RowMoveUp, QKeySequence(Qt::ALT | Qt::Key_Up), [this] { moveRows(true); }},
+        {"rowMoveDown", TextId::RowMoveDown, QKeySequence(Qt::ALT | Qt::Key_Down), [this] { moveRows(false); }},
+        {"rowSortByFrequency", TextId::RowSortByFrequency, {}, [this] { sortRows(SortKey::RxFrequency); }},
+        {"rowSortByName", TextId::RowSortByName, {}, [this] { sortRows(SortKey::Name); }},
     };
     m_rowMenu = new QMenu(this);
-    m_rowMenu->setObjectName(QStringLiteral("RowMenu"));
+    m_rowMenu->setObjectName(QStringLiteral("rowMenu"));
     // The menu greys out what does not apply where it opened; the keys stay usable everywhere.
     connect(m_rowMenu, &QMenu::aboutToHide, this, [this] {
         for (const auto& [action, text] : m_rowActions) {

@@ -32,11 +32,11 @@ class Prompter;
 class ToneCombo;
 
 /**
- * The channel window: the grid of all 203 channel rows with its three in-place editors (the
- * text editor TxtChannel, the tone list CboChannel(0), the fixed list CboChannel(1)). It shows
- * the document's channel table, which is the working copy of the channels while the window is
- * loaded; saveData writes it into the image. The grid follows the document: it reloads on a
- * refresh of the whole image and shows again the rows that other windows change.
+ * The channel window: the grid of all 203 channel rows with its three in-place editors (a text
+ * field, an editable tone list and a list of fixed choices). It shows the document's channel
+ * table, which is the working copy of the channels while the window is loaded; saveData writes
+ * it into the image. The grid follows the document: it reloads on a refresh of the whole image
+ * and shows again the rows that other windows change.
  */
 class ChannelWindow : public QWidget {
     Q_OBJECT

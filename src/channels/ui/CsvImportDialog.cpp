@@ -49,17 +49,17 @@ QString joined(const std::vector<CsvMessage>& messages, int language) {
 CsvImportDialog::CsvImportDialog(const CsvImport& import, int language, QWidget* parent)
     : QDialog(parent),
       m_acceptedCount(new QLabel(this)),
-      m_accepted(makeTable(QStringLiteral("GridAccepted"),
+      m_accepted(makeTable(QStringLiteral("acceptedTable"),
                            {uiText(TextId::CsvLocation, language), uiText(TextId::CsvName, language),
                             uiText(TextId::CsvFrequency, language), uiText(TextId::CsvNotes, language)},
                            this)),
       m_rejectedCount(new QLabel(this)),
-      m_rejected(makeTable(QStringLiteral("GridRejected"),
+      m_rejected(makeTable(QStringLiteral("rejectedTable"),
                            {uiText(TextId::CsvLine, language), uiText(TextId::CsvReason, language)}, this)),
       m_fileNotes(new QLabel(this)),
       m_import(new QPushButton(uiText(TextId::Import, language), this)),
       m_cancel(new QPushButton(uiText(TextId::Cancel, language), this)) {
-    setObjectName(QStringLiteral("CsvImportDialog"));
+    setObjectName(QStringLiteral("csvImportDialog"));
     setWindowTitle(uiText(TextId::CsvImportTitle, language));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -72,11 +72,11 @@ CsvImportDialog::CsvImportDialog(const CsvImport& import, int language, QWidget*
     for (const CsvRejectedRow& row : import.rejected) {
         addRow(m_rejected, {QString::number(row.line), QString::fromStdString(CsvMessageText(row.reason, language))});
     }
-    m_acceptedCount->setObjectName(QStringLiteral("LblAccepted"));
+    m_acceptedCount->setObjectName(QStringLiteral("acceptedCountLabel"));
     m_acceptedCount->setText(uiText(TextId::CsvAcceptedCount, language).arg(import.accepted.size()));
-    m_rejectedCount->setObjectName(QStringLiteral("LblRejected"));
+    m_rejectedCount->setObjectName(QStringLiteral("rejectedCountLabel"));
     m_rejectedCount->setText(uiText(TextId::CsvRejectedCount, language).arg(import.rejected.size()));
-    m_fileNotes->setObjectName(QStringLiteral("LblFileNotes"));
+    m_fileNotes->setObjectName(QStringLiteral("fileNotesLabel"));
     m_fileNotes->setWordWrap(true);
     m_fileNotes->setText(uiText(TextId::CsvFileNotes, language).arg(joined(import.fileNotes, language)));
     m_fileNotes->setVisible(!import.fileNotes.empty());
@@ -85,10 +85,10 @@ CsvImportDialog::CsvImportDialog(const CsvImport& import, int language, QWidget*
     }
     m_rejected->setVisible(!import.rejected.empty());
 
-    m_import->setObjectName(QStringLiteral("CmdImport"));
+    m_import->setObjectName(QStringLiteral("importButton"));
     m_import->setEnabled(!import.accepted.empty());
     m_import->setDefault(true);
-    m_cancel->setObjectName(QStringLiteral("CmdCancel"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(m_import, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 

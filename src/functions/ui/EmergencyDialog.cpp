@@ -31,22 +31,30 @@ constexpr std::array<TextId, 9> kLabelTexts = {TextId::Emergency,
                                                TextId::EmergencyChannel,
                                                TextId::EmergencyCycle};
 
+// Object names in the order of the lists.
+constexpr std::array<const char*, 9> kListNames{"alarmTypeList",   "identityTypeList",     "identityList",
+                                                "alarmTimeList",   "firstDurationList",    "secondDurationList",
+                                                "channelUsedList", "emergencyChannelList", "cycleList"};
+constexpr std::array<const char*, 9> kLabelNames{"alarmTypeLabel",   "identityTypeLabel",     "identityLabel",
+                                                 "alarmTimeLabel",   "firstDurationLabel",    "secondDurationLabel",
+                                                 "channelUsedLabel", "emergencyChannelLabel", "cycleLabel"};
+
 }  // namespace
 
 EmergencyDialog::EmergencyDialog(AppState& state, QWidget* parent)
     : QDialog(parent), m_state(state), m_ok(new QPushButton(this)), m_cancel(new QPushButton(this)) {
-    setObjectName(QStringLiteral("EmergencyDialog"));
+    setObjectName(QStringLiteral("emergencyDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     for (std::size_t i = 0; i < m_lists.size(); ++i) {
         m_lists[i] = new QComboBox(this);
-        m_lists[i]->setObjectName(QStringLiteral("Combo1(%1)").arg(i));
+        m_lists[i]->setObjectName(QLatin1String(kListNames[i]));
         m_lists[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         m_labels[i] = new QLabel(this);
-        m_labels[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        m_labels[i]->setObjectName(QLatin1String(kLabelNames[i]));
         m_labels[i]->setBuddy(m_lists[i]);
     }
-    m_ok->setObjectName(QStringLiteral("CmdOK"));
-    m_cancel->setObjectName(QStringLiteral("CmdCannel"));
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_ok->setDefault(true);
 
     buildLayout();

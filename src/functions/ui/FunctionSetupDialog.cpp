@@ -32,7 +32,7 @@ constexpr int kLabelPassword = 14;
 constexpr int kLabelLamp = 15;
 constexpr TextId kBoxTexts[] = {TextId::InhibitSetupOperations, TextId::InhibitInitializeOperation,
                                 TextId::EliminateSquelchTail,
-                                TextId::UseBootPassword};  // Check1(4) has a fixed caption
+                                TextId::UseBootPassword};  // the key-forced-lock box has a fixed caption
 constexpr int kBoxUsePassword = 3;
 constexpr int kBoxKeyForcedLock = 4;
 
@@ -56,6 +56,19 @@ constexpr std::pair<int, int S::*> kListFields[] = {
 constexpr bool S::*kBoxFields[] = {&S::inhibitSetting, &S::inhibitInitialize, &S::squelchTailElimination,
                                    &S::usePassword, &S::keyForcedLock};
 
+// Object names by index; off/on lists are switches.
+constexpr const char* kListNames[] = {
+    "displayModeList",         "vfoMrList",          "mrChannelList",    "squelchLevelList",  "frequencyScanList",
+    "backlightBrightnessList", "tbstFrequencyList",  "timeOutTimerList", "autoPowerOffList",  "beepSwitch",
+    "squelchKeyList",          "tailEliminatorList", "txPowerList",      "displayLockSwitch", "backlightLampList"};
+constexpr const char* kBoxNames[] = {"inhibitSetupBox", "inhibitInitializeBox", "squelchTailEliminationBox",
+                                     "usePasswordBox", "keyForcedLockBox"};
+constexpr const char* kLabelNames[] = {
+    "startingTextLabel",  "displayModeLabel",         "vfoMrLabel",          "mrChannelLabel",    "squelchLevelLabel",
+    "frequencyScanLabel", "backlightBrightnessLabel", "tbstFrequencyLabel",  "timeOutTimerLabel", "autoPowerOffLabel",
+    "beepLabel",          "squelchKeyLabel",          "tailEliminatorLabel", "txPowerLabel",      "passwordLabel",
+    "backlightLampLabel"};
+
 // Image texts are single bytes; Latin-1 maps each byte to one character and back.
 QString fromBytes(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -78,11 +91,11 @@ FunctionSetupDialog::FunctionSetupDialog(AppState& state, QWidget* parent)
       m_password(new QLineEdit(this)),
       m_ok(new QPushButton(this)),
       m_cancel(new QPushButton(this)) {
-    setObjectName(QStringLiteral("FunctionSetupDialog"));
+    setObjectName(QStringLiteral("functionSetupDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    m_startingText->setObjectName(QStringLiteral("Text1"));
-    m_password->setObjectName(QStringLiteral("Text2"));
+    m_startingText->setObjectName(QStringLiteral("startingTextField"));
+    m_password->setObjectName(QStringLiteral("passwordField"));
     m_startingText->setMaxLength(static_cast<int>(S::kStartingTextLength));
     m_password->setMaxLength(static_cast<int>(S::kPasswordLength));
     // The key filter covers typing; the validators keep pasted text to what the radio stores.
@@ -95,21 +108,21 @@ FunctionSetupDialog::FunctionSetupDialog(AppState& state, QWidget* parent)
 
     for (int i = 0; i < kListCount; ++i) {
         auto* combo = new QComboBox(this);
-        combo->setObjectName(QStringLiteral("Combo1(%1)").arg(i));
+        combo->setObjectName(QLatin1String(kListNames[i]));
         m_lists[static_cast<std::size_t>(i)] = combo;
     }
     for (int i = 0; i < kBoxCount; ++i) {
         auto* check = new QCheckBox(this);
-        check->setObjectName(QStringLiteral("Check1(%1)").arg(i));
+        check->setObjectName(QLatin1String(kBoxNames[i]));
         m_boxes[static_cast<std::size_t>(i)] = check;
     }
     for (int i = 0; i < kLabelCount; ++i) {
         auto* caption = new QLabel(this);
-        caption->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        caption->setObjectName(QLatin1String(kLabelNames[i]));
         m_labels[static_cast<std::size_t>(i)] = caption;
     }
-    m_ok->setObjectName(QStringLiteral("CmdOK"));
-    m_cancel->setObjectName(QStringLiteral("CmdCannel"));
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
 
     // Loaded and saved, never offered: their values pass through unchanged.
     box(kBoxKeyForcedLock)->hide();

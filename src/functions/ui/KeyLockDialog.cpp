@@ -18,7 +18,6 @@ namespace vm {
 
 namespace {
 
-constexpr int kFirstBox = 4;  // the boxes are Check1(4) to Check1(11), in bit order
 constexpr int kPanelColumns = 2;
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -32,19 +31,19 @@ KeyLockDialog::KeyLockDialog(AppState& state, QWidget* parent)
       m_hand(new QGroupBox(this)),
       m_ok(new QPushButton(this)),
       m_cancel(new QPushButton(this)) {
-    setObjectName(QStringLiteral("KeyLockDialog"));
+    setObjectName(QStringLiteral("keyLockDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    m_panel->setObjectName(QStringLiteral("Frame1(0)"));
-    m_hand->setObjectName(QStringLiteral("Frame1(1)"));
-    m_ok->setObjectName(QStringLiteral("CmdOK"));
-    m_cancel->setObjectName(QStringLiteral("CmdCannel"));
+    m_panel->setObjectName(QStringLiteral("panelKeyGroup"));
+    m_hand->setObjectName(QStringLiteral("handKeyGroup"));
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
 
     auto* panelGrid = new QGridLayout(m_panel);
     auto* handGrid = new QGridLayout(m_hand);
     for (int bit = 0; bit < KeySettings::kKeyCount; ++bit) {
         const bool panelKey = bit < KeySettings::kPanelKeyCount;
         auto* box = new QCheckBox(panelKey ? m_panel : m_hand);
-        box->setObjectName(QStringLiteral("Check1(%1)").arg(kFirstBox + bit));
+        box->setObjectName(QStringLiteral("keyLockBox%1").arg(bit));
         const int place = panelKey ? bit : bit - KeySettings::kPanelKeyCount;
         (panelKey ? panelGrid : handGrid)->addWidget(box, place / kPanelColumns, place % kPanelColumns);
         m_keys[static_cast<std::size_t>(bit)] = box;

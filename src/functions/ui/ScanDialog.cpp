@@ -21,7 +21,7 @@ namespace vm {
 
 namespace {
 
-// Combo1(n) of the fields.
+// Positions of the lists.
 constexpr int kScan = 0;
 constexpr int kMode = 1;
 constexpr int kChannel1 = 2;
@@ -39,6 +39,14 @@ constexpr std::array<std::optional<TextId>, 9> kLabelTexts{
     std::nullopt,          TextId::RevertCh,         TextId::LookBackTimeA,
     TextId::LookBackTimeB, TextId::DropoutDelayTime, TextId::TxDwellTime};
 
+// Object names by position; the off/on scan list is a switch.
+constexpr std::array<const char*, 9> kListNames{"scanSwitch",           "priorityModeList",  "priorityChannelList1",
+                                                "priorityChannelList2", "revertChannelList", "lookBackTimeListA",
+                                                "lookBackTimeListB",    "dropoutDelayList",  "txDwellList"};
+constexpr std::array<const char*, 9> kLabelNames{
+    "scanLabel",          "priorityModeLabel",  "priorityChannelLabel1", "priorityChannelLabel2", "revertChannelLabel",
+    "lookBackTimeLabelA", "lookBackTimeLabelB", "dropoutDelayLabel",     "txDwellLabel"};
+
 }  // namespace
 
 ScanDialog::ScanDialog(AppState& state, QWidget* parent)
@@ -47,7 +55,7 @@ ScanDialog::ScanDialog(AppState& state, QWidget* parent)
       m_tone(new QCheckBox(this)),
       m_ok(new QPushButton(this)),
       m_cancel(new QPushButton(this)) {
-    setObjectName(QStringLiteral("ScanDialog"));
+    setObjectName(QStringLiteral("scanDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* grid = new QGridLayout;
@@ -56,8 +64,8 @@ ScanDialog::ScanDialog(AppState& state, QWidget* parent)
     for (int i = 0; i < kLists; ++i) {
         auto* label = new QLabel(this);
         auto* combo = new QComboBox(this);
-        label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
-        combo->setObjectName(QStringLiteral("Combo1(%1)").arg(i));
+        label->setObjectName(QLatin1String(kLabelNames[static_cast<std::size_t>(i)]));
+        combo->setObjectName(QLatin1String(kListNames[static_cast<std::size_t>(i)]));
         label->setBuddy(combo);
         const bool left = i < kLeftRows;
         const int row = left ? i : i - kLeftRows;
@@ -67,7 +75,7 @@ ScanDialog::ScanDialog(AppState& state, QWidget* parent)
         m_labels[static_cast<std::size_t>(i)] = label;
         m_lists[static_cast<std::size_t>(i)] = combo;
     }
-    m_tone->setObjectName(QStringLiteral("Check1"));
+    m_tone->setObjectName(QStringLiteral("scanningToneBox"));
     grid->addWidget(m_tone, kLists - kLeftRows, 3, 1, 2);
     grid->setColumnMinimumWidth(2, 18);  // gap between the two halves
     grid->setColumnStretch(1, 3);
@@ -75,8 +83,8 @@ ScanDialog::ScanDialog(AppState& state, QWidget* parent)
     list(kChannel1)->setMaxVisibleItems(16);
     list(kChannel2)->setMaxVisibleItems(16);
 
-    m_ok->setObjectName(QStringLiteral("CmdOK"));
-    m_cancel->setObjectName(QStringLiteral("CmdCannel"));
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     QHBoxLayout* buttons = buttonRow({m_ok, m_cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

@@ -38,14 +38,14 @@ CloneDialog::CloneDialog(Document& document, Prompter& prompter, const QString& 
       m_sent(m_state.image()),
       m_bar(new QProgressBar(this)),
       m_text(new QLabel(this)) {
-    setObjectName(QStringLiteral("CloneDialog"));
+    setObjectName(QStringLiteral("cloneDialog"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);  // no close box
     const int language = m_state.language();
     setWindowTitle(
         uiText(m_direction == CloneDirection::Read ? TextId::ReadDataFromRadio : TextId::WriteDataToRadio, language));
-    m_bar->setObjectName(QStringLiteral("ProgressBar1"));
+    m_bar->setObjectName(QStringLiteral("progressBar"));
     m_bar->setTextVisible(false);
-    m_text->setObjectName(QStringLiteral("Label1"));
+    m_text->setObjectName(QStringLiteral("progressLabel"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_bar);
     layout->addWidget(m_text);

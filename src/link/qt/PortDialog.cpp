@@ -23,22 +23,18 @@ namespace {
 
 constexpr int kColumns = 5;
 
-QString indexedName(const char* base, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index);
-}
-
 }  // namespace
 
 PortDialog::PortDialog(int currentPort, const PortCatalog& catalog, int language, QWidget* parent)
     : QDialog(parent),
       m_group(new QButtonGroup(this)),
       m_currentPort(std::clamp(currentPort, 1, PortCatalog::kPortCount)) {
-    setObjectName(QStringLiteral("PortDialog"));
+    setObjectName(QStringLiteral("portDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(uiText(TextId::CommunicationPort, language));
 
     auto* frame = new QGroupBox(uiText(TextId::CommunicationPort, language), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setObjectName(QStringLiteral("portGroup"));
     auto* grid = new QGridLayout(frame);
     grid->setHorizontalSpacing(18);
     grid->setVerticalSpacing(10);
@@ -58,14 +54,14 @@ PortDialog::PortDialog(int currentPort, const PortCatalog& catalog, int language
         const bool usable = !path.isEmpty() && PortCatalog::canOpen(path);
 
         auto* option = new QRadioButton(QStringLiteral("COM%1").arg(number), frame);
-        option->setObjectName(indexedName("Option1", i));
+        option->setObjectName(QStringLiteral("portOption%1").arg(number));
         option->setEnabled(usable);
         m_group->addButton(option, number);
 
         // Without a system device name of its own the option shows the device it stands for.
         const bool showDevice = !path.isEmpty() && path != option->text();
         auto* device = new QLabel(frame);
-        device->setObjectName(indexedName("Device", i));
+        device->setObjectName(QStringLiteral("deviceLabel%1").arg(number));
         device->setFont(small);
         device->setEnabled(usable);
         device->setMinimumHeight(smallMetrics.height());  // rows stay even without devices
@@ -93,10 +89,10 @@ PortDialog::PortDialog(int currentPort, const PortCatalog& catalog, int language
     m_options[static_cast<std::size_t>(m_currentPort - 1)]->setChecked(true);
 
     auto* ok = new QPushButton(uiText(TextId::Ok, language), this);
-    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
     auto* cancel = new QPushButton(uiText(TextId::Cancel, language), this);
-    cancel->setObjectName(QStringLiteral("Command2"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     QHBoxLayout* buttons = buttonRow({ok, cancel});

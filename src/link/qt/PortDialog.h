@@ -12,9 +12,9 @@ class QRadioButton;
 namespace vm {
 
 /**
- * The port dialog: twenty options Option1(0)-Option1(19) for COM1-COM20, each with its device
- * in small print below. An option is enabled only when its device can be opened now; the
- * current port stays selected even when it cannot. The caller applies selectedPort() after OK.
+ * The port dialog: twenty options for COM1-COM20, each with its device in small print below.
+ * An option is enabled only when its device can be opened now; the current port stays selected
+ * even when it cannot. The caller applies selectedPort() after OK.
  */
 class PortDialog : public QDialog {
     Q_OBJECT

@@ -20,21 +20,17 @@ namespace {
 
 constexpr int kColumns = 5;
 
-QString indexedName(const char* base, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index);
-}
-
 }  // namespace
 
 SeveralPortsDialog::SeveralPortsDialog(const PortCatalog& catalog, const QList<int>& chosen, int language,
                                        QWidget* parent)
     : QDialog(parent), m_ok(new QPushButton(uiText(TextId::Ok, language), this)) {
-    setObjectName(QStringLiteral("SeveralPortsDialog"));
+    setObjectName(QStringLiteral("severalPortsDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(uiText(TextId::SeveralTitle, language));
 
     auto* frame = new QGroupBox(uiText(TextId::SeveralChoosePorts, language), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setObjectName(QStringLiteral("portGroup"));
     auto* grid = new QGridLayout(frame);
     grid->setHorizontalSpacing(18);
     grid->setVerticalSpacing(10);
@@ -52,13 +48,13 @@ SeveralPortsDialog::SeveralPortsDialog(const PortCatalog& catalog, const QList<i
         const bool usable = !path.isEmpty() && PortCatalog::canOpen(path);
 
         auto* check = new QCheckBox(QStringLiteral("COM%1").arg(number), frame);
-        check->setObjectName(indexedName("Check1", i));
+        check->setObjectName(QStringLiteral("portBox%1").arg(number));
         check->setEnabled(usable);
         check->setChecked(usable && chosen.contains(number));
         connect(check, &QCheckBox::toggled, this, &SeveralPortsDialog::updateOk);
 
         auto* device = new QLabel(frame);
-        device->setObjectName(indexedName("Device", i));
+        device->setObjectName(QStringLiteral("deviceLabel%1").arg(number));
         device->setFont(small);
         device->setEnabled(usable);
         device->setMinimumHeight(smallMetrics.height());
@@ -84,10 +80,10 @@ SeveralPortsDialog::SeveralPortsDialog(const PortCatalog& catalog, const QList<i
         m_devices[static_cast<std::size_t>(i)] = device;
     }
 
-    m_ok->setObjectName(QStringLiteral("Command1"));
+    m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setDefault(true);
     auto* cancel = new QPushButton(uiText(TextId::Cancel, language), this);
-    cancel->setObjectName(QStringLiteral("Command2"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 

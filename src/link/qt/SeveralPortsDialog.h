@@ -13,10 +13,9 @@ class QPushButton;
 namespace vm {
 
 /**
- * Chooses the ports of several radios at once: twenty check boxes Check1(0)-Check1(19) for
- * COM1-COM20, each with its device in small print below, laid out as the port dialog lays out
- * its options. A port is enabled only when its device can be opened now; OK needs at least one
- * port checked.
+ * Chooses the ports of several radios at once: twenty check boxes for COM1-COM20, each with its
+ * device in small print below, laid out as the port dialog lays out its options. A port is
+ * enabled only when its device can be opened now; OK needs at least one port checked.
  */
 class SeveralPortsDialog : public QDialog {
     Q_OBJECT

@@ -51,10 +51,6 @@ struct WriteSeveralDialog::Radio {
 
 namespace {
 
-QString indexedName(const char* base, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index);
-}
-
 QString stageText(WriteSeveralDialog::Stage stage, int language) {
     switch (stage) {
         case WriteSeveralDialog::Stage::Waiting: return uiText(TextId::SeveralWaiting, language);
@@ -80,7 +76,7 @@ WriteSeveralDialog::WriteSeveralDialog(const RadioImage& image, std::uint8_t mod
       m_summary(new QLabel(this)),
       m_stop(new QPushButton(uiText(TextId::SeveralStop, language), this)),
       m_close(new QPushButton(uiText(TextId::SeveralClose, language), this)) {
-    setObjectName(QStringLiteral("WriteSeveralDialog"));
+    setObjectName(QStringLiteral("writeSeveralDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(uiText(TextId::SeveralTitle, language));
 
@@ -107,21 +103,21 @@ WriteSeveralDialog::WriteSeveralDialog(const RadioImage& image, std::uint8_t mod
         auto radio = std::make_unique<Radio>();
         radio->port = port;
         auto* name = new QLabel(QStringLiteral("COM%1").arg(port.number), this);
-        name->setObjectName(indexedName("Port", row));
+        name->setObjectName(QStringLiteral("portLabel%1").arg(row));
         auto* device = new QLabel(port.device, this);
-        device->setObjectName(indexedName("Device", row));
+        device->setObjectName(QStringLiteral("deviceLabel%1").arg(row));
         device->setFont(small);
         device->setEnabled(false);  // small grey print, as in the port dialog
         radio->bar = new QProgressBar(this);
-        radio->bar->setObjectName(indexedName("Progress", row));
+        radio->bar->setObjectName(QStringLiteral("progressBar%1").arg(row));
         radio->bar->setTextVisible(false);
         radio->bar->setMinimumWidth(180);
         radio->bar->setValue(0);
         radio->state = new QLabel(this);
-        radio->state->setObjectName(indexedName("State", row));
+        radio->state->setObjectName(QStringLiteral("stateLabel%1").arg(row));
         radio->state->setMinimumWidth(stateWidth);
         radio->time = new QLabel(this);
-        radio->time->setObjectName(indexedName("Time", row));
+        radio->time->setObjectName(QStringLiteral("timeLabel%1").arg(row));
         radio->time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         radio->time->setMinimumWidth(
             metrics.horizontalAdvance(uiText(TextId::SeveralSeconds, language).arg(QStringLiteral("888.8"))));
@@ -135,10 +131,10 @@ WriteSeveralDialog::WriteSeveralDialog(const RadioImage& image, std::uint8_t mod
     }
     grid->setColumnStretch(2, 1);
 
-    m_summary->setObjectName(QStringLiteral("Summary"));
+    m_summary->setObjectName(QStringLiteral("summaryLabel"));
     m_summary->setText(summaryText());
-    m_stop->setObjectName(QStringLiteral("CmdStop"));
-    m_close->setObjectName(QStringLiteral("CmdClose"));
+    m_stop->setObjectName(QStringLiteral("stopButton"));
+    m_close->setObjectName(QStringLiteral("closeButton"));
     // No default button while radios are written: a stray Enter must not stop the fleet.
     m_stop->setAutoDefault(false);
     m_close->setAutoDefault(false);

@@ -146,11 +146,11 @@ MemoryMapDialog::MemoryMapDialog(Document& document, QWidget* parent)
       m_value(new QLabel(this)),
       m_ok(new QPushButton(QStringLiteral("&OK"), this)),
       m_cancel(new QPushButton(QStringLiteral("&Cancel"), this)) {
-    setObjectName(QStringLiteral("MemoryMapDialog"));
+    setObjectName(QStringLiteral("memoryMapDialog"));
     setWindowTitle(QStringLiteral("Memory Map"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    m_grid->setObjectName(QStringLiteral("msgMemory"));
+    m_grid->setObjectName(QStringLiteral("memoryGrid"));
     m_grid->setModel(m_model);
     m_grid->setUpForCellEditors();
     m_grid->setCornerButtonEnabled(false);
@@ -163,7 +163,7 @@ MemoryMapDialog::MemoryMapDialog(Document& document, QWidget* parent)
         header->setMinimumSectionSize(1);
     }
 
-    m_editor = m_grid->newCellEditor(QStringLiteral("txtMemory"));
+    m_editor = m_grid->newCellEditor(QStringLiteral("byteEditor"));
     m_editor->setMaxLength(2);
     // Paste, drops and input methods would bypass the key rules.
     m_editor->setContextMenuPolicy(Qt::NoContextMenu);
@@ -171,10 +171,10 @@ MemoryMapDialog::MemoryMapDialog(Document& document, QWidget* parent)
     m_editor->setAttribute(Qt::WA_InputMethodEnabled, false);
     m_editor->installEventFilter(this);
 
-    m_address->setObjectName(QStringLiteral("lblAddr"));
-    m_value->setObjectName(QStringLiteral("LblValue"));
-    m_ok->setObjectName(QStringLiteral("CmdOK"));
-    m_cancel->setObjectName(QStringLiteral("CmdCancel"));
+    m_address->setObjectName(QStringLiteral("addressLabel"));
+    m_value->setObjectName(QStringLiteral("valueLabel"));
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
 
     // Sizes follow the font so the headings "3FF" and the cells never clip.
     m_grid->ensurePolished();

@@ -47,7 +47,7 @@ private:
 
 /**
  * The memory map: a hexadecimal editor over a copy of the whole radio image. Bytes are
- * overwritten in place with the editor txtMemory; OK writes every byte back into the image as
+ * overwritten in place with the byte editor; OK writes every byte back into the image as
  * an edit of the document (the channel grid then shows the rows it changed), Cancel leaves the
  * image untouched. The caller chooses modal (exec) or modeless (show).
  */

@@ -19,9 +19,11 @@ namespace {
 
 QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QString indexedName(const char* base, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index);
-}
+// Name stems by field: the field is named stem + "Field", its label stem + "Label".
+constexpr std::array<const char*, kRadioInfoFieldCount> kFieldNames{
+    "areaCode",     "manufactureCode", "userCode",       "radioType",       "radioBand",
+    "serialNumber", "productionDate",  "maintainedDate", "firmwareVersion", "maintainedDescription",
+    "dealerCode",   "stockDate",       "sellDate",       "seller"};
 
 // Adds label and field as one row of a label/field grid.
 void addRow(QGridLayout* grid, int row, QLabel* label, QWidget* field) {
@@ -32,7 +34,7 @@ void addRow(QGridLayout* grid, int row, QLabel* label, QWidget* field) {
 }  // namespace
 
 RadioInfoWindow::RadioInfoWindow(const RadioImage& image, int language, QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("RadioInfoWindow"));
+    setObjectName(QStringLiteral("radioInfoWindow"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(uiText(TextId::EmbeddedMessage, language));
 
@@ -53,10 +55,10 @@ RadioInfoWindow::RadioInfoWindow(const RadioImage& image, int language, QWidget*
             box->setCursorPosition(0);  // long band texts show from their start
             field = box;
         }
-        field->setObjectName(indexedName("Text1", i));
+        field->setObjectName(QStringLiteral("%1Field").arg(QLatin1String(kFieldNames[static_cast<std::size_t>(i)])));
         field->setEnabled(false);
         auto* label = new QLabel(fromUtf8(line.label), this);
-        label->setObjectName(indexedName("Label1", i));
+        label->setObjectName(QStringLiteral("%1Label").arg(QLatin1String(kFieldNames[static_cast<std::size_t>(i)])));
         label->setBuddy(field);
         m_fields[static_cast<std::size_t>(i)] = field;
         labels[static_cast<std::size_t>(i)] = label;
@@ -77,7 +79,7 @@ RadioInfoWindow::RadioInfoWindow(const RadioImage& image, int language, QWidget*
 
     // Right column: the service note above the dealer's frame.
     auto* dealerFrame = new QGroupBox(fromUtf8(DealerFrameCaption(language)), this);
-    dealerFrame->setObjectName(QStringLiteral("Frame1"));
+    dealerFrame->setObjectName(QStringLiteral("dealerGroup"));
     auto* dealerGrid = new QGridLayout(dealerFrame);
     dealerGrid->setColumnStretch(1, 1);
     for (int i = kFirstDealerField; i < kRadioInfoFieldCount; ++i) {
@@ -97,7 +99,7 @@ RadioInfoWindow::RadioInfoWindow(const RadioImage& image, int language, QWidget*
     columns->addLayout(rightColumn, 2);
 
     auto* close = new QPushButton(uiText(TextId::Close, language), this);
-    close->setObjectName(QStringLiteral("Command1"));
+    close->setObjectName(QStringLiteral("closeButton"));
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     QHBoxLayout* buttons = buttonRow({close});

@@ -88,7 +88,7 @@ CallListDialog::CallListDialog(AppState& state, Prompter& prompter, QWidget* par
       m_prompter(prompter),
       m_model(new NoteModel(m_note, state.language(), this)),
       m_grid(new GridView(gridHooks(), this)),
-      m_editor(new CellEditor(m_grid, QStringLiteral("TxtEdit"),
+      m_editor(new CellEditor(m_grid, QStringLiteral("callEditor"),
                               {.commit =
                                    [this](const QModelIndex& cell, const QString& text) {
                                        m_note.commitCell(cell.row(), cell.column(), text.toLatin1().toStdString());
@@ -108,22 +108,22 @@ CallListDialog::CallListDialog(AppState& state, Prompter& prompter, QWidget* par
       m_export(new QPushButton(this)),
       m_ok(new QPushButton(this)),
       m_cancel(new QPushButton(this)) {
-    setObjectName(QStringLiteral("CallListDialog"));
+    setObjectName(QStringLiteral("callListDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // The channel window's grid goes on from its first cell once this dialog is closed.
     m_state.editing().currentColumn = 1;
     m_state.editing().currentRow = 1;
 
-    m_grid->setObjectName(QStringLiteral("Grid1"));
+    m_grid->setObjectName(QStringLiteral("callTable"));
     m_grid->setModel(m_model);
     m_grid->setUpForCellEditors();
     m_grid->setUpAsNumberedTable();
 
-    m_import->setObjectName(QStringLiteral("CmdIn"));
-    m_export->setObjectName(QStringLiteral("CmdOut"));
-    m_ok->setObjectName(QStringLiteral("CmdOK"));
+    m_import->setObjectName(QStringLiteral("importButton"));
+    m_export->setObjectName(QStringLiteral("exportButton"));
+    m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setDefault(true);
-    m_cancel->setObjectName(QStringLiteral("CmdCannel"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
 
     auto* files = new QHBoxLayout;
     files->addWidget(m_import);

@@ -27,7 +27,7 @@ namespace vm {
 
 namespace {
 
-// Combo1(n) of the fields; the self-ID field takes position 2 in the column of settings.
+// Positions in the column of settings; the self-ID field takes position 2.
 constexpr int kAni = 0;
 constexpr int kTransmitTime = 1;
 constexpr int kSelfIdRow = 2;
@@ -45,6 +45,16 @@ constexpr std::array<std::optional<TextId>, 11> kListLabels{
     std::nullopt,          TextId::DtmfTransmittingTime, TextId::SelfId,         TextId::DtmfIntervalCharacter,
     TextId::GroupCode,     TextId::DecodingResponse,     TextId::FirstDigitTime, TextId::Pretime,
     TextId::AutoResetTime, TextId::TimeLapseAfterEncode, TextId::PttIdPauseTime};
+
+// Object names by position; an off/on list is a switch.
+constexpr std::array<const char*, 11> kListNames{
+    "aniSwitch",          "transmitTimeList",   nullptr,       "intervalCharacterList", "groupCodeList",
+    "decodeResponseList", "firstDigitTimeList", "pretimeList", "autoResetTimeList",     "timeLapseList",
+    "pauseTimeList"};
+constexpr std::array<const char*, 11> kListLabelNames{
+    "aniLabel",           "transmitTimeLabel",   "selfIdLabel",         "intervalCharacterLabel",
+    "groupCodeLabel",     "decodeResponseLabel", "firstDigitTimeLabel", "pretimeLabel",
+    "autoResetTimeLabel", "timeLapseLabel",      "pauseTimeLabel"};
 
 constexpr std::array<TextId, 4> kCodeLabels{TextId::PttIdStarting, TextId::PttIdEnding, TextId::TxInhibit,
                                             TextId::TxRxInhibit};
@@ -78,37 +88,37 @@ DtmfDialog::DtmfDialog(AppState& state, Prompter& prompter, QWidget* parent)
       m_prompter(prompter),
       m_selfId(new QLineEdit(this)),
       m_sideTone(new QCheckBox(this)),
-      m_bot(digitField(this, QStringLiteral("TxtBot"), kDtmfBotField)),
-      m_eot(digitField(this, QStringLiteral("TxtEot"), kDtmfEotField)),
-      m_kill(digitField(this, QStringLiteral("Txtbi"), kDtmfKillField)),
-      m_stun(digitField(this, QStringLiteral("Txtyun"), kDtmfStunField)),
+      m_bot(digitField(this, QStringLiteral("botCodeField"), kDtmfBotField)),
+      m_eot(digitField(this, QStringLiteral("eotCodeField"), kDtmfEotField)),
+      m_kill(digitField(this, QStringLiteral("killCodeField"), kDtmfKillField)),
+      m_stun(digitField(this, QStringLiteral("stunCodeField"), kDtmfStunField)),
       m_memoryGroup(new QGroupBox(this)),
       m_codeGroup(new QGroupBox(this)),
       m_hint(new QLabel(this)),
       m_special(new QPushButton(this)),
       m_ok(new QPushButton(this)),
       m_cancel(new QPushButton(this)) {
-    setObjectName(QStringLiteral("DtmfDialog"));
+    setObjectName(QStringLiteral("dtmfDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     for (int i = 0; i < kLists; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         m_listLabels[slot] = new QLabel(this);
-        m_listLabels[slot]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        m_listLabels[slot]->setObjectName(QLatin1String(kListLabelNames[slot]));
         if (i == kSelfIdRow) {
             m_listLabels[slot]->setBuddy(m_selfId);
             continue;
         }
         m_lists[slot] = new QComboBox(this);
-        m_lists[slot]->setObjectName(QStringLiteral("Combo1(%1)").arg(i));
+        m_lists[slot]->setObjectName(QLatin1String(kListNames[slot]));
         m_listLabels[slot]->setBuddy(m_lists[slot]);
     }
-    m_selfId->setObjectName(QStringLiteral("TxtID"));
+    m_selfId->setObjectName(QStringLiteral("selfIdField"));
     filterCharacters(m_selfId, acceptDigit, static_cast<int>(DtmfSettings::kSelfIdLength));
     m_selfId->installEventFilter(this);
-    m_sideTone->setObjectName(QStringLiteral("Check1"));
+    m_sideTone->setObjectName(QStringLiteral("sideToneBox"));
     for (int k = 0; k < kDtmfMemoryCount; ++k) {
         const auto slot = static_cast<std::size_t>(k);
-        m_memories[slot] = digitField(this, QStringLiteral("Txtdtmf(%1)").arg(k), DtmfMemoryField(k));
+        m_memories[slot] = digitField(this, QStringLiteral("memoryField%1").arg(k + 1), DtmfMemoryField(k));
         m_memories[slot]->installEventFilter(this);
         m_memoryLabels[slot] = new QLabel(fromUtf8(DtmfSettings::memoryLabel(k)), this);
         m_memoryLabels[slot]->setBuddy(m_memories[slot]);
@@ -120,11 +130,11 @@ DtmfDialog::DtmfDialog(AppState& state, Prompter& prompter, QWidget* parent)
     m_codeLabels[1]->setBuddy(m_eot);
     m_codeLabels[2]->setBuddy(m_kill);
     m_codeLabels[3]->setBuddy(m_stun);
-    m_memoryGroup->setObjectName(QStringLiteral("Frame2"));
-    m_hint->setObjectName(QStringLiteral("LabHint"));
-    m_special->setObjectName(QStringLiteral("Command1"));
-    m_ok->setObjectName(QStringLiteral("CmdOK"));
-    m_cancel->setObjectName(QStringLiteral("CmdCannel"));
+    m_memoryGroup->setObjectName(QStringLiteral("memoryGroup"));
+    m_hint->setObjectName(QStringLiteral("memoryHintLabel"));
+    m_special->setObjectName(QStringLiteral("specialCallButton"));
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_ok->setDefault(true);
 
     buildLayout();

@@ -41,7 +41,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static constexpr int kLists = 11;  // Combo1(0)-(10); position 2 is the self-ID field
+    static constexpr int kLists = 11;  // rows of the settings column; position 2 is the self-ID field
 
     void buildLayout();
     void fillFace();

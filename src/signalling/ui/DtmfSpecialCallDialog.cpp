@@ -28,26 +28,26 @@ DtmfSpecialCallDialog::DtmfSpecialCallDialog(QString selfId, int language, QWidg
       m_otherId(new QLineEdit(this)),
       m_ok(new QPushButton(this)),
       m_cancel(new QPushButton(this)) {
-    setObjectName(QStringLiteral("DtmfSpecialCallDialog"));
+    setObjectName(QStringLiteral("dtmfSpecialCallDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(uiText(TextId::SpecialCall, language));
 
     auto* typeLabel = new QLabel(uiText(TextId::ChooseCallingType, language), this);
-    typeLabel->setObjectName(QStringLiteral("Label1"));
+    typeLabel->setObjectName(QStringLiteral("callTypeLabel"));
     typeLabel->setBuddy(m_type);
-    m_type->setObjectName(QStringLiteral("Combo1"));
+    m_type->setObjectName(QStringLiteral("callTypeList"));
     fillList(m_type, SpecialCall::typeList());
-    m_otherLabel->setObjectName(QStringLiteral("Label2"));
+    m_otherLabel->setObjectName(QStringLiteral("otherIdLabel"));
     m_otherLabel->setText(uiText(TextId::OtherSideId, language));
     m_otherLabel->setBuddy(m_otherId);
-    m_otherId->setObjectName(QStringLiteral("Text1"));
+    m_otherId->setObjectName(QStringLiteral("otherIdField"));
     filterCharacters(m_otherId, acceptDigit, static_cast<int>(SpecialCall::kOtherIdMaxLength));
     m_otherId->setText(QString::fromStdString(SpecialCall{}.otherId));
     m_otherId->installEventFilter(this);
-    m_ok->setObjectName(QStringLiteral("CmdOK"));
+    m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setText(uiText(TextId::Ok, language));
     m_ok->setDefault(true);
-    m_cancel->setObjectName(QStringLiteral("CmdCannel"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setText(uiText(TextId::Cancel, language));
 
     auto* form = new QGridLayout;

@@ -42,7 +42,7 @@ namespace vm {
 
 namespace {
 
-// Combo1(n) of the fields.
+// Positions of the lists.
 constexpr int kDecodeStandard = 0;
 constexpr int kDecodeResponse = 1;
 constexpr int kDecodeToneLength = 2;
@@ -66,6 +66,18 @@ constexpr int kEotToneLength = 17;
 constexpr std::array<int, 11> kGeneralLists{kDecodeStandard, kDecodeResponse, kDecodeToneLength, kPretime,  kAutoReset,
                                             kTimeLapse,      kPause,          kFirstDelay,       kStopCode, kStopTime,
                                             kDecodeTime};
+
+// Object names by position.
+constexpr std::array<const char*, 18> kListNames{
+    "decodeStandardList",  "decodeResponseList", "decodeToneLengthList", "pretimeList",    "autoResetTimeList",
+    "timeLapseList",       "pauseTimeList",      "firstDelayList",       "stopCodeList",   "stopTimeList",
+    "infoGroupNumberList", "functionOptionList", "infoResponseList",     "decodeTimeList", "botStandardList",
+    "botToneLengthList",   "eotStandardList",    "eotToneLengthList"};
+constexpr std::array<const char*, 18> kLabelNames{
+    "decodeStandardLabel",  "decodeResponseLabel", "decodeToneLengthLabel", "pretimeLabel",    "autoResetTimeLabel",
+    "timeLapseLabel",       "pauseTimeLabel",      "firstDelayLabel",       "stopCodeLabel",   "stopTimeLabel",
+    "infoGroupNumberLabel", "functionOptionLabel", "infoResponseLabel",     "decodeTimeLabel", "botStandardLabel",
+    "botToneLengthLabel",   "eotStandardLabel",    "eotToneLengthLabel"};
 
 constexpr std::array<TextId, 18> kLabelTexts{
     TextId::DecodeStandard,   TextId::DecodingResponse,    TextId::DecodeToneTime,
@@ -153,7 +165,7 @@ FiveToneDialog::FiveToneDialog(AppState& state, Prompter& prompter, QWidget* par
       m_eotSpecial(new QPushButton(this)),
       m_model(new FiveToneCodeModel(m_table, state.language(), this)),
       m_grid(new GridView(gridHooks(), this)),
-      m_textEditor(new CellEditor(m_grid, QStringLiteral("TxtEdit"),
+      m_textEditor(new CellEditor(m_grid, QStringLiteral("codeEditor"),
                                   {.commit =
                                        [this](const QModelIndex& cell, const QString& text) {
                                            if (cell.column() == FiveToneCodeTable::kNameColumn) {
@@ -168,7 +180,7 @@ FiveToneDialog::FiveToneDialog(AppState& state, Prompter& prompter, QWidget* par
       m_codeSpecial(new QPushButton(this)),
       m_ok(new QPushButton(this)),
       m_cancel(new QPushButton(this)) {
-    setObjectName(QStringLiteral("FiveToneDialog"));
+    setObjectName(QStringLiteral("fiveToneDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // The channel window's grid goes on from its first cell once this dialog is closed.
     m_state.editing().currentColumn = 1;
@@ -177,48 +189,48 @@ FiveToneDialog::FiveToneDialog(AppState& state, Prompter& prompter, QWidget* par
     for (int i = 0; i < kLists; ++i) {
         auto* label = new QLabel(this);
         auto* combo = new QComboBox(this);
-        label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
-        combo->setObjectName(QStringLiteral("Combo1(%1)").arg(i));
+        label->setObjectName(QLatin1String(kLabelNames[static_cast<std::size_t>(i)]));
+        combo->setObjectName(QLatin1String(kListNames[static_cast<std::size_t>(i)]));
         combo->setMaxVisibleItems(16);
         combo->installEventFilter(this);  // a list taking the focus writes the information group shown
         label->setBuddy(combo);
         m_labels[static_cast<std::size_t>(i)] = label;
         m_lists[static_cast<std::size_t>(i)] = combo;
     }
-    m_selfId->setObjectName(QStringLiteral("TxtID"));
+    m_selfId->setObjectName(QStringLiteral("selfIdField"));
     filterCharacters(m_selfId, FiveToneSettings::acceptSelfIdKey, static_cast<int>(FiveToneSettings::kSelfIdLength));
     m_selfIdLabel->setBuddy(m_selfId);
-    m_sideTone->setObjectName(QStringLiteral("Check1"));
-    m_panel->setObjectName(QStringLiteral("Text7"));
+    m_sideTone->setObjectName(QStringLiteral("sideToneBox"));
+    m_panel->setObjectName(QStringLiteral("standardReferencePanel"));
     m_panel->setReadOnly(true);
     m_panel->setFocusPolicy(Qt::NoFocus);
-    m_infoFrame->setObjectName(QStringLiteral("Frame1"));
-    m_infoId->setObjectName(QStringLiteral("Text4"));
+    m_infoFrame->setObjectName(QStringLiteral("infoGroup"));
+    m_infoId->setObjectName(QStringLiteral("infoIdField"));
     filterCharacters(m_infoId, FiveToneInfoGroup::acceptIdKey, static_cast<int>(FiveToneInfoGroup::kIdDigits));
     m_infoIdLabel->setBuddy(m_infoId);
-    m_infoName->setObjectName(QStringLiteral("Text3"));
+    m_infoName->setObjectName(QStringLiteral("infoNameField"));
     filterCharacters(m_infoName, FiveToneInfoGroup::acceptNameKey, static_cast<int>(FiveToneInfoGroup::kNameLength));
     m_infoNameLabel->setBuddy(m_infoName);
-    m_botFrame->setObjectName(QStringLiteral("Frame2"));
-    m_eotFrame->setObjectName(QStringLiteral("Frame3"));
-    m_bot->setObjectName(QStringLiteral("Text5"));
-    m_eot->setObjectName(QStringLiteral("Text6"));
+    m_botFrame->setObjectName(QStringLiteral("botGroup"));
+    m_eotFrame->setObjectName(QStringLiteral("eotGroup"));
+    m_bot->setObjectName(QStringLiteral("botCodeField"));
+    m_eot->setObjectName(QStringLiteral("eotCodeField"));
     for (QLineEdit* code : {m_bot, m_eot}) {
         filterCharacters(code, FiveToneSettings::acceptCodeKey, static_cast<int>(FiveToneSettings::kCodeDigits));
     }
     m_botLabel->setBuddy(m_bot);
     m_eotLabel->setBuddy(m_eot);
-    m_botSpecial->setObjectName(QStringLiteral("Command2"));
-    m_eotSpecial->setObjectName(QStringLiteral("Command3"));
-    m_codeSpecial->setObjectName(QStringLiteral("Command1"));
-    m_ok->setObjectName(QStringLiteral("CmdOK"));
+    m_botSpecial->setObjectName(QStringLiteral("botSpecialCallButton"));
+    m_eotSpecial->setObjectName(QStringLiteral("eotSpecialCallButton"));
+    m_codeSpecial->setObjectName(QStringLiteral("codeSpecialCallButton"));
+    m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setDefault(true);
-    m_cancel->setObjectName(QStringLiteral("CmdCannel"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     for (QLineEdit* field : {m_selfId, m_infoId, m_infoName, m_bot, m_eot}) {
         field->installEventFilter(this);
     }
 
-    m_grid->setObjectName(QStringLiteral("Grid1"));
+    m_grid->setObjectName(QStringLiteral("codeTable"));
     m_grid->setModel(m_model);
     m_grid->setUpForCellEditors();
     m_grid->setUpAsNumberedTable();
@@ -229,7 +241,7 @@ FiveToneDialog::FiveToneDialog(AppState& state, Prompter& prompter, QWidget* par
         new CharacterFilter(
             [](char c) { return FiveToneCodeTable::acceptEditorKey(FiveToneCodeTable::kNameColumn, c); },
             static_cast<int>(FiveToneCodeTable::editorMaxLength(FiveToneCodeTable::kNameColumn)), m_textEditor)};
-    m_dropDown->setObjectName(QStringLiteral("CboEdit"));
+    m_dropDown->setObjectName(QStringLiteral("codeListEditor"));
     m_dropDown->hide();
 
     buildLayout();

@@ -49,36 +49,36 @@ FiveToneSpecialCallDialog::FiveToneSpecialCallDialog(int language, Prompter& pro
       m_head(new QGridLayout),
       m_type(new QComboBox(this)),
       m_frame(new QGroupBox(this)),
-      m_dataId(idField(this, "Text1")),
+      m_dataId(idField(this, "dataCallIdField")),
       m_message(new QLineEdit(this)),
-      m_aniId(idField(this, "Text3")),
+      m_aniId(idField(this, "aniIdField")),
       m_separator(new QComboBox(this)),
       m_ok(new QPushButton(uiText(TextId::Ok, language), this)),
       m_cancel(new QPushButton(uiText(TextId::Cancel, language), this)) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(uiText(TextId::SpecialCall, language));
-    m_type->setObjectName(QStringLiteral("Combo1"));
+    m_type->setObjectName(QStringLiteral("callTypeList"));
     fillList(m_type, FiveToneSpecialCall::typeList(language));
-    m_frame->setObjectName(QStringLiteral("Frame1"));
-    m_message->setObjectName(QStringLiteral("Text2"));
+    m_frame->setObjectName(QStringLiteral("callDetailsGroup"));
+    m_message->setObjectName(QStringLiteral("messageField"));
     filterCharacters(m_message, FiveToneSpecialCall::acceptMessageKey,
                      static_cast<int>(FiveToneSpecialCall::kMaxMessageLength));
-    m_separator->setObjectName(QStringLiteral("Combo2"));
+    m_separator->setObjectName(QStringLiteral("separatorList"));
     fillList(m_separator, FiveToneSpecialCall::separatorList(language));
-    m_dataIdLabel = label(this, "Label2", TextId::OtherSideId, language, m_dataId);
-    m_messageLabel = label(this, "Label3", TextId::Message, language, m_message);
-    m_aniIdLabel = label(this, "Label4", TextId::OtherSideId, language, m_aniId);
-    m_separatorLabel = label(this, "Label5", TextId::Character, language, m_separator);
-    m_ok->setObjectName(QStringLiteral("CmdOK"));
+    m_dataIdLabel = label(this, "dataCallIdLabel", TextId::OtherSideId, language, m_dataId);
+    m_messageLabel = label(this, "messageLabel", TextId::Message, language, m_message);
+    m_aniIdLabel = label(this, "aniIdLabel", TextId::OtherSideId, language, m_aniId);
+    m_separatorLabel = label(this, "separatorLabel", TextId::Character, language, m_separator);
+    m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setDefault(true);
-    m_cancel->setObjectName(QStringLiteral("CmdCannel"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     for (QLineEdit* field : {m_dataId, m_message, m_aniId}) {
         field->installEventFilter(this);
     }
 }
 
 void FiveToneSpecialCallDialog::finish() {
-    auto* typeLabel = label(this, "Label1", TextId::ChooseCallingType, m_language, m_type);
+    auto* typeLabel = label(this, "callTypeLabel", TextId::ChooseCallingType, m_language, m_type);
     const int typeRow = m_head->rowCount();
     m_head->addWidget(typeLabel, typeRow, 0);
     m_head->addWidget(m_type, typeRow, 1);
@@ -187,9 +187,9 @@ bool FiveToneSpecialCallDialog::eventFilter(QObject* watched, QEvent* event) {
 
 BotEotCallDialog::BotEotCallDialog(int target, QString selfId, int language, Prompter& prompter, QWidget* parent)
     : FiveToneSpecialCallDialog(language, prompter, parent), m_selfId(std::move(selfId)) {
-    setObjectName(QStringLiteral("BotEotCallDialog"));
+    setObjectName(QStringLiteral("botEotCallDialog"));
     auto* heading = new QLabel(fromUtf8(FiveToneSpecialCall::heading(target, language)), this);
-    heading->setObjectName(QStringLiteral("LabHeading"));
+    heading->setObjectName(QStringLiteral("headingLabel"));
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
@@ -209,12 +209,12 @@ bool BotEotCallDialog::accepted(const FiveToneSpecialCall& call) {
 
 CodeCallDialog::CodeCallDialog(FiveToneCodeTable& table, int gridRow, int language, Prompter& prompter, QWidget* parent)
     : FiveToneSpecialCallDialog(language, prompter, parent), m_table(table), m_code(new QComboBox(this)) {
-    setObjectName(QStringLiteral("CodeCallDialog"));
-    m_code->setObjectName(QStringLiteral("Combo3"));
+    setObjectName(QStringLiteral("codeCallDialog"));
+    m_code->setObjectName(QStringLiteral("codeNumberList"));
     fillList(m_code, FiveToneSpecialCall::codeNumberList());
     m_code->setCurrentIndex(FiveToneSpecialCall::presetCode(gridRow));
     m_code->setMaxVisibleItems(16);
-    headRows()->addWidget(label(this, "Label6", TextId::ChooseEncodingGroup, language, m_code), 0, 0);
+    headRows()->addWidget(label(this, "codeNumberLabel", TextId::ChooseEncodingGroup, language, m_code), 0, 0);
     headRows()->addWidget(m_code, 0, 1);
     finish();
 }

@@ -33,7 +33,7 @@ namespace vm {
 
 namespace {
 
-// Combo1(n) of the fields.
+// Positions of the lists.
 constexpr int kFirstDuration = 0;
 constexpr int kSecondDuration = 1;
 constexpr int kLongDuration = 2;
@@ -41,7 +41,15 @@ constexpr int kGap = 3;
 constexpr int kAutoReset = 4;
 constexpr int kFormat = 5;
 constexpr int kResponse = 6;
-constexpr int kEncodeLists = 5;  // Combo1(0)-(4) on the "Enc" tab, the rest on "Dec"
+constexpr int kEncodeLists = 5;  // the first five on the encode tab, the rest on the decode tab
+
+// Object names by position.
+constexpr std::array<const char*, 7> kListNames{
+    "firstToneDurationList", "secondToneDurationList", "longToneDurationList", "gapTimeList",
+    "autoResetTimeList",     "callFormatList",         "decodeResponseList"};
+constexpr std::array<const char*, 7> kLabelNames{
+    "firstToneDurationLabel", "secondToneDurationLabel", "longToneDurationLabel", "gapTimeLabel",
+    "autoResetTimeLabel",     "callFormatLabel",         "decodeResponseLabel"};
 
 constexpr std::array<TextId, 7> kLabelTexts{
     TextId::FirstToneDuration, TextId::SecondToneDuration, TextId::LongToneDuration, TextId::GapTime,
@@ -156,14 +164,14 @@ TwoToneDialog::TwoToneDialog(AppState& state, QWidget* parent)
       m_model(new TwoToneCodeModel(m_settings, state.locale(), this)),
       m_grid(new GridView(gridHooks(), this)),
       m_editor(new CellEditor(
-          m_grid, QStringLiteral("TxtEdit"),
+          m_grid, QStringLiteral("codeEditor"),
           {.commit = [this](const QModelIndex& cell, const QString& text) { m_model->commit(cell, text); },
            .afterEnter = [this](const QModelIndex&) { moveAfterEnter(); }})),
       m_toneFilter(new CharacterFilter(toneRule(state.locale()), kToneLength, this)),
       m_nameFilter(new CharacterFilter(nameCharacter, static_cast<int>(TwoToneSettings::kNameLength), this)),
       m_ok(new QPushButton(this)),
       m_cancel(new QPushButton(this)) {
-    setObjectName(QStringLiteral("TwoToneDialog"));
+    setObjectName(QStringLiteral("twoToneDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // The grid of the channel window goes on from its first cell once this dialog is closed.
     m_state.editing().currentColumn = 1;
@@ -172,20 +180,21 @@ TwoToneDialog::TwoToneDialog(AppState& state, QWidget* parent)
     for (int i = 0; i < kLists; ++i) {
         auto* label = new QLabel(this);
         auto* combo = new QComboBox(this);
-        label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
-        combo->setObjectName(QStringLiteral("Combo1(%1)").arg(i));
+        label->setObjectName(QLatin1String(kLabelNames[static_cast<std::size_t>(i)]));
+        combo->setObjectName(QLatin1String(kListNames[static_cast<std::size_t>(i)]));
         combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         combo->setMaxVisibleItems(16);
         label->setBuddy(combo);
         m_labels[static_cast<std::size_t>(i)] = label;
         m_lists[static_cast<std::size_t>(i)] = combo;
     }
-    m_sideTone->setObjectName(QStringLiteral("Check1"));
+    m_sideTone->setObjectName(QStringLiteral("sideToneBox"));
     for (int letter = 0; letter < kFrequencies; ++letter) {
         auto* label = new QLabel(this);
         auto* field = new QLineEdit(this);
-        label->setObjectName(QStringLiteral("Label2(%1)").arg(letter));
-        field->setObjectName(QStringLiteral("Text1(%1)").arg(letter));
+        const QChar name = QLatin1Char(static_cast<char>('A' + letter));
+        label->setObjectName(QStringLiteral("frequencyLabel") + name);
+        field->setObjectName(QStringLiteral("frequencyField") + name);
         label->setBuddy(field);
         filterCharacters(field, toneRule(state.locale()), kToneLength);
         field->installEventFilter(this);
@@ -193,15 +202,15 @@ TwoToneDialog::TwoToneDialog(AppState& state, QWidget* parent)
         m_frequencies[static_cast<std::size_t>(letter)] = field;
     }
 
-    m_grid->setObjectName(QStringLiteral("Grid1"));
+    m_grid->setObjectName(QStringLiteral("codeTable"));
     m_grid->setModel(m_model);
     m_grid->setUpForCellEditors();
     m_grid->setUpAsNumberedTable();
 
-    m_ok->setObjectName(QStringLiteral("CmdOK"));
-    m_cancel->setObjectName(QStringLiteral("CmdCannel"));
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
 
-    m_tabs->setObjectName(QStringLiteral("Tabs"));
+    m_tabs->setObjectName(QStringLiteral("tabs"));
     m_tabs->addTab(buildEncodePage(), QString());
     m_tabs->addTab(buildDecodePage(), QString());
     auto* layout = new QVBoxLayout(this);
@@ -234,7 +243,7 @@ TwoToneDialog::~TwoToneDialog() = default;
 
 QWidget* TwoToneDialog::buildEncodePage() {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TabEnc"));
+    page->setObjectName(QStringLiteral("encodeTab"));
     auto* form = new QGridLayout;
     form->setHorizontalSpacing(10);
     form->setVerticalSpacing(8);
@@ -254,7 +263,7 @@ QWidget* TwoToneDialog::buildEncodePage() {
 
 QWidget* TwoToneDialog::buildDecodePage() {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TabDec"));
+    page->setObjectName(QStringLiteral("decodeTab"));
     auto* form = new QGridLayout(page);
     form->setHorizontalSpacing(10);
     form->setVerticalSpacing(8);

@@ -28,7 +28,7 @@ struct GridHooks;
 
 /**
  * The 2-tone dialog: on the "Enc" tab the tone durations, gap and auto-reset times, the side
- * tone and the table of 32 encode codes (edited in place with the editor TxtEdit); on the "Dec"
+ * tone and the table of 32 encode codes (edited in place with the code editor); on the "Dec"
  * tab the decode format, the decode response and the tone frequencies A-D. OK writes image row
  * 0x0300, the empty-code bitmap and the code records; Cancel leaves the image as it was.
  */

@@ -67,11 +67,21 @@ protected:
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
     }
-    QComboBox* list(int index) const { return control<QComboBox>(QStringLiteral("Combo1(%1)").arg(index)); }
-    QCheckBox* box(int index) const { return control<QCheckBox>(QStringLiteral("Check1(%1)").arg(index)); }
-    QLineEdit* rx() const { return control<QLineEdit>("txtRXFreq"); }
-    QLineEdit* tx() const { return control<QLineEdit>("txtTxFreq"); }
-    QLineEdit* name() const { return control<QLineEdit>("txtAlias"); }
+    // The lists and boxes by their index in the dialog (ChannelEditDialog::List and Box).
+    QComboBox* list(int index) const {
+        static const char* const names[] = {"stepList",        "spacingList",     "powerList",
+                                            "rxToneList",      "txToneList",      "signallingList",
+                                            "squelchModeList", "dtmfPttIdList",   "fiveTonePttIdList",
+                                            "scramblerSwitch", "busyLockoutList", "signallingCodeList"};
+        return control<QComboBox>(names[index]);
+    }
+    QCheckBox* box(int index) const {
+        static const char* const names[] = {"txOffBox", "companderBox", "scanSkipBox", "reverseBox", "talkAroundBox"};
+        return control<QCheckBox>(names[index]);
+    }
+    QLineEdit* rx() const { return control<QLineEdit>("rxFrequencyField"); }
+    QLineEdit* tx() const { return control<QLineEdit>("txFrequencyField"); }
+    QLineEdit* name() const { return control<QLineEdit>("nameField"); }
 
     // Types over the whole text of a field and leaves it with Tab.
     void retype(QLineEdit* field, const char* text) {
@@ -90,7 +100,7 @@ protected:
             QTest::keyClick(list, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
         }
     }
-    void ok() { QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton); }
+    void ok() { QTest::mouseClick(control<QPushButton>("okButton"), Qt::LeftButton); }
 
     std::uint8_t recordByte(int row, std::size_t offset) const { return ChannelRecord(state->image(), row)[offset]; }
     std::string cell(int row, int column) const { return channel->table().text(row, column); }
@@ -117,19 +127,19 @@ TEST_F(ChannelEditDialogTest, ShowsTheRowAndTheRecord) {
     EXPECT_EQ(entries(list(6)), QStringList{"Carrier"});
     EXPECT_EQ(list(10)->currentText(), "Off");
     EXPECT_FALSE(list(9)->isVisible());  // the scrambler and its label are hidden
-    EXPECT_FALSE(control<QLabel>("Label1(12)")->isVisible());
+    EXPECT_FALSE(control<QLabel>("scramblerLabel")->isVisible());
     EXPECT_EQ(entries(list(7)), (QStringList{"Off", "Begin", "End", "Begin/End"}));
     EXPECT_TRUE(box(2)->isEnabled());
     EXPECT_FALSE(box(2)->isChecked());  // the demo channels take part in scanning
-    EXPECT_EQ(control<QPushButton>("Command1")->text(), "OK");
+    EXPECT_EQ(control<QPushButton>("okButton")->text(), "OK");
 }
 
 TEST_F(ChannelEditDialogTest, ChineseFace) {
     start(Chinese);
     open(3);
     EXPECT_EQ(dialog->windowTitle(), uiText(TextId::ChannelEdit, Chinese));
-    EXPECT_EQ(control<QLabel>("Label1(0)")->text(), uiText(TextId::RxFrequency, Chinese));
-    EXPECT_EQ(control<QPushButton>("Command2")->text(), uiText(TextId::Cancel, Chinese));
+    EXPECT_EQ(control<QLabel>("rxFrequencyLabel")->text(), uiText(TextId::RxFrequency, Chinese));
+    EXPECT_EQ(control<QPushButton>("cancelButton")->text(), uiText(TextId::Cancel, Chinese));
     EXPECT_EQ(list(2)->currentText(), uiText(TextId::High, Chinese));
     EXPECT_EQ(entries(list(6)), (QStringList{uiText(TextId::Carrier, Chinese), "CTCSS/DCS"}));
     EXPECT_EQ(list(6)->currentText(), "CTCSS/DCS");
@@ -411,7 +421,7 @@ TEST_F(ChannelEditDialogTest, NameReachesTheGridAtOnceAndEscapeRestoresIt) {
     EXPECT_EQ(name()->text(), "ABC");
     EXPECT_TRUE(dialog->isVisible());  // Escape belongs to the field
 
-    QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("cancelButton"), Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(cell(1, kColName), "ABC");  // stays after Cancel
     EXPECT_EQ(recordByte(1, 19), 0x00);   // but the record is not written
@@ -464,16 +474,17 @@ TEST_F(ChannelEditDialogTest, KeysFilterAndEnterWalksTopToBottom) {
     QTest::keyClicks(rx(), "145.1");
 
     QStringList visited;
-    for (int i = 0; i < 20 && !control<QPushButton>("Command1")->hasFocus(); ++i) {
+    for (int i = 0; i < 20 && !control<QPushButton>("okButton")->hasFocus(); ++i) {
         QWidget* focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);
         QTest::keyClick(focused, Qt::Key_Return);
         QWidget* now = QApplication::focusWidget();
         visited << (now == list(3)->focusProxy() ? QString("tone") : now->objectName());
     }
-    EXPECT_EQ(visited, (QStringList{"txtTxFreq", "txtAlias", "Combo1(0)", "Combo1(1)", "Combo1(2)", "Combo1(3)",
-                                    "Combo1(4)", "Combo1(5)", "Combo1(6)", "Combo1(7)", "Combo1(8)", "Combo1(10)",
-                                    "Check1(0)", "Check1(1)", "Check1(2)", "Check1(3)", "Check1(4)", "Command1"}));
+    EXPECT_EQ(visited, (QStringList{"txFrequencyField", "nameField", "stepList", "spacingList", "powerList",
+                                    "rxToneList", "txToneList", "signallingList", "squelchModeList", "dtmfPttIdList",
+                                    "fiveTonePttIdList", "busyLockoutList", "txOffBox", "companderBox", "scanSkipBox",
+                                    "reverseBox", "talkAroundBox", "okButton"}));
     EXPECT_EQ(rx()->text(), "145.10000");
 
     QTest::keyClick(list(2), Qt::Key_L);  // a letter does not search the list

@@ -283,7 +283,7 @@ TEST_F(ChannelGridTest, ToneAndSignallingChangesWriteTheSquelchMode) {
 
     // the next key there stores the grid and opens the edit dialog on this row
     PressKey(grid(), Qt::Key_Space);
-    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"ChannelEditDialog"}));
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"channelEditDialog"}));
     EXPECT_EQ(state->editing().currentRow, 5);
     EXPECT_EQ(recordByte(5, 16), 1);
 }
@@ -337,7 +337,7 @@ TEST_F(ChannelGridTest, KeysAndClicksMoveToTheUsableColumn) {
     key(Qt::Key_Escape);
 
     click(3, 10);  // ">>" of a channel opens the edit dialog
-    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"ChannelEditDialog"}));
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"channelEditDialog"}));
     EXPECT_EQ(state->editing().currentRow, 3);
 
     QSignalSpy map(window.get(), &ChannelWindow::memoryMapRequested);

@@ -306,12 +306,12 @@ TEST_F(RowOperationsGridTest, ContextMenuOffersTheOperationsButNotOverTheService
             names << action->objectName();
         }
     }
-    EXPECT_EQ(names, (QStringList{"RowCut", "RowCopy", "RowPaste", "RowDelete", "RowInsert", "RowMoveUp", "RowMoveDown",
-                                  "RowSortByFrequency", "RowSortByName"}));
-    QAction* sort = grid.window->findChild<QAction*>("RowSortByFrequency");
+    EXPECT_EQ(names, (QStringList{"rowCut", "rowCopy", "rowPaste", "rowDelete", "rowInsert", "rowMoveUp", "rowMoveDown",
+                                  "rowSortByFrequency", "rowSortByName"}));
+    QAction* sort = grid.window->findChild<QAction*>("rowSortByFrequency");
     ASSERT_NE(sort, nullptr);
     EXPECT_EQ(sort->text(), "Sort by RX &Frequency");
-    EXPECT_FALSE(grid.window->findChild<QAction*>("RowPaste")->isEnabled()) << "nothing on the clipboard";
+    EXPECT_FALSE(grid.window->findChild<QAction*>("rowPaste")->isEnabled()) << "nothing on the clipboard";
     menu->hide();
     sort->trigger();
     // Demo rows 1-5: 145.1, 145.145, 144.075, 144.375, 144.525 MHz.
@@ -322,7 +322,7 @@ TEST_F(RowOperationsGridTest, ContextMenuOffersTheOperationsButNotOverTheService
     // Over PA only Paste applies; once the menu has closed, the keys work again on channels.
     grid.go(kRowPA, kColRx);
     grid.window->openRowMenu(viewport->mapToGlobal(at));
-    EXPECT_FALSE(grid.window->findChild<QAction*>("RowDelete")->isEnabled());
+    EXPECT_FALSE(grid.window->findChild<QAction*>("rowDelete")->isEnabled());
     menu->hide();
     grid.clickLabel(2);
     grid.key(Qt::Key_Delete);
@@ -344,9 +344,9 @@ TEST_F(RowOperationsGridTest, EachOperationIsOneUndoStep) {
         {"insert", keys(Qt::Key_Insert, {}), EditKind::InsertRow, 2, 1},
         {"move up", keys(Qt::Key_Up, Qt::AltModifier), EditKind::MoveUp, 2, 3},
         {"move down", keys(Qt::Key_Down, Qt::AltModifier), EditKind::MoveDown, 2, 3},
-        {"sort by name", [this] { grid.window->findChild<QAction*>("RowSortByName")->trigger(); }, EditKind::SortByName,
+        {"sort by name", [this] { grid.window->findChild<QAction*>("rowSortByName")->trigger(); }, EditKind::SortByName,
          2, 3},
-        {"sort by frequency", [this] { grid.window->findChild<QAction*>("RowSortByFrequency")->trigger(); },
+        {"sort by frequency", [this] { grid.window->findChild<QAction*>("rowSortByFrequency")->trigger(); },
          EditKind::SortByFrequency, 2, 3},
         {"paste",
          [this] {

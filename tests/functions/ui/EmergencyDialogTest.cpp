@@ -43,8 +43,20 @@ protected:
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
     }
-    QComboBox* list(int index) const { return control<QComboBox>(QStringLiteral("Combo1(%1)").arg(index)); }
-    QString label(int index) const { return control<QLabel>(QStringLiteral("Label1(%1)").arg(index))->text(); }
+    // The lists and their labels in dialog order: alarm type, identity type, identity, alarm time,
+    // the two durations, which channel, the emergency channel and the cycle.
+    QComboBox* list(int index) const {
+        static const char* const names[] = {"alarmTypeList",   "identityTypeList",     "identityList",
+                                            "alarmTimeList",   "firstDurationList",    "secondDurationList",
+                                            "channelUsedList", "emergencyChannelList", "cycleList"};
+        return control<QComboBox>(names[index]);
+    }
+    QString label(int index) const {
+        static const char* const names[] = {"alarmTypeLabel",   "identityTypeLabel",     "identityLabel",
+                                            "alarmTimeLabel",   "firstDurationLabel",    "secondDurationLabel",
+                                            "channelUsedLabel", "emergencyChannelLabel", "cycleLabel"};
+        return control<QLabel>(names[index])->text();
+    }
 
     // Moves a closed list by key presses, as a user does.
     static void press(QComboBox* list, Qt::Key key, int times = 1) {
@@ -68,11 +80,11 @@ TEST_F(EmergencyDialogTest, AlarmTypeEnablesTheFieldsItUses) {
         ASSERT_EQ(list(0)->currentIndex(), type);
         const bool sends = type != 0;
         for (const int identityField : {1, 2, 4, 5}) {
-            EXPECT_EQ(list(identityField)->isEnabled(), sends) << "Combo1(" << identityField << ")";
+            EXPECT_EQ(list(identityField)->isEnabled(), sends) << "list " << identityField;
         }
         EXPECT_EQ(list(3)->isEnabled(), !sends);
         for (const int channelField : {6, 7, 8}) {
-            EXPECT_TRUE(list(channelField)->isEnabled()) << "Combo1(" << channelField << ")";
+            EXPECT_TRUE(list(channelField)->isEnabled()) << "list " << channelField;
         }
     }
 
@@ -112,7 +124,7 @@ TEST_F(EmergencyDialogTest, OkWritesTheFields) {
     press(list(6), Qt::Key_Down);     // Selected Channel
     list(7)->setCurrentIndex(5);      // channel 5
     press(list(8), Qt::Key_End);      // 255
-    click("CmdOK");
+    click("okButton");
 
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     const struct {
@@ -135,7 +147,7 @@ TEST_F(EmergencyDialogTest, CancelLeavesTheImage) {
     press(list(1), Qt::Key_Down);
     press(list(3), Qt::Key_Down, 3);
     press(list(8), Qt::Key_End);
-    click("CmdCannel");
+    click("cancelButton");
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_TRUE(state->image() == before);
 }
@@ -173,10 +185,10 @@ TEST_F(EmergencyDialogTest, CaptionsInBothLanguages) {
         open();
         EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(c.title));
         for (int i = 0; i < 9; ++i) {
-            EXPECT_EQ(label(i), c.labels[i]) << "Label1(" << i << ")";
+            EXPECT_EQ(label(i), c.labels[i]) << "label " << i;
         }
-        EXPECT_EQ(control<QPushButton>("CmdOK")->text(), QString::fromUtf8(c.ok));
-        EXPECT_EQ(control<QPushButton>("CmdCannel")->text(), QString::fromUtf8(c.cancel));
+        EXPECT_EQ(control<QPushButton>("okButton")->text(), QString::fromUtf8(c.ok));
+        EXPECT_EQ(control<QPushButton>("cancelButton")->text(), QString::fromUtf8(c.cancel));
         EXPECT_EQ(list(0)->itemText(0), QString::fromUtf8(c.firstAlarmType));
         EXPECT_EQ(list(8)->itemText(0), QString::fromUtf8(c.keep));
     }

@@ -43,8 +43,21 @@ protected:
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
     }
-    QComboBox* list(int index) const { return control<QComboBox>(QStringLiteral("Combo1(%1)").arg(index)); }
-    QCheckBox* box(int index) const { return control<QCheckBox>(QStringLiteral("Check1(%1)").arg(index)); }
+    // A list by its OptionSettings::List index.
+    QComboBox* list(int index) const {
+        static const char* const names[] = {"displayModeList",   "vfoMrList",         "mrChannelList",
+                                            "squelchLevelList",  "frequencyScanList", "backlightBrightnessList",
+                                            "tbstFrequencyList", "timeOutTimerList",  "autoPowerOffList",
+                                            "beepSwitch",        "squelchKeyList",    "tailEliminatorList",
+                                            "txPowerList",       "displayLockSwitch", "backlightLampList"};
+        return control<QComboBox>(names[index]);
+    }
+    // A box in dialog order: inhibit setup, inhibit initialize, squelch tail, use password, key forced lock.
+    QCheckBox* box(int index) const {
+        static const char* const names[] = {"inhibitSetupBox", "inhibitInitializeBox", "squelchTailEliminationBox",
+                                            "usePasswordBox", "keyForcedLockBox"};
+        return control<QCheckBox>(names[index]);
+    }
     QLineEdit* field(const char* name) const { return control<QLineEdit>(QString::fromLatin1(name)); }
 
     // Picks a list entry with the arrow keys, as a user would.
@@ -95,8 +108,8 @@ TEST_F(FunctionSetupDialogTest, DisplayModeDrivesVfoMrAndTheLockList) {
 
 TEST_F(FunctionSetupDialogTest, PasswordBoxShowsTheFieldAndHiddenFieldsStayHidden) {
     open();
-    QLineEdit* password = field("Text2");
-    QLabel* caption = control<QLabel>("Label1(14)");
+    QLineEdit* password = field("passwordField");
+    QLabel* caption = control<QLabel>("passwordLabel");
     EXPECT_EQ(caption->text(), uiText(TextId::StartingPassword, English));
     EXPECT_FALSE(password->isVisible());
     EXPECT_FALSE(caption->isVisible());
@@ -115,8 +128,8 @@ TEST_F(FunctionSetupDialogTest, PasswordBoxShowsTheFieldAndHiddenFieldsStayHidde
 TEST_F(FunctionSetupDialogTest, TextFieldsTakeOnlyWhatTheRadioStores) {
     state.image().setByte(0x0238, 1);
     open();
-    QLineEdit* text = field("Text1");
-    QLineEdit* password = field("Text2");
+    QLineEdit* text = field("startingTextField");
+    QLineEdit* password = field("passwordField");
 
     text->setFocus();
     QTest::keyClicks(text, QStringLiteral("A"));
@@ -150,27 +163,27 @@ TEST_F(FunctionSetupDialogTest, OkWritesTheImageAndCancelDoesNot) {
     const RadioImage before = state.image();
 
     const auto edit = [this] {
-        QLineEdit* text = field("Text1");
+        QLineEdit* text = field("startingTextField");
         text->setFocus();
         QTest::keyClicks(text, QStringLiteral("ABC"));
         pick(list(OptionSettings::kSquelchLevel), 9);
         pick(list(OptionSettings::kMrChannel), list(OptionSettings::kMrChannel)->findText("PA"));
         pick(list(OptionSettings::kSqlKey), 1);
         QTest::mouseClick(box(3), Qt::LeftButton);
-        QLineEdit* password = field("Text2");
+        QLineEdit* password = field("passwordField");
         password->setFocus();
         QTest::keyClicks(password, QStringLiteral("4321"));
     };
 
     open();
     edit();
-    QTest::mouseClick(control<QPushButton>("CmdCannel"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("cancelButton"), Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_TRUE(state.image() == before);
 
     open();
     edit();
-    QTest::mouseClick(control<QPushButton>("CmdOK"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("okButton"), Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     const RadioImage& image = state.image();
     EXPECT_EQ(std::vector<std::uint8_t>(image.range(0x03E0, 7).begin(), image.range(0x03E0, 7).end()),
@@ -202,9 +215,9 @@ TEST_F(FunctionSetupDialogTest, CaptionsFollowTheLanguage) {
         state.setLanguage(c.language);
         open();
         EXPECT_EQ(dialog->windowTitle(), c.title);
-        EXPECT_EQ(control<QLabel>("Label1(0)")->text(), c.firstLabel);
-        EXPECT_EQ(control<QPushButton>("CmdOK")->text(), c.ok);
-        EXPECT_EQ(control<QPushButton>("CmdCannel")->text(), c.cancel);
+        EXPECT_EQ(control<QLabel>("startingTextLabel")->text(), c.firstLabel);
+        EXPECT_EQ(control<QPushButton>("okButton")->text(), c.ok);
+        EXPECT_EQ(control<QPushButton>("cancelButton")->text(), c.cancel);
         EXPECT_EQ(list(OptionSettings::kTimeOut)->itemText(1), c.timeOut);
         EXPECT_EQ(box(3)->text(), c.passwordBox);
         EXPECT_EQ(box(4)->text(), c.keyLock);

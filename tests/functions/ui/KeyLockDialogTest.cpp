@@ -23,7 +23,8 @@ protected:
         dialog->show();
     }
 
-    QCheckBox* box(int n) const { return dialog->findChild<QCheckBox*>(QStringLiteral("Check1(%1)").arg(n)); }
+    // The box of a key by its bit in the key-lock byte.
+    QCheckBox* box(int bit) const { return dialog->findChild<QCheckBox*>(QStringLiteral("keyLockBox%1").arg(bit)); }
     QPushButton* button(const char* name) const { return dialog->findChild<QPushButton*>(name); }
 
     // Clicks on the box's indicator: a box stretched by its layout takes no click beyond its text.
@@ -39,14 +40,14 @@ TEST_F(KeyLockDialogTest, OkWritesTheTickedBoxes) {
     state.image().setByte(kKeyByte, 0xA5);
     open();
     for (int bit = 0; bit < 8; ++bit) {
-        ASSERT_NE(box(4 + bit), nullptr);
-        EXPECT_EQ(box(4 + bit)->isChecked(), ((0xA5 >> bit) & 1) != 0) << "bit " << bit;
+        ASSERT_NE(box(bit), nullptr);
+        EXPECT_EQ(box(bit)->isChecked(), ((0xA5 >> bit) & 1) != 0) << "bit " << bit;
     }
-    click(box(5));   // Call on
-    click(box(11));  // Digital off
-    box(8)->setFocus();
-    QTest::keyClick(box(8), Qt::Key_Space);  // MHz on
-    QTest::mouseClick(button("CmdOK"), Qt::LeftButton);
+    click(box(1));  // Call on
+    click(box(7));  // Digital off
+    box(4)->setFocus();
+    QTest::keyClick(box(4), Qt::Key_Space);  // MHz on
+    QTest::mouseClick(button("okButton"), Qt::LeftButton);
     EXPECT_EQ(state.image().byte(kKeyByte), 0x37);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
@@ -55,9 +56,9 @@ TEST_F(KeyLockDialogTest, CancelLeavesTheImage) {
     state.image().setByte(kKeyByte, 0xA5);
     const RadioImage before = state.image();
     open();
-    click(box(4));
-    click(box(10));
-    QTest::mouseClick(button("CmdCannel"), Qt::LeftButton);
+    click(box(0));
+    click(box(6));
+    QTest::mouseClick(button("cancelButton"), Qt::LeftButton);
     EXPECT_EQ(state.image(), before);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
@@ -73,19 +74,19 @@ TEST_F(KeyLockDialogTest, CaptionsFollowTheLanguage) {
           Expected{Chinese, "按键锁定", "面板按键", "手咪按键", "Fun 键", "上下 键", "数字 键", "确定", "取消"}}) {
         open(e.language);
         EXPECT_EQ(dialog->windowTitle(), e.title);
-        const auto* panel = dialog->findChild<QGroupBox*>("Frame1(0)");
-        const auto* hand = dialog->findChild<QGroupBox*>("Frame1(1)");
+        const auto* panel = dialog->findChild<QGroupBox*>("panelKeyGroup");
+        const auto* hand = dialog->findChild<QGroupBox*>("handKeyGroup");
         ASSERT_TRUE(panel && hand);
         EXPECT_EQ(panel->title(), e.panel);
         EXPECT_EQ(hand->title(), e.hand);
-        EXPECT_EQ(box(4)->text(), e.fun);
-        EXPECT_EQ(box(10)->text(), e.upDown);
-        EXPECT_EQ(box(11)->text(), e.digital);
-        EXPECT_EQ(button("CmdOK")->text(), e.ok);
-        EXPECT_EQ(button("CmdCannel")->text(), e.cancel);
+        EXPECT_EQ(box(0)->text(), e.fun);
+        EXPECT_EQ(box(6)->text(), e.upDown);
+        EXPECT_EQ(box(7)->text(), e.digital);
+        EXPECT_EQ(button("okButton")->text(), e.ok);
+        EXPECT_EQ(button("cancelButton")->text(), e.cancel);
         // Panel keys sit in the panel group, microphone keys in the hand group.
-        EXPECT_EQ(box(9)->parentWidget(), panel);
-        EXPECT_EQ(box(10)->parentWidget(), hand);
+        EXPECT_EQ(box(5)->parentWidget(), panel);
+        EXPECT_EQ(box(6)->parentWidget(), hand);
     }
 }
 

@@ -36,8 +36,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     }
 
-    QComboBox* list(int n) const { return dialog->findChild<QComboBox*>(QStringLiteral("Combo1(%1)").arg(n)); }
-    QCheckBox* tone() const { return dialog->findChild<QCheckBox*>("Check1"); }
+    // The lists in dialog order: scan, priority mode, priority channels 1 and 2, revert channel,
+    // look-back times A and B, dropout delay, TX dwell.
+    QComboBox* list(int n) const {
+        static const char* const names[] = {"scanSwitch",           "priorityModeList",  "priorityChannelList1",
+                                            "priorityChannelList2", "revertChannelList", "lookBackTimeListA",
+                                            "lookBackTimeListB",    "dropoutDelayList",  "txDwellList"};
+        return dialog->findChild<QComboBox*>(names[n]);
+    }
+    QCheckBox* tone() const { return dialog->findChild<QCheckBox*>("scanningToneBox"); }
     QPushButton* button(const char* name) const { return dialog->findChild<QPushButton*>(name); }
 
     // Chooses an entry with the keyboard, as a user does.
@@ -50,7 +57,7 @@ protected:
         ASSERT_EQ(combo->currentIndex(), index);
     }
 
-    // Enabled state of Combo1(1) to Combo1(8), then the box, as a text like "11001111 1".
+    // Enabled state of the lists after the scan switch, then the box, as a text like "11001111 1".
     std::string enabledFields() const {
         std::string flags;
         for (int n = 1; n <= 8; ++n) {
@@ -122,7 +129,7 @@ TEST_F(ScanDialogTest, OkWritesTheChosenFields) {
     EXPECT_EQ(list(5)->currentText(), "5.0");
     choose(list(8), 0);
     QTest::mouseClick(tone(), Qt::LeftButton, {}, QPoint(6, tone()->height() / 2));
-    QTest::mouseClick(button("CmdOK"), Qt::LeftButton);
+    QTest::mouseClick(button("okButton"), Qt::LeftButton);
 
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     const RadioImage& image = state.image();
@@ -138,7 +145,7 @@ TEST_F(ScanDialogTest, CancelLeavesTheImage) {
     choose(list(1), 2);
     EXPECT_EQ(list(4)->currentText(), "Selected");
     choose(list(0), 0);
-    QTest::mouseClick(button("CmdCannel"), Qt::LeftButton);
+    QTest::mouseClick(button("cancelButton"), Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(state.image(), before);
 }
@@ -154,14 +161,14 @@ TEST_F(ScanDialogTest, EnterMovesPastTheDisabledLists) {
 TEST_F(ScanDialogTest, ChineseCaptions) {
     open(Chinese);
     EXPECT_EQ(dialog->windowTitle(), "信道扫描信息");
-    EXPECT_EQ(dialog->findChild<QLabel*>("Label1(0)")->text(), "扫描模式");
-    EXPECT_EQ(dialog->findChild<QLabel*>("Label1(3)")->text(), "优先信道2");
-    EXPECT_EQ(dialog->findChild<QLabel*>("Label1(7)")->text(), "扫描接收恢复延迟时间(秒)");
+    EXPECT_EQ(dialog->findChild<QLabel*>("scanLabel")->text(), "扫描模式");
+    EXPECT_EQ(dialog->findChild<QLabel*>("priorityChannelLabel2")->text(), "优先信道2");
+    EXPECT_EQ(dialog->findChild<QLabel*>("dropoutDelayLabel")->text(), "扫描接收恢复延迟时间(秒)");
     EXPECT_EQ(tone()->text(), "扫描进入提示音");
     EXPECT_EQ(entries(list(0)), (QStringList{"关", "开"}));
     EXPECT_EQ(list(4)->currentText(), "选定");
-    EXPECT_EQ(button("CmdOK")->text(), "确定");
-    EXPECT_EQ(button("CmdCannel")->text(), "取消");
+    EXPECT_EQ(button("okButton")->text(), "确定");
+    EXPECT_EQ(button("cancelButton")->text(), "取消");
 }
 
 }  // namespace

@@ -17,12 +17,12 @@ namespace {
 
 const QString kMissing = QStringLiteral("/dev/does-not-exist");
 
-QRadioButton* option(const QDialog& dialog, int index) {
-    return dialog.findChild<QRadioButton*>(QStringLiteral("Option1(%1)").arg(index));
+QRadioButton* option(const QDialog& dialog, int port) {
+    return dialog.findChild<QRadioButton*>(QStringLiteral("portOption%1").arg(port));
 }
 
-QLabel* device(const QDialog& dialog, int index) {
-    return dialog.findChild<QLabel*>(QStringLiteral("Device(%1)").arg(index));
+QLabel* device(const QDialog& dialog, int port) {
+    return dialog.findChild<QLabel*>(QStringLiteral("deviceLabel%1").arg(port));
 }
 
 TEST(PortCatalog, NumbersOverrideThenUsbThenOthersEachByPath) {
@@ -108,27 +108,27 @@ TEST(PortDialog, EnablesOpenableDevicesAndKeepsTheCurrentPortSelected) {
 
     PortDialog dialog(5, catalog, English);
     EXPECT_EQ(dialog.windowTitle(), "Communication Port");
-    for (int i = 0; i < 20; ++i) {
-        QRadioButton* o = option(dialog, i);
-        ASSERT_TRUE(o) << i;
-        EXPECT_EQ(o->text(), QStringLiteral("COM%1").arg(i + 1));
-        EXPECT_EQ(o->isEnabled(), i == 1 || i == 2) << i;
-        EXPECT_EQ(o->isChecked(), i == 4) << i;  // COM5 has no device but is the current port
+    for (int port = 1; port <= 20; ++port) {
+        QRadioButton* o = option(dialog, port);
+        ASSERT_TRUE(o) << port;
+        EXPECT_EQ(o->text(), QStringLiteral("COM%1").arg(port));
+        EXPECT_EQ(o->isEnabled(), port == 2 || port == 3) << port;
+        EXPECT_EQ(o->isChecked(), port == 5) << port;  // COM5 has no device but is the current port
     }
     // Each option names its device, so the cable is found at a glance.
-    EXPECT_EQ(device(dialog, 0)->toolTip(), kMissing);
-    EXPECT_EQ(device(dialog, 1)->text(), com2);
-    EXPECT_TRUE(option(dialog, 2)->toolTip().contains(com3));
-    EXPECT_EQ(device(dialog, 4)->text(), "");
+    EXPECT_EQ(device(dialog, 1)->toolTip(), kMissing);
+    EXPECT_EQ(device(dialog, 2)->text(), com2);
+    EXPECT_TRUE(option(dialog, 3)->toolTip().contains(com3));
+    EXPECT_EQ(device(dialog, 5)->text(), "");
     EXPECT_EQ(dialog.selectedPort(), 5);
 
     dialog.show();
-    QTest::mouseClick(device(dialog, 2), Qt::LeftButton);  // the device line picks its option
-    EXPECT_TRUE(option(dialog, 2)->isChecked());
-    QTest::mouseClick(device(dialog, 0), Qt::LeftButton);  // a disabled one does not
-    EXPECT_TRUE(option(dialog, 2)->isChecked());
-    QTest::mouseClick(option(dialog, 1), Qt::LeftButton);
-    QTest::mouseClick(dialog.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(device(dialog, 3), Qt::LeftButton);  // the device line picks its option
+    EXPECT_TRUE(option(dialog, 3)->isChecked());
+    QTest::mouseClick(device(dialog, 1), Qt::LeftButton);  // a disabled one does not
+    EXPECT_TRUE(option(dialog, 3)->isChecked());
+    QTest::mouseClick(option(dialog, 2), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.selectedPort(), 2);
 }
@@ -142,17 +142,17 @@ TEST(PortDialog, OverrideIsComOneAndTextsFollowTheLanguage) {
 
     PortDialog dialog(1, catalog, Chinese);
     EXPECT_EQ(dialog.windowTitle(), "通信端口");
-    EXPECT_EQ(dialog.findChild<QPushButton*>("Command1")->text(), "确定");
-    EXPECT_EQ(dialog.findChild<QPushButton*>("Command2")->text(), "取消");
-    EXPECT_EQ(device(dialog, 0)->text(), cable.path());
-    EXPECT_EQ(device(dialog, 1)->text(), other.path());
-    EXPECT_TRUE(option(dialog, 0)->isEnabled());
-    EXPECT_TRUE(option(dialog, 0)->isChecked());
-    EXPECT_FALSE(option(dialog, 2)->isEnabled());
+    EXPECT_EQ(dialog.findChild<QPushButton*>("okButton")->text(), "确定");
+    EXPECT_EQ(dialog.findChild<QPushButton*>("cancelButton")->text(), "取消");
+    EXPECT_EQ(device(dialog, 1)->text(), cable.path());
+    EXPECT_EQ(device(dialog, 2)->text(), other.path());
+    EXPECT_TRUE(option(dialog, 1)->isEnabled());
+    EXPECT_TRUE(option(dialog, 1)->isChecked());
+    EXPECT_FALSE(option(dialog, 3)->isEnabled());
 
     dialog.show();
-    QTest::mouseClick(option(dialog, 1), Qt::LeftButton);
-    QTest::mouseClick(dialog.findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    QTest::mouseClick(option(dialog, 2), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(dialog.isVisible());
 }

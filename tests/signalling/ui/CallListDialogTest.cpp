@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     }
 
-    QTableView* grid() const { return dialog->findChild<QTableView*>("Grid1"); }
+    QTableView* grid() const { return dialog->findChild<QTableView*>("callTable"); }
     QString cell(int entry, int column) const { return grid()->model()->index(entry, column).data().toString(); }
     void click(const char* button) const { QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton); }
     void onCell(int entry, int column) const {
@@ -96,7 +96,7 @@ TEST_F(CallListDialogTest, TypedEntriesAreStoredWhereTheRadioReadsThem) {
     press(Qt::Key_Escape);
     EXPECT_TRUE(cell(5, CommunicationNote::kCallIdColumn).isEmpty());
 
-    click("CmdOK");
+    click("okButton");
     EXPECT_EQ(BytesAt(state.image(), 0x198F, 5), (Bytes{0x31, 0x32, 0, 0, 0}));
     EXPECT_EQ(BytesAt(state.image(), 0x1C18, 7), (Bytes{'A', 'B', 'C', 0, 0, 0, 0}));
     EXPECT_EQ(state.committed(), state.image());
@@ -106,7 +106,7 @@ TEST_F(CallListDialogTest, AnEmptyListExportsAsTheBareRecordUnderTheNameLastChos
     open();
     const QString path = folder.filePath(QStringLiteral("fleet.note"));
     prompter.files = {path};
-    click("CmdOut");
+    click("exportButton");
     ASSERT_EQ(prompter.saveRequests.size(), 1u);
     EXPECT_EQ(prompter.saveRequests[0].proposedName, "new");
     EXPECT_EQ(prompter.saveRequests[0].filter, "note Files (*.note)");
@@ -120,7 +120,7 @@ TEST_F(CallListDialogTest, AnEmptyListExportsAsTheBareRecordUnderTheNameLastChos
     EXPECT_EQ(state.values().noteFileName, path.toStdString());
 
     prompter.files = {std::nullopt};  // a cancelled dialog: no file, no message
-    click("CmdOut");
+    click("exportButton");
     EXPECT_EQ(prompter.saveRequests.back().proposedName, path);
     EXPECT_TRUE(prompter.messages.empty());
 }
@@ -138,17 +138,17 @@ TEST_F(CallListDialogTest, ImportShowsTheListAndCancelTakesItBack) {
 
     open();
     prompter.files = {path};
-    click("CmdIn");
+    click("importButton");
     EXPECT_EQ(cell(0, CommunicationNote::kNameColumn), "BASE");
     EXPECT_EQ(cell(9, CommunicationNote::kCallIdColumn), "42");
     EXPECT_EQ(BytesAt(state.image(), 0x1980, 0x680), BytesAt(source, 0x1980, 0x680));
-    click("CmdCannel");
+    click("cancelButton");
     EXPECT_EQ(FirstDifference(state.image(), before), "");
 
     open();
     prompter.files = {path};
-    click("CmdIn");
-    click("CmdOK");
+    click("importButton");
+    click("okButton");
     EXPECT_EQ(BytesAt(state.image(), 0x1980, 0x680), BytesAt(source, 0x1980, 0x680));
 }
 
@@ -161,7 +161,7 @@ TEST_F(CallListDialogTest, AnImageFileIsRefusedAndTheListStays) {
     press(Qt::Key_Return);
     prompter.files = {path};
     prompter.answers = {Answer::Ok};
-    click("CmdIn");
+    click("importButton");
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].text, "Incorrect File Type.");
     EXPECT_EQ(prompter.messages[0].title, "Velmar VM40&VM50 ");

@@ -39,7 +39,8 @@ protected:
         EXPECT_NE(widget, nullptr) << name.toStdString();
         return widget;
     }
-    QLineEdit* memory(int k) const { return child<QLineEdit>(QStringLiteral("Txtdtmf(%1)").arg(k)); }
+    // The autodial memory M1-M16 by its number.
+    QLineEdit* memory(int number) const { return child<QLineEdit>(QStringLiteral("memoryField%1").arg(number)); }
     QLineEdit* field(const char* name) const { return child<QLineEdit>(QString::fromLatin1(name)); }
     void click(const char* button) const { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
 
@@ -52,14 +53,14 @@ protected:
     // The special call answers with the given call type (0 ANI, 1 PTT ID) and other party's ID.
     void answerSpecialCall(int type, const char* otherId = nullptr) {
         prompter.dialogScript = [type, otherId](QDialog& special) {
-            special.findChild<QComboBox*>("Combo1")->setCurrentIndex(type);
+            special.findChild<QComboBox*>("callTypeList")->setCurrentIndex(type);
             if (otherId != nullptr) {
-                auto* other = special.findChild<QLineEdit*>("Text1");
+                auto* other = special.findChild<QLineEdit*>("otherIdField");
                 other->setFocus(Qt::MouseFocusReason);
                 other->selectAll();
                 QTest::keyClicks(other, otherId);
             }
-            QTest::mouseClick(special.findChild<QPushButton*>("CmdOK"), Qt::LeftButton);
+            QTest::mouseClick(special.findChild<QPushButton*>("okButton"), Qt::LeftButton);
         };
     }
 
@@ -70,16 +71,16 @@ protected:
 
 TEST_F(DtmfDialogTest, DigitFieldsTakeOnlyWhatTheRadioStores) {
     open();
-    typeInto(memory(0), "12a*#xd 9");
-    EXPECT_EQ(memory(0)->text(), "12A*#D9");
-    typeInto(field("Txtbi"), "123456789012345678");  // kill codes hold 14 digits
-    EXPECT_EQ(field("Txtbi")->text(), "12345678901234");
-    typeInto(field("TxtID"), "4x56");
-    EXPECT_EQ(field("TxtID")->text(), "001");  // full: the further digits are refused
-    field("TxtID")->selectAll();
-    QTest::keyClicks(field("TxtID"), "4x56");
-    EXPECT_EQ(field("TxtID")->text(), "456");
-    click("CmdOK");
+    typeInto(memory(1), "12a*#xd 9");
+    EXPECT_EQ(memory(1)->text(), "12A*#D9");
+    typeInto(field("killCodeField"), "123456789012345678");  // kill codes hold 14 digits
+    EXPECT_EQ(field("killCodeField")->text(), "12345678901234");
+    typeInto(field("selfIdField"), "4x56");
+    EXPECT_EQ(field("selfIdField")->text(), "001");  // full: the further digits are refused
+    field("selfIdField")->selectAll();
+    QTest::keyClicks(field("selfIdField"), "4x56");
+    EXPECT_EQ(field("selfIdField")->text(), "456");
+    click("okButton");
     EXPECT_EQ(DtmfSettings::decode(state.image()).memories[0], "12A*#D9");
     EXPECT_EQ(state.image().byte(0x02F7), 14);
     EXPECT_EQ(state.image().byte(0x02E7), 4);
@@ -88,25 +89,25 @@ TEST_F(DtmfDialogTest, DigitFieldsTakeOnlyWhatTheRadioStores) {
 TEST_F(DtmfDialogTest, SpecialCallFillsTheMemoryLastLeftEvenAfterReopening) {
     open();
     answerSpecialCall(SpecialCall::kAni, "45");
-    memory(4)->setFocus(Qt::MouseFocusReason);  // M5, left by clicking the button
-    click("Command1");
-    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"DtmfSpecialCallDialog"}));
-    EXPECT_EQ(memory(4)->text(), "450*001");
+    memory(5)->setFocus(Qt::MouseFocusReason);  // left by clicking the button
+    click("specialCallButton");
+    EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"dtmfSpecialCallDialog"}));
+    EXPECT_EQ(memory(5)->text(), "450*001");
     EXPECT_EQ(state.values().lastMemoryIndex, 4);
-    click("CmdOK");
+    click("okButton");
     EXPECT_EQ(DtmfSettings::decode(state.image()).memories[4], "450*001");
 
     dialog.reset();
     open();
     answerSpecialCall(SpecialCall::kPttId);
-    field("TxtID")->setFocus(Qt::MouseFocusReason);
+    field("selfIdField")->setFocus(Qt::MouseFocusReason);
     for (int i = 0; i < 3; ++i) {
-        QTest::keyClick(field("TxtID"), Qt::Key_Backspace);
+        QTest::keyClick(field("selfIdField"), Qt::Key_Backspace);
     }
-    QTest::keyClicks(field("TxtID"), "12");
-    click("Command1");  // leaves the self ID: 12 becomes 120 before the call reads it
-    EXPECT_EQ(memory(4)->text(), "*120");
-    EXPECT_TRUE(memory(0)->text().isEmpty());
+    QTest::keyClicks(field("selfIdField"), "12");
+    click("specialCallButton");  // leaves the self ID: 12 becomes 120 before the call reads it
+    EXPECT_EQ(memory(5)->text(), "*120");
+    EXPECT_TRUE(memory(1)->text().isEmpty());
 }
 
 TEST_F(DtmfDialogTest, ChangingTheSelfIdRewritesMemoriesEndingInTheOldOne) {
@@ -116,39 +117,39 @@ TEST_F(DtmfDialogTest, ChangingTheSelfIdRewritesMemoriesEndingInTheOldOne) {
     settings.memories[2] = "5001";
     settings.encode(state.image());
     open();
-    field("TxtID")->setFocus(Qt::MouseFocusReason);
-    field("TxtID")->selectAll();
-    QTest::keyClicks(field("TxtID"), "123");
-    QTest::keyClick(field("TxtID"), Qt::Key_Return);  // Enter moves on and so leaves the field
-    EXPECT_NE(dialog->focusWidget(), field("TxtID"));
-    EXPECT_EQ(memory(0)->text(), "555123");
-    EXPECT_EQ(memory(1)->text(), "001");
-    EXPECT_EQ(memory(2)->text(), "5123");
+    field("selfIdField")->setFocus(Qt::MouseFocusReason);
+    field("selfIdField")->selectAll();
+    QTest::keyClicks(field("selfIdField"), "123");
+    QTest::keyClick(field("selfIdField"), Qt::Key_Return);  // Enter moves on and so leaves the field
+    EXPECT_NE(dialog->focusWidget(), field("selfIdField"));
+    EXPECT_EQ(memory(1)->text(), "555123");
+    EXPECT_EQ(memory(2)->text(), "001");
+    EXPECT_EQ(memory(3)->text(), "5123");
 }
 
 TEST_F(DtmfDialogTest, CancelWritesNothingAndOkOnAnUnchangedDialogChangesNoByte) {
     const RadioImage before = state.image();
     open();
-    typeInto(memory(2), "99");
-    child<QComboBox>("Combo1(4)")->setCurrentIndex(0);
-    child<QCheckBox>("Check1")->click();
-    click("CmdCannel");
+    typeInto(memory(3), "99");
+    child<QComboBox>("groupCodeList")->setCurrentIndex(0);
+    child<QCheckBox>("sideToneBox")->click();
+    click("cancelButton");
     EXPECT_EQ(state.image(), before);
 
     open();
-    click("CmdOK");
+    click("okButton");
     EXPECT_EQ(state.image(), before);
 }
 
 TEST_F(DtmfDialogTest, CaptionsFollowTheLanguage) {
     open(Chinese);
     EXPECT_EQ(dialog->windowTitle(), "DTMF");
-    EXPECT_EQ(child<QLabel>("Label1(2)")->text(), "自身ID码");
-    EXPECT_EQ(child<QPushButton>("Command1")->text(), "特殊呼叫");
-    EXPECT_EQ(child<QComboBox>("Combo1(4)")->itemText(0), "关");
+    EXPECT_EQ(child<QLabel>("selfIdLabel")->text(), "自身ID码");
+    EXPECT_EQ(child<QPushButton>("specialCallButton")->text(), "特殊呼叫");
+    EXPECT_EQ(child<QComboBox>("groupCodeList")->itemText(0), "关");
     open(English);
-    EXPECT_EQ(child<QLabel>("Label1(0)")->text(), "DTMF ANI");
-    EXPECT_EQ(child<QComboBox>("Combo1(1)")->itemText(2), "100(ms)");
+    EXPECT_EQ(child<QLabel>("aniLabel")->text(), "DTMF ANI");
+    EXPECT_EQ(child<QComboBox>("transmitTimeList")->itemText(2), "100(ms)");
 }
 
 // The special call on its own: the ID is completed on leaving, and PTT ID needs no other party.
@@ -157,8 +158,8 @@ TEST(SpecialCallDialogTest, ComposesFromTheChoices) {
     special.show();
     special.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&special));
-    auto* other = special.findChild<QLineEdit*>("Text1");
-    auto* type = special.findChild<QComboBox*>("Combo1");
+    auto* other = special.findChild<QLineEdit*>("otherIdField");
+    auto* type = special.findChild<QComboBox*>("callTypeList");
     other->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(other, "4a5");  // entering selected the default 000
     QTest::keyClick(other, Qt::Key_Return);
@@ -167,7 +168,7 @@ TEST(SpecialCallDialogTest, ComposesFromTheChoices) {
     EXPECT_FALSE(other->isVisible());
     type->setCurrentIndex(SpecialCall::kAni);
     EXPECT_TRUE(other->isVisible());
-    QTest::mouseClick(special.findChild<QPushButton*>("CmdOK"), Qt::LeftButton);
+    QTest::mouseClick(special.findChild<QPushButton*>("okButton"), Qt::LeftButton);
     EXPECT_EQ(special.composed(), "450*001");
     EXPECT_EQ(special.result(), QDialog::Accepted);
 }

@@ -57,9 +57,9 @@ protected:
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
     }
-    QComboBox* list(int n) const { return named<QComboBox>(QStringLiteral("Combo1(%1)").arg(n)); }
+    QComboBox* list(const char* name) const { return named<QComboBox>(QString::fromLatin1(name)); }
     QLineEdit* field(const char* name) const { return named<QLineEdit>(QString::fromLatin1(name)); }
-    QTableView* grid() const { return named<QTableView>(QStringLiteral("Grid1")); }
+    QTableView* grid() const { return named<QTableView>(QStringLiteral("codeTable")); }
     void click(const char* button) const { QTest::mouseClick(named<QPushButton>(button), Qt::LeftButton); }
     QString cell(int code, int column) const { return grid()->model()->index(code, column).data().toString(); }
 
@@ -91,9 +91,9 @@ protected:
 TEST_F(FiveToneDialogTest, OkWithAFourDigitSelfIdWarnsAndWritesNothing) {
     const RadioImage before = state.image();
     open();
-    typeInto(field("TxtID"), "1234");
+    typeInto(field("selfIdField"), "1234");
     prompter.answers = {Answer::Ok, Answer::Ok};
-    click("CmdOK");
+    click("okButton");
     ASSERT_FALSE(prompter.messages.empty());
     EXPECT_EQ(prompter.messages.back().text, "ID Length shonld be 5");
     EXPECT_EQ(prompter.messages.back().title, "Caution");
@@ -105,43 +105,43 @@ TEST_F(FiveToneDialogTest, OkWithAFourDigitSelfIdWarnsAndWritesNothing) {
 TEST_F(FiveToneDialogTest, OkOnAnUntouchedDefaultImageChangesNoByte) {
     const RadioImage before = state.image();
     open();
-    click("CmdOK");
+    click("okButton");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(state.image(), before);
 }
 
 TEST_F(FiveToneDialogTest, CancelGivesBackAnInformationGroupWrittenWhileOpen) {
     open();
-    QComboBox* option = list(11);
+    QComboBox* option = list("functionOptionList");
     option->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(option, Qt::Key_Down);  // Call ALL, written at once
     QTest::keyClick(option, Qt::Key_Down);
     QTest::keyClick(option, Qt::Key_Down);
     QTest::keyClick(option, Qt::Key_Down);  // Remotely Stun
     EXPECT_EQ(state.image().byte(0x0500), 4);
-    EXPECT_EQ(list(12)->currentText(), "Beep Tone & Respond");
-    EXPECT_FALSE(list(12)->isEnabled());
-    typeInto(field("Text3"), "UNIT 1");
-    field("TxtID")->setFocus(Qt::MouseFocusReason);  // leaving the name writes it
+    EXPECT_EQ(list("infoResponseList")->currentText(), "Beep Tone & Respond");
+    EXPECT_FALSE(list("infoResponseList")->isEnabled());
+    typeInto(field("infoNameField"), "UNIT 1");
+    field("selfIdField")->setFocus(Qt::MouseFocusReason);  // leaving the name writes it
     EXPECT_EQ(BytesAt(state.image(), 0x0510, 7), (Bytes{'U', 'N', 'I', 'T', ' ', '1', ' '}));
-    click("CmdCannel");
+    click("cancelButton");
     EXPECT_EQ(state.image().byte(0x0500), 0);
     EXPECT_EQ(BytesAt(state.image(), 0x0510, 7), Bytes(7, 0x00));
 }
 
 TEST_F(FiveToneDialogTest, ANameEditedInOneGroupIsThereAgainAfterVisitingAnother) {
     open();
-    QComboBox* option = list(11);
+    QComboBox* option = list("functionOptionList");
     option->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(option, Qt::Key_Down);  // Call ALL: a group with a name
-    typeInto(field("Text3"), "BASE");
-    QComboBox* selector = list(10);
+    typeInto(field("infoNameField"), "BASE");
+    QComboBox* selector = list("infoGroupNumberList");
     selector->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(selector, Qt::Key_Down);  // group 2
-    EXPECT_TRUE(field("Text3")->text().isEmpty());
+    EXPECT_TRUE(field("infoNameField")->text().isEmpty());
     QTest::keyClick(selector, Qt::Key_Up);
-    EXPECT_EQ(field("Text3")->text(), "BASE");
-    click("CmdOK");
+    EXPECT_EQ(field("infoNameField")->text(), "BASE");
+    click("okButton");
     EXPECT_EQ(BytesAt(state.image(), 0x0510, 7), (Bytes{'B', 'A', 'S', 'E', ' ', ' ', ' '}));
 }
 
@@ -162,7 +162,7 @@ TEST_F(FiveToneDialogTest, TypedCodesFollowTheRepeatRuleAndEnterInTheLastNameWra
     EXPECT_EQ(grid()->currentIndex().row(), 0);
     EXPECT_EQ(grid()->currentIndex().column(), FiveToneCodeTable::kEncodeIdColumn);
 
-    click("CmdOK");
+    click("okButton");
     EXPECT_EQ(BytesAt(state.image(), record(1) + 2, 5), (Bytes{5, 7, 0x1E, 0x2E, 0x3E}));
     EXPECT_EQ(state.image().byte(0x0390) & 0x02, 0);  // code 1 is defined now
     EXPECT_EQ(BytesAt(state.image(), record(99) + 24, 7), (Bytes{'B', 'O', 'S', 'S', ' ', ' ', ' '}));
@@ -190,64 +190,64 @@ TEST_F(FiveToneDialogTest, TheResetQuestionAnsweredWithCancelLeavesTheRow) {
     EXPECT_EQ(prompter.messages[0].buttons, MessageButtons::OkCancel);
     EXPECT_EQ(cell(2, FiveToneCodeTable::kSpecialCallColumn), "ANI");
     EXPECT_EQ(cell(2, FiveToneCodeTable::kEncodeIdColumn), "67890");
-    EXPECT_FALSE(field("TxtEdit")->isVisible());
+    EXPECT_FALSE(field("codeEditor")->isVisible());
 
     prompter.answers = {Answer::Ok};
     typeHere("5");
     EXPECT_TRUE(cell(2, FiveToneCodeTable::kSpecialCallColumn).isEmpty());
-    EXPECT_EQ(field("TxtEdit")->text(), "5");
+    EXPECT_EQ(field("codeEditor")->text(), "5");
 }
 
 TEST_F(FiveToneDialogTest, SpecialCallsFillTheBotFieldAndTheSelfIdFollows) {
     open();
     prompter.dialogScript = [](QDialog& special) {
-        special.findChild<QComboBox*>("Combo1")->setCurrentIndex(FiveToneSpecialCall::kPttId);
-        QTest::mouseClick(special.findChild<QPushButton*>("CmdOK"), Qt::LeftButton);
+        special.findChild<QComboBox*>("callTypeList")->setCurrentIndex(FiveToneSpecialCall::kPttId);
+        QTest::mouseClick(special.findChild<QPushButton*>("okButton"), Qt::LeftButton);
     };
-    click("Command2");
-    EXPECT_EQ(field("Text5")->text(), "E612345");
-    typeInto(field("TxtID"), "54321");
-    QTest::keyClick(field("TxtID"), Qt::Key_Return);
-    EXPECT_EQ(field("Text5")->text(), "E654321");
+    click("botSpecialCallButton");
+    EXPECT_EQ(field("botCodeField")->text(), "E612345");
+    typeInto(field("selfIdField"), "54321");
+    QTest::keyClick(field("selfIdField"), Qt::Key_Return);
+    EXPECT_EQ(field("botCodeField")->text(), "E654321");
 
     prompter.dialogScript = [](QDialog& special) {
-        special.findChild<QComboBox*>("Combo1")->setCurrentIndex(FiveToneSpecialCall::kAni);
-        auto* id = special.findChild<QLineEdit*>("Text3");
+        special.findChild<QComboBox*>("callTypeList")->setCurrentIndex(FiveToneSpecialCall::kAni);
+        auto* id = special.findChild<QLineEdit*>("aniIdField");
         id->setFocus(Qt::MouseFocusReason);
         id->selectAll();
         QTest::keyClicks(id, "11111");
-        QTest::mouseClick(special.findChild<QPushButton*>("CmdOK"), Qt::LeftButton);
+        QTest::mouseClick(special.findChild<QPushButton*>("okButton"), Qt::LeftButton);
     };
-    click("Command3");
-    EXPECT_EQ(field("Text6")->text(), "1E1E1D54321");  // the field's repeat rule ran over it
-    click("CmdOK");
+    click("eotSpecialCallButton");
+    EXPECT_EQ(field("eotCodeField")->text(), "1E1E1D54321");  // the field's repeat rule ran over it
+    click("okButton");
     EXPECT_EQ(BytesAt(state.image(), 0x0362, 1), Bytes{7});
     EXPECT_EQ(BytesAt(state.image(), 0x0364, 4), (Bytes{0xE6, 0x54, 0x32, 0x1E}));
 }
 
 TEST_F(FiveToneDialogTest, ThePanelShowsTheStandardLastChosen) {
     open();
-    EXPECT_TRUE(named<QTextEdit>("Text7")->toPlainText().contains("ZVEI1"));  // the EOT standard
-    list(0)->setCurrentIndex(11);
-    const QString panel = named<QTextEdit>("Text7")->toPlainText();
+    EXPECT_TRUE(named<QTextEdit>("standardReferencePanel")->toPlainText().contains("ZVEI1"));  // the EOT standard
+    list("decodeStandardList")->setCurrentIndex(11);
+    const QString panel = named<QTextEdit>("standardReferencePanel")->toPlainText();
     EXPECT_TRUE(panel.contains("\nNATEL\n"));
     EXPECT_TRUE(panel.contains("\nLENGTH(ms) 70\n"));
     dialog.reset();
     open(Chinese);
-    list(16)->setCurrentIndex(11);
-    EXPECT_TRUE(named<QTextEdit>("Text7")->toPlainText().contains(QStringLiteral("\n音长(ms) 70\n")));
-    EXPECT_EQ(named<QGroupBox>("Frame1")->title(), QStringLiteral("信息码功能"));
+    list("eotStandardList")->setCurrentIndex(11);
+    EXPECT_TRUE(named<QTextEdit>("standardReferencePanel")->toPlainText().contains(QStringLiteral("\n音长(ms) 70\n")));
+    EXPECT_EQ(named<QGroupBox>("infoGroup")->title(), QStringLiteral("信息码功能"));
 }
 
 TEST_F(FiveToneDialogTest, TheCodeSpecialCallTurnsTheCurrentRowIntoAPttId) {
     open();
     onCell(5, FiveToneCodeTable::kNameColumn);
     prompter.dialogScript = [](QDialog& special) {
-        EXPECT_EQ(special.findChild<QComboBox*>("Combo3")->currentIndex(), 5);
-        special.findChild<QComboBox*>("Combo1")->setCurrentIndex(FiveToneSpecialCall::kPttId);
-        QTest::mouseClick(special.findChild<QPushButton*>("CmdOK"), Qt::LeftButton);
+        EXPECT_EQ(special.findChild<QComboBox*>("codeNumberList")->currentIndex(), 5);
+        special.findChild<QComboBox*>("callTypeList")->setCurrentIndex(FiveToneSpecialCall::kPttId);
+        QTest::mouseClick(special.findChild<QPushButton*>("okButton"), Qt::LeftButton);
     };
-    click("Command1");
+    click("codeSpecialCallButton");
     EXPECT_EQ(cell(5, FiveToneCodeTable::kSpecialCallColumn), "PTT ID");
     EXPECT_TRUE(cell(5, FiveToneCodeTable::kEncodeIdColumn).isEmpty());
 }
@@ -259,14 +259,14 @@ TEST(FiveToneSpecialDialogTest, RefusesWhatTheCodeFieldCannotHold) {
     special.show();
     special.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&special));
-    auto* id = special.findChild<QLineEdit*>("Text1");
-    auto* message = special.findChild<QLineEdit*>("Text2");
+    auto* id = special.findChild<QLineEdit*>("dataCallIdField");
+    auto* message = special.findChild<QLineEdit*>("messageField");
     id->setFocus(Qt::MouseFocusReason);
     id->selectAll();
     QTest::keyClicks(id, "2aB3");
     EXPECT_EQ(id->text(), "2A3");
     prompter.answers = {Answer::Ok};
-    QTest::mouseClick(special.findChild<QPushButton*>("CmdOK"), Qt::LeftButton);
+    QTest::mouseClick(special.findChild<QPushButton*>("okButton"), Qt::LeftButton);
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].text, "ID Length shonld be 5");
     EXPECT_TRUE(special.isVisible());
@@ -279,7 +279,7 @@ TEST(FiveToneSpecialDialogTest, RefusesWhatTheCodeFieldCannotHold) {
     EXPECT_EQ(message->text(), "HITHERE");
     QTest::keyClicks(message, "99");  // nine characters: 26 digits
     prompter.answers = {Answer::Ok};
-    QTest::mouseClick(special.findChild<QPushButton*>("CmdOK"), Qt::LeftButton);
+    QTest::mouseClick(special.findChild<QPushButton*>("okButton"), Qt::LeftButton);
     ASSERT_EQ(prompter.messages.size(), 2u);
     EXPECT_TRUE(special.isVisible());
     QTest::keyClick(message, Qt::Key_Backspace);
@@ -289,7 +289,7 @@ TEST(FiveToneSpecialDialogTest, RefusesWhatTheCodeFieldCannotHold) {
     QTest::keyClick(message, Qt::Key_Backspace);
     QTest::keyClicks(message, "");
     message->setText(QStringLiteral("HI"));
-    QTest::mouseClick(special.findChild<QPushButton*>("CmdOK"), Qt::LeftButton);
+    QTest::mouseClick(special.findChild<QPushButton*>("okButton"), Qt::LeftButton);
     EXPECT_EQ(special.result(), QDialog::Accepted);
     EXPECT_EQ(special.code(), "E123456E4849");
 }

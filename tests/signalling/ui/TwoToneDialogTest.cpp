@@ -63,18 +63,27 @@ protected:
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
     }
-    QComboBox* list(int n) const { return named<QComboBox>(QStringLiteral("Combo1(%1)").arg(n)); }
-    QLineEdit* field(int letter) const { return named<QLineEdit>(QStringLiteral("Text1(%1)").arg(letter)); }
-    QTableView* grid() const { return named<QTableView>("Grid1"); }
-    QLineEdit* editor() const { return named<QLineEdit>("TxtEdit"); }
+    // The lists by position: three tone durations, gap, auto reset, call format, decode response.
+    QComboBox* list(int n) const {
+        static const char* const names[] = {"firstToneDurationList", "secondToneDurationList", "longToneDurationList",
+                                            "gapTimeList",           "autoResetTimeList",      "callFormatList",
+                                            "decodeResponseList"};
+        return named<QComboBox>(names[n]);
+    }
+    // The decode frequency fields A-D by letter 0-3.
+    QLineEdit* field(int letter) const {
+        return named<QLineEdit>(QStringLiteral("frequencyField") + QLatin1Char(static_cast<char>('A' + letter)));
+    }
+    QTableView* grid() const { return named<QTableView>("codeTable"); }
+    QLineEdit* editor() const { return named<QLineEdit>("codeEditor"); }
     QModelIndex cell(int code, int column) const { return grid()->model()->index(code, column); }
     QString text(int code, int column) const { return cell(code, column).data().toString(); }
     std::pair<int, int> current() const { return {grid()->currentIndex().row(), grid()->currentIndex().column()}; }
 
     void showTab(int index) {
-        QTabBar* bar = named<QTabWidget>("Tabs")->tabBar();
+        QTabBar* bar = named<QTabWidget>("tabs")->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-        ASSERT_EQ(named<QTabWidget>("Tabs")->currentIndex(), index);
+        ASSERT_EQ(named<QTabWidget>("tabs")->currentIndex(), index);
     }
     void clickButton(const char* name) { QTest::mouseClick(named<QPushButton>(name), Qt::LeftButton); }
 
@@ -134,7 +143,7 @@ TEST_F(TwoToneDialogTest, OkWithoutEditsWritesOnlyWhatTheDefaultImageLacksAndOpe
     EXPECT_EQ(state.editing().currentColumn, 1);
     EXPECT_EQ(state.editing().currentRow, 1);
     EXPECT_EQ(dialog->focusWidget(), list(0));
-    clickButton("CmdOK");
+    clickButton("okButton");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     // The default image divides by 321.7 Hz (1865) where saving divides by the rounded tone,
     // 322 Hz (1863), and leaves the records of the empty codes 0x00 where saving marks their
@@ -150,7 +159,7 @@ TEST_F(TwoToneDialogTest, OkWithoutEditsWritesOnlyWhatTheDefaultImageLacksAndOpe
 
     // Saved once, the image stays as it is.
     open();
-    clickButton("CmdOK");
+    clickButton("okButton");
     EXPECT_EQ(FirstDifference(state.image(), before), "");
 }
 
@@ -174,7 +183,7 @@ TEST_F(TwoToneDialogTest, LoadsTheStoredFields) {
     EXPECT_EQ(list(2)->currentText(), "1.0");
     EXPECT_EQ(list(3)->currentText(), "15000");
     EXPECT_EQ(list(4)->currentText(), "25.0");
-    EXPECT_FALSE(named<QCheckBox>("Check1")->isChecked());
+    EXPECT_FALSE(named<QCheckBox>("sideToneBox")->isChecked());
     EXPECT_EQ(list(5)->currentText(), "Long B");
     EXPECT_EQ(list(6)->currentText(), "Beep Tone & Respond");
     EXPECT_EQ(field(0)->text(), "288.0");
@@ -225,7 +234,7 @@ TEST_F(TwoToneDialogTest, TypedFrequenciesAreStoredHeldToTheirRange) {
     type("5000");
     key(Qt::Key_Return);
     type("250");  // B keeps its text until OK leaves it
-    clickButton("CmdOK");
+    clickButton("okButton");
     EXPECT_EQ(field(1)->text(), "288.0");
     // A and B high byte first; the "A-B" decode tones low byte first with 4 800 000 / f.
     EXPECT_EQ(bytesAt(0x0310, 4), (Bytes{0x79, 0xB8, 0x0B, 0x40}));
@@ -248,7 +257,7 @@ TEST_F(TwoToneDialogTest, TonesFollowTheNumberLocale) {
     type("5");  // the digits of a shown tone can be changed in place
     key(Qt::Key_Return);
     EXPECT_EQ(field(0)->text(), "321,5");
-    clickButton("CmdOK");
+    clickButton("okButton");
     EXPECT_EQ(bytesAt(0x0310, 2), (Bytes{0x0C, 0x8F}));
     EXPECT_EQ(bytesAt(record(0) + 6, 2), (Bytes{0x15, 0x27}));
 }
@@ -276,13 +285,13 @@ TEST_F(TwoToneDialogTest, FormatChosenStoresItsDecodeTones) {
     open();
     showTab(1);
     choose(list(5), 7);  // "C-B": C = 626.5 Hz, B = 928.1 Hz
-    clickButton("CmdOK");
+    clickButton("okButton");
     EXPECT_EQ(bytesAt(0x0300, 8), (Bytes{0x79, 0x18, 0x41, 0x24, 0xED, 0x1D, 0x33, 0x14}));
 
     open();
     EXPECT_EQ(list(5)->currentText(), "C-B");
     choose(list(5), 13);  // "Long B"
-    clickButton("CmdOK");
+    clickButton("okButton");
     EXPECT_EQ(bytesAt(0x0300, 8), (Bytes{0x41, 0x24, 0, 0, 0x33, 0x14, 0, 0}));
     open();
     EXPECT_EQ(list(5)->currentText(), "Long B");
@@ -315,7 +324,7 @@ TEST_F(TwoToneDialogTest, TypedCellsAreStoredAndEnterMovesOn) {
     EXPECT_EQ(text(31, 3), "~z 9");
     EXPECT_EQ(current(), std::make_pair(0, 1));
 
-    clickButton("CmdOK");
+    clickButton("okButton");
     EXPECT_EQ(bytesAt(record(0), 15),
               (Bytes{0x58, 0x02, 0xC0, 0x00, 0x10, 0x27, 0xB8, 0x79, 'A', 'B', ' ', ' ', ' ', ' ', ' '}));
     EXPECT_EQ(bytesAt(record(31) + 8, 7), (Bytes{'~', 'z', ' ', '9', ' ', ' ', ' '}));
@@ -345,7 +354,7 @@ TEST_F(TwoToneDialogTest, EditorOpensWithTheCellTextSelectedAndEscapePutsItBack)
     key(Qt::Key_Backspace);
     key(Qt::Key_Escape);
     EXPECT_EQ(text(0, 3), "NAME   ");
-    clickButton("CmdOK");
+    clickButton("okButton");
     EXPECT_EQ(FirstDifference(state.image(), before), "");
 }
 
@@ -374,7 +383,7 @@ TEST_F(TwoToneDialogTest, EmptyCodeIsEditedFromItsFirstTone) {
     go(5, 2);
     type("4");
     EXPECT_EQ(current(), std::make_pair(5, 1));
-    clickButton("CmdOK");
+    clickButton("okButton");
     EXPECT_EQ(bytesAt(record(4), 8), (Bytes{0x59, 0x03, 0xFF, 0xFF, 0x58, 0x1B, 0xFF, 0xFF}));
     EXPECT_EQ(bytesAt(record(5), 8), (Bytes{0x23, 0x08, 0xFF, 0xFF, 0x40, 0x0B, 0xFF, 0xFF}));
     EXPECT_EQ(state.image().byte(0x0380), 0b1100'1110);  // codes 0, 4 and 5 defined
@@ -392,7 +401,7 @@ TEST_F(TwoToneDialogTest, EmptyFirstToneClearsTheCodeAndOkMarksItEmpty) {
         EXPECT_EQ(text(5, column), "") << column;
     }
     EXPECT_EQ(text(5, 0), "5");
-    clickButton("CmdOK");
+    clickButton("okButton");
     EXPECT_EQ(state.image().byte(0x0380), 0xFE);
     EXPECT_EQ(bytesAt(record(5), 15), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0}));
 }
@@ -400,7 +409,7 @@ TEST_F(TwoToneDialogTest, EmptyFirstToneClearsTheCodeAndOkMarksItEmpty) {
 TEST_F(TwoToneDialogTest, CancelWritesNothing) {
     open();
     choose(list(3), 150);
-    QCheckBox* sideTone = named<QCheckBox>("Check1");
+    QCheckBox* sideTone = named<QCheckBox>("sideToneBox");
     QTest::mouseClick(sideTone, Qt::LeftButton, {}, QPoint(6, sideTone->height() / 2));
     ASSERT_FALSE(sideTone->isChecked());
     go(0, 1);
@@ -411,7 +420,7 @@ TEST_F(TwoToneDialogTest, CancelWritesNothing) {
     choose(list(5), 14);
     clickField(2);
     type("1000");
-    clickButton("CmdCannel");
+    clickButton("cancelButton");
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(FirstDifference(state.image(), before), "");
 }
@@ -420,7 +429,7 @@ TEST_F(TwoToneDialogTest, CaptionsInBothLanguages) {
     struct Case {
         int language;
         QStringList tabs;
-        QStringList labels;  // Label1(0), (3), (5), Label2(0), Label2(3)
+        QStringList labels;  // first tone duration, gap time, call format, frequencies A and D
         QString sideTone;
         QStringList header;
         QString response;
@@ -445,13 +454,13 @@ TEST_F(TwoToneDialogTest, CaptionsInBothLanguages) {
     for (const Case& c : cases) {
         open(c.language);
         EXPECT_EQ(dialog->windowTitle(), "2 Tone");
-        const auto* tabs = named<QTabWidget>("Tabs");
+        const auto* tabs = named<QTabWidget>("tabs");
         EXPECT_EQ((QStringList{tabs->tabText(0), tabs->tabText(1)}), c.tabs);
-        EXPECT_EQ((QStringList{named<QLabel>("Label1(0)")->text(), named<QLabel>("Label1(3)")->text(),
-                               named<QLabel>("Label1(5)")->text(), named<QLabel>("Label2(0)")->text(),
-                               named<QLabel>("Label2(3)")->text()}),
+        EXPECT_EQ((QStringList{named<QLabel>("firstToneDurationLabel")->text(), named<QLabel>("gapTimeLabel")->text(),
+                               named<QLabel>("callFormatLabel")->text(), named<QLabel>("frequencyLabelA")->text(),
+                               named<QLabel>("frequencyLabelD")->text()}),
                   c.labels);
-        EXPECT_EQ(named<QCheckBox>("Check1")->text(), c.sideTone);
+        EXPECT_EQ(named<QCheckBox>("sideToneBox")->text(), c.sideTone);
         QStringList header;
         for (int column = 0; column < grid()->model()->columnCount(); ++column) {
             header << grid()->model()->headerData(column, Qt::Horizontal).toString();
@@ -462,7 +471,7 @@ TEST_F(TwoToneDialogTest, CaptionsInBothLanguages) {
         EXPECT_EQ(grid()->model()->rowCount(), 32);
         EXPECT_EQ(list(6)->itemText(0), c.response);
         EXPECT_EQ(list(5)->itemText(14), "Long C");
-        EXPECT_EQ((QStringList{named<QPushButton>("CmdOK")->text(), named<QPushButton>("CmdCannel")->text()}),
+        EXPECT_EQ((QStringList{named<QPushButton>("okButton")->text(), named<QPushButton>("cancelButton")->text()}),
                   c.buttons);
         QAbstractItemModelTester tester(grid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }

@@ -31,12 +31,12 @@ namespace {
 constexpr int kImages = 30;
 
 // Shows a dialog the way the user meets it and presses its OK button with the mouse.
-void OpenAndClickOk(QDialog& dialog, const char* okName = "CmdOK") {
+void OpenAndClickOk(QDialog& dialog) {
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    auto* ok = dialog.findChild<QPushButton*>(QString::fromLatin1(okName));
-    ASSERT_NE(ok, nullptr) << okName;
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("okButton"));
+    ASSERT_NE(ok, nullptr);
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
@@ -108,7 +108,7 @@ std::vector<DialogCase> Dialogs() {
          [](AppState& state, int group, Prompter& prompter) {
              FiveToneDialog dialog(state, prompter);
              if (group != 0) {
-                 auto* groups = dialog.findChild<QComboBox*>(QStringLiteral("Combo1(10)"));
+                 auto* groups = dialog.findChild<QComboBox*>(QStringLiteral("infoGroupNumberList"));
                  ASSERT_NE(groups, nullptr);
                  groups->setCurrentIndex(group);
              }
@@ -126,7 +126,7 @@ std::vector<DialogCase> Dialogs() {
              document.loadChannels();
              state.editing().currentRow = static_cast<std::uint8_t>(v + 1);
              ChannelEditDialog dialog(document, prompter);
-             OpenAndClickOk(dialog, "Command1");
+             OpenAndClickOk(dialog);
          },
          // Rows of all kinds: memory channels, PA, PB and the VFO.
          [](unsigned seed) {
