@@ -1,4 +1,6 @@
-// Throughput of the file codec and of the channel-table decode, on the images users meet most:
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Throughput of the file codec and of the channel rows' decode, on the images users meet most:
 // a fresh default image and the demo set.
 #include <benchmark/benchmark.h>
 
@@ -8,9 +10,9 @@
 #include <string>
 #include <variant>
 
-#include "AppState.h"
+#include "ChannelColumns.h"
 #include "ChannelCsv.h"
-#include "ChannelTable.h"
+#include "ChannelRows.h"
 #include "ConfigText.h"
 #include "Eliminator.h"
 #include "FullImage.h"
@@ -19,11 +21,8 @@
 namespace {
 
 vm::Bytes recordOf(bool demo) {
-    vm::AppState state(vm::kModelVM40);
-    if (demo) {
-        vm::LoadDemoChannels(state);
-    }
-    return vm::BuildRecord(state.image().bytes());
+    const vm::Configuration config = demo ? vm::DemoConfiguration(vm::kModelVM40) : vm::Configuration(vm::kModelVM40);
+    return vm::BuildRecord(config.image().bytes());
 }
 
 void encodeRecord(benchmark::State& st, bool demo) {
@@ -47,24 +46,26 @@ void BM_EncodeDemoRecord(benchmark::State& st) { encodeRecord(st, true); }
 void BM_DecodeDefaultRecord(benchmark::State& st) { decodeRecord(st, false); }
 void BM_DecodeDemoRecord(benchmark::State& st) { decodeRecord(st, true); }
 
-// All 203 rows decoded into their nine texts, as the channel window does on every refresh.
+// All 203 rows decoded into their nine texts, as the channel window's model does when every row
+// is shown after a refresh.
 void BM_DecodeChannelRows(benchmark::State& st) {
-    vm::AppState state(vm::kModelVM40);
-    vm::LoadDemoChannels(state);
-    vm::ChannelTable table;
+    const vm::Configuration config = vm::DemoConfiguration(vm::kModelVM40);
+    const vm::TextContext context;
+    const vm::ChannelText text(config, context);
     for (auto _ : st) {
-        table.refreshData(state);
-        benchmark::DoNotOptimize(table.text(1, vm::kColRx).data());
+        for (int row = 1; row <= vm::kChannelRows; ++row) {
+            benchmark::DoNotOptimize(vm::RowTextsOf(config, text, row).data());
+        }
     }
 }
 
+// All 203 rows stored again from their values, as many committed cells as there are rows.
 void BM_EncodeChannelRows(benchmark::State& st) {
-    vm::AppState state(vm::kModelVM40);
-    vm::LoadDemoChannels(state);
-    vm::ChannelTable table;
-    table.refreshData(state);
+    vm::Configuration config = vm::DemoConfiguration(vm::kModelVM40);
     for (auto _ : st) {
-        table.saveData(state);
+        for (int row = 1; row <= vm::kChannelRows; ++row) {
+            vm::StoreRow(config, row, vm::RowChannel(config, row));
+        }
         benchmark::ClobberMemory();
     }
 }
@@ -92,34 +93,35 @@ void encodeLarge(benchmark::State& st, bool sparse) {
 }
 
 // The text forms of a configuration with all 200 channels in use, both ways.
-vm::AppState fullState() {
-    vm::AppState state(vm::kModelVM50);
-    if (const std::string failure = vm::bench::FillEveryChannel(state); !failure.empty()) {
+vm::Configuration fullState() {
+    vm::Configuration config(vm::kModelVM50);
+    if (const std::string failure = vm::bench::FillEveryChannel(config); !failure.empty()) {
         throw std::runtime_error(failure);
     }
-    return state;
+    return config;
 }
 
 void BM_CsvExportFullImage(benchmark::State& st) {
-    const vm::AppState state = fullState();
+    const vm::Configuration state = fullState();
+    const vm::TextContext context;
     for (auto _ : st) {
-        benchmark::DoNotOptimize(vm::WriteChannelCsv(state));
+        benchmark::DoNotOptimize(vm::WriteChannelCsv(state, context));
     }
 }
 
 void BM_CsvImportFullImage(benchmark::State& st) {
-    const vm::AppState source = fullState();
-    const std::string csv = vm::WriteChannelCsv(source);
+    const vm::TextContext context;
+    const std::string csv = vm::WriteChannelCsv(fullState(), context);
     for (auto _ : st) {
-        vm::AppState state(vm::kModelVM50);
-        const vm::CsvImport list = vm::ReadChannelCsv(csv, state);
-        vm::ApplyChannelCsv(list.accepted, state);
+        vm::Configuration state(vm::kModelVM50);
+        const vm::CsvImport list = vm::ReadChannelCsv(csv, state, context);
+        vm::ApplyChannelCsv(list.accepted, state, context);
         benchmark::DoNotOptimize(state.image().bytes().data());
     }
 }
 
 void BM_YamlExportFullImage(benchmark::State& st) {
-    const vm::AppState state = fullState();
+    const vm::Configuration state = fullState();
     for (auto _ : st) {
         benchmark::DoNotOptimize(vm::ExportConfigText(state.image()));
     }

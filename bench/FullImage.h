@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A VM50 configuration with every one of the 200 memory channels in use, on top of the demo
@@ -7,8 +9,9 @@
 #include <cstdio>
 #include <string>
 
-#include "AppState.h"
 #include "ChannelCsv.h"
+#include "Configuration.h"
+#include "TextContext.h"
 
 namespace vm::bench {
 
@@ -27,14 +30,15 @@ inline std::string FullChannelList() {
     return csv;
 }
 
-/** The demo settings with all 200 memory channels in use; "" or the reason it failed. */
-inline std::string FillEveryChannel(AppState& state) {
-    LoadDemoChannels(state);
-    const CsvImport list = ReadChannelCsv(FullChannelList(), state);
+/** The model's demo settings with all 200 memory channels in use; "" or the reason it failed. */
+inline std::string FillEveryChannel(Configuration& config) {
+    config = DemoConfiguration(config.modelCode());
+    const TextContext context;
+    const CsvImport list = ReadChannelCsv(FullChannelList(), config, context);
     if (list.fileError || !list.rejected.empty() || list.accepted.size() != 200) {
         return "the full channel list was not taken whole";
     }
-    ApplyChannelCsv(list.accepted, state);
+    ApplyChannelCsv(list.accepted, config, context);
     return {};
 }
 

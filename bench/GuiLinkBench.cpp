@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A full read and a full write from the desktop program's main window (Radio > Read and Radio >
 // Write, the clone window with its progress bars and the status bar's) against vmprog-sim paced
 // like a 9600-baud line, compared with the line's own time for the bytes exchanged. The time runs
@@ -16,11 +18,12 @@
 #include <string>
 
 #include "AppSettings.h"
-#include "AppState.h"
+#include "CommandTable.h"
 #include "LineTime.h"
 #include "MainWindow.h"
 #include "Measurement.h"
 #include "Prompter.h"
+#include "RadioCommands.h"
 #include "SimProcess.h"
 #include "UiText.h"
 
@@ -37,8 +40,8 @@ public:
     vm::Answer ask(QWidget*, const vm::Message& message) override {
         lastMessage = message.text;
         if (message.icon == vm::MessageIcon::Information &&
-            (message.text == vm::uiText(vm::TextId::ReadingCompleted, 0) ||
-             message.text == vm::uiText(vm::TextId::WritingCompleted, 0))) {
+            (message.text == vm::uiText(vm::TextId::ReadingCompleted, vm::Language::English) ||
+             message.text == vm::uiText(vm::TextId::WritingCompleted, vm::Language::English))) {
             completedAt = clock.nsecsElapsed();
         }
         return message.defaultAnswer;
@@ -51,7 +54,7 @@ public:
 double transfer(vm::MainWindow& window, BenchPrompter& prompter, vm::CloneDirection direction) {
     prompter.completedAt = -1;
     prompter.clock.start();
-    window.dispatch(direction == vm::CloneDirection::Read ? QStringLiteral("miRead") : QStringLiteral("miWrite"));
+    window.dispatch(direction == vm::CloneDirection::Read ? vm::Command::Read : vm::Command::Write);
     if (prompter.completedAt < 0) {
         throw std::runtime_error("the transfer did not complete: " + prompter.lastMessage.toStdString());
     }
@@ -75,9 +78,8 @@ int measure(int argc, char** argv) {
     const QTemporaryDir dir;
     vm::AppSettings settings(dir.filePath(QStringLiteral("settings.ini")));
     settings.write(QStringLiteral("VerifyWrites"), QStringLiteral("0"));  // one transfer, as the read
-    vm::AppState state(vm::kModelVM50);
     BenchPrompter prompter;
-    vm::MainWindow window(state, prompter, settings);
+    vm::MainWindow window(prompter, settings);
     window.resize(1200, 800);
     window.show();
     QApplication::processEvents();
@@ -86,7 +88,7 @@ int measure(int argc, char** argv) {
     if (paced.device().empty()) {
         throw std::runtime_error("cannot start " + sim);
     }
-    window.setPortOverride(QString::fromStdString(paced.device()));
+    window.radio().setPortOverride(QString::fromStdString(paced.device()));
     for (int run = 0; run < runs; ++run) {
         for (auto direction : {vm::CloneDirection::Read, vm::CloneDirection::Write}) {
             const double measured = transfer(window, prompter, direction);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The time a 9600-baud line needs for the bytes of one whole transfer: the floor every paced
 // transfer is measured against.
 #pragma once

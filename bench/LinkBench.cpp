@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A full read and a full write against vmprog-sim through the desktop program's serial path (the
 // link session and the clone machine) and through vmprog-cli as a user runs it: paced like a
 // 9600-baud line, compared with the line's own time for the bytes exchanged, and unpaced, for
@@ -20,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "AppState.h"
 #include "CloneMachine.h"
+#include "Configuration.h"
 #include "ImageFile.h"
 #include "LineTime.h"
 #include "LinkSession.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main function of a timing program whose measurement throws when something fails: the
 // exception unwinds through the measurement, so every simulator it started is stopped on the
 // way out, and its message is printed.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main function of a Google Benchmark program that needs widgets: offscreen unless the
 // environment names a platform.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes one image into N simulated radios at once through vmprog-cli's transfer loop, each
 // radio paced like a 9600-baud line, and reports each run's time as a ratio to a single
 // radio's: the loop should let a fleet take about as long as one radio. The automatic retries
@@ -12,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "Measurement.h"
 #include "RadioLink.h"
 #include "SimProcess.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up time of the desktop program: from process start until the main window with its
 // 203-row channel grid is painted on the screen and the program has exited, over repeated runs.
 // Measured offscreen and, when DISPLAY names an X server, on that display too, interleaved with

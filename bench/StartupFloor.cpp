@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The floor the desktop program's start-up is measured against: the least a Qt Widgets program
 // does to show a grid like the channel grid (203 rows of short texts in 11 columns, in a main
 // window of the same size) and exit once it is painted on the screen, the same way

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's everyday operations as the user meets them, offscreen: File > Open of a
 // configuration with every channel in use (decode, grid filled and painted), a switch of the
 // interface language there and back, and the port dialog opened and closed.
@@ -13,7 +15,8 @@
 #include <string>
 
 #include "AppSettings.h"
-#include "AppState.h"
+#include "Configuration.h"
+#include "Document.h"
 #include "FullImage.h"
 #include "ImageFile.h"
 #include "MainWindow.h"
@@ -41,13 +44,12 @@ public:
 
 struct Program {
     QTemporaryDir dir;
-    vm::AppState state;
     BenchPrompter prompter;
     std::unique_ptr<vm::AppSettings> settings;
     std::unique_ptr<vm::MainWindow> window;
 
     Program() {
-        vm::AppState full(vm::kModelVM50);
+        vm::Configuration full(vm::kModelVM50);
         if (const std::string failure = vm::bench::FillEveryChannel(full); !failure.empty()) {
             throw std::runtime_error(failure);
         }
@@ -61,7 +63,7 @@ struct Program {
         }
         out.close();
         settings = std::make_unique<vm::AppSettings>(dir.filePath(QStringLiteral("settings.ini")));
-        window = std::make_unique<vm::MainWindow>(state, prompter, *settings);
+        window = std::make_unique<vm::MainWindow>(prompter, *settings);
         window->resize(1200, 800);
         window->show();
         QApplication::processEvents();
@@ -72,21 +74,21 @@ struct Program {
 void BM_OpenFullImage(benchmark::State& st) {
     Program program;
     for (auto _ : st) {
-        program.window->dispatch(QStringLiteral("miOpen"));
+        program.window->dispatch(vm::Command::Open);
         QApplication::processEvents();  // the grid paints
     }
-    if (program.state.values().currentFileName == "Untitled") {
+    if (program.window->document().filePath().isEmpty()) {
         st.SkipWithError("the file was not opened");
     }
 }
 
 void BM_LanguageSwitchThereAndBack(benchmark::State& st) {
     Program program;
-    program.window->dispatch(QStringLiteral("miOpen"));
+    program.window->dispatch(vm::Command::Open);
     for (auto _ : st) {
-        program.window->dispatch(QStringLiteral("miChinese"));
+        program.window->dispatch(vm::Command::Chinese);
         QApplication::processEvents();
-        program.window->dispatch(QStringLiteral("miEnglish"));
+        program.window->dispatch(vm::Command::English);
         QApplication::processEvents();
     }
 }
@@ -94,7 +96,7 @@ void BM_LanguageSwitchThereAndBack(benchmark::State& st) {
 void BM_PortDialog(benchmark::State& st) {
     Program program;
     for (auto _ : st) {
-        program.window->dispatch(QStringLiteral("miCommunication Port"));
+        program.window->dispatch(vm::Command::CommunicationPort);
     }
 }
 

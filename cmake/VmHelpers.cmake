@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared build helpers.
 
 # vm_add_gtest(NAME SOURCES ... LIBS ... [ENVIRONMENT ...] [OWN_MAIN])

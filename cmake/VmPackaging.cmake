@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package of the three programs and what `cmake --install` puts beside them.
 # scripts/package.sh runs cpack in the build folder: build/vmprog_<version>_<arch>.deb.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the benchmarks of a Release build and prints one Markdown table of their figures.
 
 Each measure is taken several times; the table gives min, median and max. Called by

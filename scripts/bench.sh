@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the programs and the benchmarks in Release (folder build-release/) and prints one
 # Markdown table of the program's figures, each with min/median/max over repetitions.
 # Usage: scripts/bench.sh [--repetitions N] [--paced-repetitions N] [--loaded-repetitions N]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds one libFuzzer target with clang (AddressSanitizer and UndefinedBehaviorSanitizer) and runs it.
 # Usage: scripts/fuzz.sh [TARGET] [SECONDS]   (default fuzz_decode, 600 seconds)
 #        scripts/fuzz.sh --list               lists the targets

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of vmprog, vmprog-cli and vmprog-sim into build/ (or the folder given
 # as $1): build/vmprog_<version>_<arch>.deb, its dependencies taken from the linked libraries.
 # An existing build folder is used as it is (only what is out of date is built); a missing one

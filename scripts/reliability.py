@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes docs/reliability.md from the fault cases the tests recorded.
 
 Tests that drive a fault record the case and the outcome they asserted when VM_FAULT_RECORDS

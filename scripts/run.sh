@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and starts the desktop program. Arguments go to vmprog
-# (for example an image file to open). Without a graphical display it renders its windows
-# offscreen into build/screenshots instead.
+# (for example an image file to open). Without a graphical display it renders the windows
+# offscreen into build/screenshots instead (with the build's vmprog-screenshots tool).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -10,6 +11,6 @@ program="$root/build/src/app/vmprog"
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "No graphical display found: drawing the windows into $root/build/screenshots instead."
-    exec "$program" --screenshot "$root/build/screenshots"
+    exec "$root/build/src/tools/vmprog-screenshots" "$root/build/screenshots"
 fi
 exec "$program" "$@"

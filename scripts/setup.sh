@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building and testing need (the X server and window manager
 # for the second run of the widget tests, the tools that build the Debian package and validate
 # the desktop entry and AppStream metadata included), only those still missing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, checks the formatting, builds everything with warnings as errors,
 # runs the whole test suite (widget tests offscreen) and checks docs/reliability.md against the
 # fault cases it drove, builds the Debian package and tries it out (installs it, starts its

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command with the widget tests pointed at a private X server: starts Xvfb on a free
 # display with its own authorisation cookie, waits until it answers, starts openbox and waits
 # until it has started, runs the command with VM_TEST_QPA_PLATFORM=xcb, and stops both

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <array>
@@ -7,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "AppState.h"
-#include "ChannelTable.h"
+#include "Channel.h"
+#include "Configuration.h"
+#include "Language.h"
+#include "TextContext.h"
 #include "TextId.h"
 
 namespace vm {
@@ -48,20 +52,20 @@ struct CsvMessage {
 };
 
 /** The text of a message in a language, its values in place of %1, %2, ... */
-std::string CsvMessageText(const CsvMessage& message, int language);
+std::string CsvMessageText(const CsvMessage& message, Language language);
 
-/** A CSV row that can be imported: the texts its grid row gets, the settings beside them, and what was changed. */
+/** A CSV row that can be imported: the channel its grid row gets, the settings beside it, and what was changed. */
 struct CsvChannel {
     int line = 0;      ///< 1-based line of the file the row starts on
     int location = 0;  ///< memory channel 0-199 (grid row location + 1)
-    /** The nine grid texts (index column - 1), in the language and number locale of the state read with. */
-    std::array<std::string, kRowTextCount> texts;
+    /** The channel as the grid's rules took it: in the band, on the raster, in the model's lists. */
+    Channel channel;
     /**
-     * Tone-table names ([0] TX, [1] RX) for the CTCSS and DCS fields a channel keeps even while its
-     * tone does not use them; "" leaves the field alone.
+     * CTCSS and DCS tones ([0] TX, [1] RX) for the fields a channel keeps even while its tone does
+     * not use them; nullopt leaves the field alone.
      */
-    std::array<std::string, 2> spareCtcss;
-    std::array<std::string, 2> spareDcs;
+    std::array<std::optional<Tone>, 2> spareCtcss;
+    std::array<std::optional<Tone>, 2> spareDcs;
     bool txOff = false;
     bool scanSkip = false;
     std::vector<CsvMessage> notes;  ///< what was clamped, snapped, cut or ignored
@@ -88,7 +92,7 @@ struct CsvImport {
  * channel grid for the state's model: band limits, channel raster, tone names, step list.
  * Nothing is changed: ApplyChannelCsv takes the accepted rows into the image.
  */
-CsvImport ReadChannelCsv(std::string_view text, const AppState& state);
+CsvImport ReadChannelCsv(std::string_view text, const Configuration& config, const TextContext& context);
 
 /**
  * Writes channels read by ReadChannelCsv with the same state into its image. Each location starts
@@ -96,9 +100,9 @@ CsvImport ReadChannelCsv(std::string_view text, const AppState& state);
  * the row's texts, the squelch mode the grid stores for its RX tone, TX off and the scan-skip bit.
  * Other channels stay as they are.
  */
-void ApplyChannelCsv(std::span<const CsvChannel> channels, AppState& state);
+void ApplyChannelCsv(std::span<const CsvChannel> channels, Configuration& config, const TextContext& context);
 
 /** The memory channels in use of the state's image as a CSV text, with the heading line; lines end with "\r\n". */
-std::string WriteChannelCsv(const AppState& state);
+std::string WriteChannelCsv(const Configuration& config, const TextContext& context);
 
 }  // namespace vm

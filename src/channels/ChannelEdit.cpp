@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ChannelEdit.h"
 
 #include <algorithm>
 
 #include "ChannelRecord.h"
+#include "ChannelRows.h"
 #include "Strings.h"
 
 namespace vm {
@@ -18,9 +21,9 @@ int withinList(int value, int entries) { return value < entries ? value : 0; }
 
 }  // namespace
 
-bool NamesTone(std::string_view toneText, int language) { return toneText != Text(TextId::None, language); }
+bool NamesTone(std::string_view toneText, Language language) { return toneText != Text(TextId::None, language); }
 
-std::string SquelchModeText(std::uint8_t mode, int language) {
+std::string SquelchModeText(std::uint8_t mode, Language language) {
     const std::string tone = "CTCSS/DCS";
     switch (mode) {
         case kSquelchCarrier: return Text(TextId::Carrier, language);
@@ -33,7 +36,7 @@ std::string SquelchModeText(std::uint8_t mode, int language) {
     }
 }
 
-std::optional<std::uint8_t> SquelchModeValue(std::string_view text, int language) {
+std::optional<std::uint8_t> SquelchModeValue(std::string_view text, Language language) {
     for (std::uint8_t mode = kSquelchCarrier; mode <= kSquelchToneOrSignal; ++mode) {
         if (text == SquelchModeText(mode, language)) {
             return mode;
@@ -42,7 +45,7 @@ std::optional<std::uint8_t> SquelchModeValue(std::string_view text, int language
     return std::nullopt;
 }
 
-std::vector<SquelchEntry> SquelchModeEntries(bool tone, bool signalling, int language) {
+std::vector<SquelchEntry> SquelchModeEntries(bool tone, bool signalling, Language language) {
     std::vector<std::uint8_t> modes = {kSquelchCarrier};
     if (tone) {
         modes.push_back(kSquelchTone);
@@ -155,6 +158,17 @@ void ChannelEditFields::encode(RadioImage& image, int row) const {
     }
 }
 
+ChannelEditValue ChannelEditValue::decode(const Configuration& config, int row) {
+    return {RowChannel(config, row), ChannelEditFields::decode(config.image(), row)};
+}
+
+void ChannelEditValue::encode(Configuration& config, int row) const {
+    if (channel) {
+        fields.encode(config.image(), row);
+    }
+    StoreRow(config, row, channel);
+}
+
 void ClearChannelRecord(RadioImage& image, int row) { ChannelAt(image, row).clear(); }
 
 bool AcceptFrequencyKey(char key, std::size_t length, bool hasSelection) {
@@ -171,26 +185,27 @@ bool AcceptNameKey(char key, std::size_t length, bool hasSelection) {
     return key >= 32 && key <= 126 && (length < 7 || hasSelection);
 }
 
-RxEntryResult ApplyRxEntry(std::string_view entry, std::string_view rxTone, const AppState& state) {
+RxEntryResult ApplyRxEntry(std::string_view entry, bool holdsChannel, const ChannelText& text) {
     RxEntryResult result;
     if (entry.empty()) {
         return result;
     }
-    result.rx = NormalizeRxFrequency(entry, state.limits(), state.locale()).text;
-    if (!rxTone.empty()) {
+    result.rx = text.rxEntry(entry).units;
+    if (holdsChannel) {
         result.outcome = RxEntryResult::Retuned;
         return result;
     }
     result.outcome = RxEntryResult::NewChannel;
-    result.tx = NormalizeTxFrequency(result.rx, state.limits(), state.locale());
+    const NewChannel fresh = StartChannel(result.rx, text.limits());
+    result.tx = {fresh.channel.tx, fresh.outOfRange};
     return result;
 }
 
-NormalizedFrequency ApplyTxEntry(std::string_view entry, std::string_view textAtFocus, const AppState& state) {
+FrequencyEntry ApplyTxEntry(std::string_view entry, long long txAtFocus, const ChannelText& text) {
     if (entry.empty()) {
-        return {std::string(textAtFocus), false};
+        return {txAtFocus, false};
     }
-    return NormalizeTxFrequency(entry, state.limits(), state.locale());
+    return text.txEntry(entry);
 }
 
 }  // namespace vm

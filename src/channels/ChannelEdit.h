@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <cstddef>
@@ -8,10 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "AppState.h"
-#include "FrequencyCodec.h"
+#include "ChannelText.h"
+#include "Configuration.h"
 #include "ImageQueries.h"
+#include "Language.h"
 #include "RadioImage.h"
+#include "TextContext.h"
 
 namespace vm {
 
@@ -28,13 +32,13 @@ enum SquelchMode : std::uint8_t {
 };
 
 /** True when a tone text names a tone, i.e. it is not the language's "None". */
-bool NamesTone(std::string_view toneText, int language);
+bool NamesTone(std::string_view toneText, Language language);
 
 /** The text of a squelch mode (0-4) in a language, e.g. "CTCSS/DCSANDOpt.Signal"; "" above 4. */
-std::string SquelchModeText(std::uint8_t mode, int language);
+std::string SquelchModeText(std::uint8_t mode, Language language);
 
 /** The stored value of a squelch-mode text; nullopt for a text that names no mode. */
-std::optional<std::uint8_t> SquelchModeValue(std::string_view text, int language);
+std::optional<std::uint8_t> SquelchModeValue(std::string_view text, Language language);
 
 /** One entry of the squelch-mode list. */
 struct SquelchEntry {
@@ -47,7 +51,7 @@ struct SquelchEntry {
  * The squelch modes that fit a channel: Carrier always, CTCSS/DCS with an RX tone, Opt.Signal
  * with signalling, and the AND and OR modes when it has both.
  */
-std::vector<SquelchEntry> SquelchModeEntries(bool tone, bool signalling, int language);
+std::vector<SquelchEntry> SquelchModeEntries(bool tone, bool signalling, Language language);
 
 /**
  * The mode chosen for the user when the RX tone or the signalling changes: the AND mode with
@@ -106,6 +110,22 @@ struct ChannelEditFields {
     friend bool operator==(const ChannelEditFields&, const ChannelEditFields&) = default;
 };
 
+/** What the channel edit dialog edits: the channel of a row (none for an empty row) and the settings only it shows. */
+struct ChannelEditValue {
+    std::optional<Channel> channel;
+    ChannelEditFields fields;
+
+    /** The row as the grid shows it, with the dialog's settings from its record and bitmaps. */
+    static ChannelEditValue decode(const Configuration& config, int row);
+    /**
+     * Stores the row as the dialog's OK does: the settings, then the channel as the grid stores a
+     * row; without a channel the row is stored empty.
+     */
+    void encode(Configuration& config, int row) const;
+
+    friend bool operator==(const ChannelEditValue&, const ChannelEditValue&) = default;
+};
+
 /** Sets all 32 bytes of the record of grid row 1-203 to zero (OK on a channel without RX frequency). */
 void ClearChannelRecord(RadioImage& image, int row);
 
@@ -125,20 +145,17 @@ struct RxEntryResult {
         NewChannel,  ///< the row was empty: a channel with default settings starts
     };
     Outcome outcome = Cleared;
-    std::string rx;          ///< the normalised RX text ("" when cleared)
-    NormalizedFrequency tx;  ///< the TX of a new channel (the RX text as a TX frequency)
+    long long rx = 0;   ///< the RX frequency in the band and on the raster (Retuned, NewChannel)
+    FrequencyEntry tx;  ///< the TX of a new channel: RX brought into the TX band
 };
 
-/**
- * Applies a changed RX entry. rxTone is the dialog's RX tone text: it is empty only while the
- * dialog holds no channel, which tells a new channel from a retuned one.
- */
-RxEntryResult ApplyRxEntry(std::string_view entry, std::string_view rxTone, const AppState& state);
+/** Applies a changed RX entry to a dialog that holds a channel (`holdsChannel`) or none. */
+RxEntryResult ApplyRxEntry(std::string_view entry, bool holdsChannel, const ChannelText& text);
 
 /**
- * The TX text after the TX field is left: an empty entry gives back textAtFocus (a channel
- * always has a TX frequency), anything else is normalised (outOfRange asks for the warning).
+ * The TX after the TX field is left: an empty entry gives back txAtFocus (a channel always has a
+ * TX frequency), anything else is brought into the band (outOfRange asks for the warning).
  */
-NormalizedFrequency ApplyTxEntry(std::string_view entry, std::string_view textAtFocus, const AppState& state);
+FrequencyEntry ApplyTxEntry(std::string_view entry, long long txAtFocus, const ChannelText& text);
 
 }  // namespace vm

@@ -1,10 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "GridRules.h"
 
 #include <algorithm>
 
-#include "ChannelEdit.h"
-#include "ChannelRecord.h"
-#include "ChannelTable.h"
+#include "ChannelColumns.h"
 #include "Strings.h"
 
 namespace vm {
@@ -16,7 +16,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::string NormalizeToneEntry(std::string_view text, std::string_view textAtFocus, const ToneTable& tones,
-                               int language, const NumberLocale& locale) {
+                               Language language, const NumberLocale& locale) {
     if (!text.empty() && isDigit(text.front())) {
         double value = 0;
         if (text.find(locale.decimal) != std::string_view::npos) {
@@ -71,16 +71,6 @@ ToneKey FilterToneKey(std::string_view text, bool allSelected, char key) {
     return verdict;
 }
 
-std::uint8_t GridSquelchMode(std::string_view rxTone, std::string_view signalling, int language) {
-    // The grid stores the same mode the edit dialog offers first.
-    return RichestSquelchMode(NamesTone(rxTone, language), signalling != Text(TextId::SignallingOff, language));
-}
-
-void StoreGridSquelchMode(RadioImage& image, int row, std::string_view rxTone, std::string_view signalling,
-                          int language) {
-    ChannelAt(image, row).setSquelchMode(GridSquelchMode(rxTone, signalling, language));
-}
-
 GridCell NextGridCell(GridCell cell) {
     if (cell.column < 10) {
         return {cell.row, cell.column + 1};
@@ -88,7 +78,7 @@ GridCell NextGridCell(GridCell cell) {
     return {cell.row >= kChannelRows ? 1 : cell.row + 1, 1};
 }
 
-std::vector<std::string> FixedListEntries(int column, int language) {
+std::vector<std::string> FixedListEntries(int column, Language language) {
     switch (column) {
         case kColStep: return {"5K", "6.25K", "8.33K", "10K", "12.5K", "20K", "25K", "30K", "50K"};
         case kColSpacing: return {"25K", "20K", "12.5K"};

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <cstdint>
@@ -5,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Language.h"
 #include "NumberText.h"
-#include "RadioImage.h"
 #include "ToneCodec.h"
 
 namespace vm {
@@ -17,7 +19,7 @@ namespace vm {
  * ("D23" is "D023N", "D089I" is "D077I"); anything else is the language's "None".
  */
 std::string NormalizeToneEntry(std::string_view text, std::string_view textAtFocus, const ToneTable& tones,
-                               int language, const NumberLocale& locale);
+                               Language language, const NumberLocale& locale);
 
 /** The verdict of the tone editors' key filter on one typed character. */
 struct ToneKey {
@@ -31,16 +33,6 @@ struct ToneKey {
  * selected. Backspace (8) passes; Escape and Enter are the editor's business and do not pass.
  */
 ToneKey FilterToneKey(std::string_view text, bool allSelected, char key);
-
-/**
- * The squelch mode the grid stores when the RX tone or the signalling of a row changes:
- * 3 tone and signalling, 1 tone only, 2 signalling only, 0 neither.
- */
-std::uint8_t GridSquelchMode(std::string_view rxTone, std::string_view signalling, int language);
-
-/** Writes GridSquelchMode for these texts into the squelch mode of the record of grid row 1-203. */
-void StoreGridSquelchMode(RadioImage& image, int row, std::string_view rxTone, std::string_view signalling,
-                          int language);
 
 /** A grid position: row 1-203, column 0-10. */
 struct GridCell {
@@ -57,6 +49,6 @@ GridCell NextGridCell(GridCell cell);
  * column 4 (step, the same for every model), 5 (spacing), 6 (power) or 9 (signalling) in a
  * language; none for another column.
  */
-std::vector<std::string> FixedListEntries(int column, int language);
+std::vector<std::string> FixedListEntries(int column, Language language);
 
 }  // namespace vm

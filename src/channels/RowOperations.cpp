@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "RowOperations.h"
 
 #include <algorithm>
@@ -5,6 +7,7 @@
 #include <iterator>
 #include <optional>
 
+#include "ChannelRows.h"
 #include "GridRules.h"
 #include "Strings.h"
 
@@ -59,7 +62,7 @@ std::optional<long long> frequencyKey(const Slot& slot) {
 }
 
 std::string nameKey(const Slot& slot) {
-    std::string name = DecodeChannelName(RecordView(slot.record.data(), kChannelRecordSize));
+    std::string name = ChannelText::name(DecodeName(ChannelView(RecordView(slot.record.data(), kChannelRecordSize))));
     name.erase(name.find_last_not_of(' ') + 1);
     std::transform(name.begin(), name.end(), name.begin(),
                    [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
@@ -159,8 +162,9 @@ std::optional<std::string> findEntry(const std::vector<std::string>& entries, st
 }
 
 // The entry of a fixed list in the current language that a text names in either language.
-std::optional<std::string> listEntry(int column, std::string_view text, int language) {
-    for (const int inLanguage : {language, language == English ? int{Chinese} : int{English}}) {
+std::optional<std::string> listEntry(int column, std::string_view text, Language language) {
+    for (const Language inLanguage :
+         {language, language == Language::English ? Language::Chinese : Language::English}) {
         const std::vector<std::string> entries = FixedListEntries(column, inLanguage);
         const std::optional<std::string> found = findEntry(entries, text);
         if (found) {
@@ -174,15 +178,15 @@ std::optional<std::string> listEntry(int column, std::string_view text, int lang
 // A tone as the grid shows it ("67.0", "D023N", "None" in either language) or as it could be
 // typed into the tone editor ("67", "D23"): each character must pass the editor's key filter
 // and the entry must name a tone.
-std::optional<std::string> toneEntry(std::string_view text, const AppState& state) {
-    const int language = state.language();
-    if (state.tones().find(text)) {
+std::optional<std::string> toneEntry(std::string_view text, const TextContext& context) {
+    const Language language = context.language();
+    if (context.tones().find(text)) {
         return std::string(text);
     }
-    if (text == Text(TextId::None, English) || text == Text(TextId::None, Chinese)) {
+    if (text == Text(TextId::None, Language::English) || text == Text(TextId::None, Language::Chinese)) {
         return Text(TextId::None, language);
     }
-    const NumberLocale& locale = state.locale();
+    const NumberLocale& locale = context.locale();
     std::string typed;
     for (const char c : text) {
         const bool decimal = locale.decimal.size() == 1 && c == locale.decimal.front();
@@ -192,7 +196,7 @@ std::optional<std::string> toneEntry(std::string_view text, const AppState& stat
         }
         typed += decimal ? c : key.character;
     }
-    std::string tone = NormalizeToneEntry(typed, {}, state.tones(), language, locale);
+    std::string tone = NormalizeToneEntry(typed, {}, context.tones(), language, locale);
     if (tone.empty()) {
         return std::nullopt;  // a number that is no CTCSS tone
     }
@@ -235,7 +239,8 @@ bool fitsRecordName(std::string_view text) {
     return true;
 }
 
-std::optional<BadLine> readLine(std::string_view line, const AppState& state, PastedRow& row) {
+std::optional<BadLine> readLine(std::string_view line, const Configuration& config, const TextContext& context,
+                                PastedRow& row) {
     std::vector<std::string_view> cells = split(line, '\t');
     while (!cells.empty() && trimmed(cells.back()).empty()) {
         cells.pop_back();
@@ -246,7 +251,7 @@ std::optional<BadLine> readLine(std::string_view line, const AppState& state, Pa
     if (row.rx.empty()) {
         return std::nullopt;  // the channel is deleted, whatever else the line holds
     }
-    if (!readsAsFrequency(row.rx, state.locale())) {
+    if (!readsAsFrequency(row.rx, context.locale())) {
         return bad(kColRx, BadLine::Fault::NotANumber);
     }
     for (int column = kColTx; column <= given; ++column) {
@@ -265,7 +270,7 @@ std::optional<BadLine> readLine(std::string_view line, const AppState& state, Pa
             continue;
         }
         if (column == kColTx) {
-            if (!readsAsFrequency(cell, state.locale())) {
+            if (!readsAsFrequency(cell, context.locale())) {
                 return bad(column, BadLine::Fault::NotANumber);
             }
             row.tx = std::string(cell);
@@ -273,10 +278,10 @@ std::optional<BadLine> readLine(std::string_view line, const AppState& state, Pa
         }
         std::optional<std::string> entry;
         switch (column) {
-            case kColStep: entry = findEntry(StepTexts(state.modelCode()), cell); break;
+            case kColStep: entry = findEntry(StepTexts(config.modelCode()), cell); break;
             case kColRxTone:
-            case kColTxTone: entry = toneEntry(cell, state); break;
-            default: entry = listEntry(column, cell, state.language()); break;
+            case kColTxTone: entry = toneEntry(cell, context); break;
+            default: entry = listEntry(column, cell, context.language()); break;
         }
         if (!entry) {
             return bad(column, BadLine::Fault::UnknownText);
@@ -286,30 +291,32 @@ std::optional<BadLine> readLine(std::string_view line, const AppState& state, Pa
     return std::nullopt;
 }
 
-// Writes a read line into grid row `row` in the order a user would type it.
-bool applyLine(ChannelTable& table, AppState& state, int row, const PastedRow& pasted) {
-    bool warn = table.setChannelRx(state, row, pasted.rx);
-    if (pasted.rx.empty()) {
+// Writes a read line into grid row `row` in the order a user would type it, then stores the row.
+bool applyLine(Configuration& config, const ChannelText& text, int row, const PastedRow& pasted) {
+    std::optional<Channel> channel = RowChannel(config, row);
+    bool warn = ApplyRx(config, text, row, channel, pasted.rx);
+    if (!channel) {
+        StoreRow(config, row, channel);
         return false;
     }
     if (pasted.tx) {
-        warn = table.setChannelTx(state, row, *pasted.tx, table.text(row, kColTx)) || warn;
+        warn = ApplyTx(text, channel, *pasted.tx) || warn;
     }
     if (pasted.name) {
-        table.setText(row, kColName, *pasted.name);
+        text.setCell(*channel, kColName, *pasted.name);
     }
-    const std::string rxToneBefore = table.text(row, kColRxTone);
-    const std::string signallingBefore = table.text(row, kColSignalling);
+    const std::string rxToneBefore = text.cell(*channel, kColRxTone);
+    const std::string signallingBefore = text.cell(*channel, kColSignalling);
     for (int column = kColStep; column <= kColSignalling; ++column) {
         if (const auto& entry = pasted.lists[static_cast<std::size_t>(column)]) {
-            table.setText(row, column, *entry);
+            text.setCell(*channel, column, *entry);
         }
     }
     // As in the grid's editors, a changed RX tone or signalling sets the squelch mode.
-    if (table.text(row, kColRxTone) != rxToneBefore || table.text(row, kColSignalling) != signallingBefore) {
-        StoreGridSquelchMode(state.image(), row, table.text(row, kColRxTone), table.text(row, kColSignalling),
-                             state.language());
+    if (text.cell(*channel, kColRxTone) != rxToneBefore || text.cell(*channel, kColSignalling) != signallingBefore) {
+        ChannelAt(config.image(), row).setSquelchMode(GridSquelchMode(*channel));
     }
+    StoreRow(config, row, channel);
     return warn;
 }
 
@@ -391,15 +398,16 @@ bool SortRows(RadioImage& image, std::span<const int> rows, SortKey key) {
     return moved;
 }
 
-std::string CopyRowsText(const ChannelTable& table, std::span<const int> rows) {
-    std::string text;
+std::string CopyRowsText(const Configuration& config, const ChannelText& text, std::span<const int> rows) {
+    std::string out;
     for (const int row : memoryRows(rows)) {
+        const RowTexts texts = RowTextsOf(config, text, row);
         for (int column = 1; column <= kRowTextCount; ++column) {
-            text += table.text(row, column);
-            text += column < kRowTextCount ? '\t' : '\n';
+            out += texts[static_cast<std::size_t>(column - 1)];
+            out += column < kRowTextCount ? '\t' : '\n';
         }
     }
-    return text;
+    return out;
 }
 
 Bytes CopyRowsClip(const RadioImage& image, std::uint8_t modelCode, std::span<const int> rows) {
@@ -454,7 +462,9 @@ Result<PasteReport> PasteRowsClip(RadioImage& image, std::uint8_t modelCode, std
     return report;
 }
 
-Result<PasteReport> PasteRowsText(ChannelTable& table, AppState& state, std::string_view text, PasteTarget target) {
+Result<PasteReport> PasteRowsText(Configuration& config, const TextContext& context, std::string_view text,
+                                  PasteTarget target) {
+    const ChannelText rowText(config, context);
     std::vector<std::string_view> lines = split(text, '\n');
     if (!lines.empty() && lines.back().empty()) {
         lines.pop_back();  // the end of the last line
@@ -477,14 +487,13 @@ Result<PasteReport> PasteRowsText(ChannelTable& table, AppState& state, std::str
     report.dropped = static_cast<int>(lines.size()) - fit.value();
     for (int i = 0; i < fit.value(); ++i) {
         PastedRow pasted;
-        if (std::optional<BadLine> bad = readLine(lines[static_cast<std::size_t>(i)], state, pasted)) {
+        if (std::optional<BadLine> bad = readLine(lines[static_cast<std::size_t>(i)], config, context, pasted)) {
             bad->line = i + 1;
             report.badLines.push_back(*bad);
             continue;
         }
         const int row = target.first + i;
-        report.outOfRange = applyLine(table, state, row, pasted) || report.outOfRange;
-        table.saveRow(state, row);
+        report.outOfRange = applyLine(config, rowText, row, pasted) || report.outOfRange;
     }
     return report;
 }

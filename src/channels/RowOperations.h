@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <span>
@@ -5,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "AppState.h"
-#include "ChannelTable.h"
+#include "ChannelText.h"
+#include "Configuration.h"
 #include "Result.h"
+#include "TextContext.h"
 
 namespace vm {
 
@@ -17,9 +20,8 @@ namespace vm {
  * bitmaps; every operation moves or writes the three together. Only memory rows 1-200 take
  * part, except that PA, PB and VFO can receive a single pasted row.
  *
- * The operations on the image expect the channel table written into it first (the grid's
- * saveData); the caller reloads the rows they change. The text paste works through the
- * channel table, as typing does, and leaves table and image agreeing for the rows it wrote.
+ * The text forms go through the channel text layer: a copy shows the rows as the grid does, and
+ * a text paste follows the rules of typing into the grid.
  */
 
 /** Why a row operation was refused (Error::kind). */
@@ -73,7 +75,7 @@ bool SortRows(RadioImage& image, std::span<const int> rows, SortKey key);
  * The texts of memory rows as tab-separated lines: the nine grid texts of each row as the grid
  * shows them, one line per row, each ended by "\n". Rows beyond 200 are left out.
  */
-std::string CopyRowsText(const ChannelTable& table, std::span<const int> rows);
+std::string CopyRowsText(const Configuration& config, const ChannelText& text, std::span<const int> rows);
 
 /**
  * The raw clip of memory rows (rows beyond 200 are left out): a versioned header with the
@@ -119,10 +121,10 @@ Result<PasteReport> PasteRowsClip(RadioImage& image, std::uint8_t modelCode, std
  * rules of typing into the grid: RX (a new channel gets its defaults; an empty RX deletes the
  * channel), then TX, name, step, spacing, power, RX tone, TX tone and signalling, as many
  * columns as the line has. Lines end in "\n" or "\r\n"; trailing empty cells are ignored.
- * A line with a cell that cannot be read is reported and leaves its row alone; the others are
- * written into the table and, for those rows, into the image. Several lines into PA, PB or VFO
- * are refused (RowError::SingleRowOnly).
+ * A line with a cell that cannot be read is reported and leaves its row alone; each of the
+ * others stores its row. Several lines into PA, PB or VFO are refused (RowError::SingleRowOnly).
  */
-Result<PasteReport> PasteRowsText(ChannelTable& table, AppState& state, std::string_view text, PasteTarget target);
+Result<PasteReport> PasteRowsText(Configuration& config, const TextContext& context, std::string_view text,
+                                  PasteTarget target);
 
 }  // namespace vm

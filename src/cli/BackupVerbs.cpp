@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -32,20 +34,21 @@ std::string BackupsFolder() {
     return data.empty() ? data : data + "/backups";
 }
 
-void TakeBackup(VerbContext& context, const RadioImage& image, posix::BackupKind kind) {
+bool TakeBackup(VerbContext& context, const RadioImage& image, posix::BackupKind kind) {
     const std::string folder = BackupsFolder();
     if (folder.empty()) {
         context.err() << "vmprog-cli: no backup: neither XDG_DATA_HOME nor HOME names a folder\n";
-        return;
+        return false;
     }
     const posix::BackupStore store(folder);
     const std::time_t now = std::time(nullptr);
     const Result<std::string> saved = store.save(image, kind, now);
     if (!saved) {
         context.err() << "vmprog-cli: no backup: " << saved.error().message << '\n';
-        return;
+        return false;
     }
     store.prune(posix::BackupLimits{}, now);
+    return true;
 }
 
 int runBackups(VerbContext& context, const CommandLine&) {

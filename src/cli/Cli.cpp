@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "Cli.h"
 
 #include <algorithm>
@@ -227,7 +229,7 @@ Result<CommandLine> parse(const std::vector<std::string>& args) {
                     if (value != "en" && value != "zh") {
                         return "invalid language '" + value + "' (en or zh)";
                     }
-                    line.language = value == "zh" ? 1 : 0;
+                    line.language = value == "zh" ? Language::Chinese : Language::English;
                     return std::nullopt;
                 })
         .option({"--model"}, [&](const std::string& value) -> Check {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,7 +35,7 @@ int runTestConnection(VerbContext& context, const CommandLine& line) {
         return 128 + result.link.signal;
     }
     if (result.link.outcome == LinkOutcome::PortLost) {
-        err << "vmprog-cli: " << *line.port << ": " << Text(TextId::ConnectionLost, English) << '\n';
+        err << "vmprog-cli: " << *line.port << ": " << Text(TextId::ConnectionLost, Language::English) << '\n';
         return kExitNoRadio;
     }
     const ConnectionReport& report = result.report;

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <algorithm>
 
-#include "AppState.h"
 #include "Cli.h"
+#include "Configuration.h"
 #include "Eliminator.h"
 #include "ImageFile.h"
 #include "Verbs.h"
@@ -16,11 +18,9 @@ using posix::ReadWholeFile;
 constexpr std::size_t kMaxCodecFileSize = std::size_t{1} << 30;
 
 int makeImage(VerbContext& context, const CommandLine& line, bool demo) {
-    AppState state(line.model.value_or(kModelVM50));
-    if (demo) {
-        LoadDemoChannels(state);
-    }
-    return context.write(*line.output, EncodeImageFile(state.image()));
+    const std::uint8_t model = line.model.value_or(kModelVM50);
+    const Configuration made = demo ? DemoConfiguration(model) : Configuration(model);
+    return context.write(*line.output, EncodeImageFile(made.image()));
 }
 
 int codec(VerbContext& context, const CommandLine& line, bool encode) {

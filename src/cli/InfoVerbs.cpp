@@ -1,6 +1,9 @@
-#include "AppState.h"
-#include "ChannelTable.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "ChannelRows.h"
+#include "ChannelText.h"
 #include "Cli.h"
+#include "Configuration.h"
 #include "Verbs.h"
 
 namespace vm::cli {
@@ -17,22 +20,22 @@ int show(VerbContext& context, const CommandLine& line, bool info) {
     if (auto* status = std::get_if<int>(&loaded)) {
         return *status;
     }
-    AppState state;
-    state.adoptImage(std::get<RadioImage>(loaded));
-    ChannelTable table;
-    table.refreshData(state);
+    const Configuration configuration = Configuration::fromImage(std::get<RadioImage>(loaded));
+    const TextContext textContext;
+    const ChannelText text(configuration, textContext);
     std::ostream& out = context.out();
     if (info) {
-        out << "model: " << hexByte(state.modelCode()) << '\n'
-            << "model name: " << ModelName(state.modelCode()) << '\n'
-            << "caption: " << MainCaption(state.modelCode(), state.limits(), state.locale()) << '\n'
-            << "channels: " << table.programmedChannels() << '\n';
+        out << "model: " << hexByte(configuration.modelCode()) << '\n'
+            << "model name: " << ModelName(configuration.modelCode()) << '\n'
+            << "caption: " << MainCaption(configuration.modelCode(), configuration.limits(), textContext.locale())
+            << '\n'
+            << "channels: " << ProgrammedChannels(configuration) << '\n';
         return kExitOk;
     }
     for (int row = 1; row <= kChannelRows; ++row) {
         out << RowLabel(row);
-        for (int column = 1; column <= kRowTextCount; ++column) {
-            out << '\t' << escapeField(table.text(row, column));
+        for (const std::string& cell : RowTextsOf(configuration, text, row)) {
+            out << '\t' << escapeField(cell);
         }
         out << '\n';
     }

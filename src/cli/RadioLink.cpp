@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "RadioLink.h"
 
 #include <poll.h>
@@ -156,6 +158,7 @@ private:
         LinkResult result;
         result.outcome = m_outcome;
         result.signal = signal;
+        result.interrupted = signal != 0;
         result.staged = m_machine->staged();
         if (const auto* clone = dynamic_cast<const CloneMachine*>(m_machine.get())) {
             result.identity = clone->identity();
@@ -166,6 +169,14 @@ private:
         if (following && signal == 0 && !m_broken) {
             begin(following);
             return;
+        }
+        while (following) {
+            // The transfer that was to follow cannot begin: it ends as the one before did.
+            LinkResult unstarted;
+            unstarted.outcome = signal != 0 ? LinkOutcome::Cancelled : LinkOutcome::PortLost;
+            unstarted.signal = signal;
+            unstarted.interrupted = signal != 0;
+            following = m_run.next(unstarted);
         }
         m_tracing.reset();
         m_machine.reset();
@@ -234,6 +245,38 @@ void RunPorts(std::span<PortRun* const> runs) {
             driver->tick(now);
         }
     }
+}
+
+PlanRun::PlanRun(std::string path, LinkTrace* trace, TransferPlan plan)
+    : PortRun(std::move(path), true, trace), m_plan(std::move(plan)) {}
+
+MachineMaker PlanRun::first() {
+    m_begun = true;
+    return follow(m_plan.first());
+}
+
+MachineMaker PlanRun::next(const LinkResult& result) {
+    if (!m_begun) {
+        m_begun = true;  // the port could not be opened: the first step ends before it began
+        (void)m_plan.first();
+    }
+    stepEnded(m_plan.step());
+    return follow(m_plan.next(result));
+}
+
+MachineMaker PlanRun::follow(PlanStep step) {
+    while (step == PlanStep::KeepBackup) {
+        step = m_plan.next(keepBackup(m_plan.backup()) ? BackupKept::Yes : BackupKept::No);
+    }
+    if (step == PlanStep::Finished) {
+        finished(m_plan.verdict());
+        return {};
+    }
+    if (const std::string note = TraceNote(step); !note.empty() && trace() != nullptr) {
+        trace()->note(note);
+    }
+    stepStarted(step);
+    return [this](LinkEvents& events) -> std::unique_ptr<LinkMachine> { return m_plan.machine(events); };
 }
 
 std::string ProgressBar(int percent, int width) {

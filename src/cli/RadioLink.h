@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <chrono>
@@ -13,19 +15,12 @@
 #include "ConnectionTest.h"
 #include "LinkTrace.h"
 #include "RadioImage.h"
+#include "TransferPlan.h"
 
 namespace vm::cli {
 
 /** How a transfer over a serial device went. */
-struct LinkResult {
-    std::optional<LinkOutcome> outcome;  ///< empty when the port could not be opened
-    std::string error;                   ///< why the port could not be opened
-    RadioImage staged;                   ///< after a read: the image as read
-    std::uint8_t identity = 0;           ///< the radio's identity byte (its model code)
-    bool partlyWritten = false;          ///< a write stopped after frames had gone to the radio
-    int retries = 0;                     ///< automatic retries the transfer needed
-    int signal = 0;                      ///< SIGINT or SIGTERM when the transfer was interrupted
-};
+using LinkResult = TransferResult;
 
 /** Makes the machine of one transfer, talking to the radio through `events`. */
 using MachineMaker = std::function<std::unique_ptr<LinkMachine>(LinkEvents& events)>;
@@ -75,6 +70,36 @@ private:
     LinkTrace* m_trace;
     std::optional<Clock::time_point> m_opened;
     std::optional<Clock::time_point> m_closed;
+};
+
+/**
+ * A port's part driven by a transfer plan: each transfer step the plan gives is made on the
+ * port, each backup it asks for is kept by keepBackup(), and its verdict goes to finished().
+ */
+class PlanRun : public PortRun {
+public:
+    PlanRun(std::string path, LinkTrace* trace, TransferPlan plan);
+
+    const TransferPlan& plan() const { return m_plan; }
+
+    MachineMaker first() final;
+    MachineMaker next(const LinkResult& result) final;
+
+protected:
+    /** The plan asks for `radio` to be kept; true when it was. */
+    virtual bool keepBackup(const Configuration& radio) = 0;
+    /** A transfer step begins (its trace note is written). */
+    virtual void stepStarted(PlanStep step) { (void)step; }
+    /** A transfer step has ended, before the plan hears of it. */
+    virtual void stepEnded(PlanStep step) { (void)step; }
+    /** The plan is finished. */
+    virtual void finished(const TransferVerdict& verdict) = 0;
+
+private:
+    MachineMaker follow(PlanStep step);
+
+    TransferPlan m_plan;
+    bool m_begun = false;
 };
 
 /**

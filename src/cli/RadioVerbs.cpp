@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,15 +13,15 @@
 #include <set>
 #include <sstream>
 
-#include "AdoptRead.h"
-#include "AppState.h"
 #include "Cli.h"
 #include "CloneFrames.h"
 #include "CloneVerify.h"
+#include "Configuration.h"
 #include "ImageFile.h"
 #include "RadioInfo.h"
 #include "RadioLink.h"
 #include "Strings.h"
+#include "TransferPlan.h"
 #include "Verbs.h"
 
 namespace vm::cli {
@@ -123,12 +125,23 @@ struct PortOutcome {
     std::string summary;
 };
 
-// A port's transfers as a verb runs them: its messages (straight to the verb's streams with one
+// What the progress shows a transfer step doing.
+std::string stepLabel(PlanStep step) {
+    switch (step) {
+        case PlanStep::BackupRead: return "reading (backup)";
+        case PlanStep::Write: return "writing";
+        case PlanStep::VerifyRead: return "verifying";
+        default: return "reading";
+    }
+}
+
+// A port's transfer plan as a verb runs it: its messages (straight to the verb's streams with one
 // port, kept for after the run with several), its progress and its outcome.
-class VerbRun : public PortRun {
+class VerbRun : public PlanRun {
 public:
-    VerbRun(const std::string& port, LinkTrace* trace, VerbContext& messages, ProgressView* view, std::size_t index)
-        : PortRun(port, true, trace), m_messages(messages), m_view(view), m_index(index) {}
+    VerbRun(const std::string& port, LinkTrace* trace, VerbContext& messages, ProgressView* view, std::size_t index,
+            TransferPlan plan)
+        : PlanRun(port, trace, std::move(plan)), m_messages(messages), m_view(view), m_index(index) {}
 
     const PortOutcome& outcome() const { return m_outcome; }
 
@@ -139,76 +152,62 @@ public:
     }
 
 protected:
-    // The next transfer, as the progress shows it.
-    MachineMaker transfer(const std::string& what, MachineMaker make) {
+    void stepStarted(PlanStep step) override {
         if (m_view != nullptr) {
-            m_view->begin(m_index, what);
+            m_view->begin(m_index, stepLabel(step));
         }
-        return make;
     }
+    void stepEnded(PlanStep) override { endProgress(); }
+
+    // The port is done.
+    void done(const TransferVerdict& verdict, int status, std::string summary) {
+        if (verdict.retries > 0) {
+            summary += " (" + std::to_string(verdict.retries) + (verdict.retries == 1 ? " retry)" : " retries)");
+        }
+        m_outcome = {status, (verdict.partlyWritten ? "partly written; " : "") + summary};
+        endProgress(m_outcome.summary);
+    }
+
+    // Reports a plan that ended on a transfer that did not complete, or on a refusal.
+    void failed(const TransferVerdict& verdict) {
+        using Kind = TransferVerdict::Kind;
+        std::ostream& err = m_messages.err();
+        const bool backup = verdict.kind == Kind::BackupReadFailed;
+        const std::string lead = backup ? "vmprog-cli: backup read failed: " : "vmprog-cli: ";
+        const std::string before = backup ? "backup read: " : "";
+        if (verdict.kind == Kind::Interrupted) {
+            err << "vmprog-cli: " << kInterrupted << '\n';
+            done(verdict, 128 + verdict.signal, "interrupted");  // as a shell reports a program ended by the signal
+        } else if (verdict.kind == Kind::WrongBand) {
+            m_messages.err() << Text(TextId::FrequencyBandWrong, Language::English) << '\n';
+            done(verdict, kExitWrongBand, "another band: nothing written");
+        } else if (verdict.kind == Kind::BackupNotKept) {
+            err << "vmprog-cli: the radio's memory could not be kept: nothing written\n";
+            done(verdict, kExitFailure, "no backup: nothing written");
+        } else if (verdict.failure == LinkFailure::PortNotOpened) {
+            err << "vmprog-cli: " << verdict.portError << '\n';  // the port is opened once, before any step
+            done(verdict, kExitNoRadio, "cannot open the port");
+        } else if (verdict.failure == LinkFailure::ConnectionLost) {
+            err << lead << path() << ": " << Text(TextId::ConnectionLost, Language::English) << '\n';
+            done(verdict, kExitNoRadio, before + "the connection was lost");
+        } else {
+            err << lead << path() << ": " << kNoAnswer << " (check the connection)\n";
+            done(verdict, kExitNoRadio, before + kNoAnswer);
+        }
+    }
+
+    VerbContext& m_messages;
+
+private:
     void endProgress(const std::string& result = {}) {
         if (m_view != nullptr) {
             m_view->end(m_index, result);
         }
     }
-    // A transfer ended: its progress line ends, its retries count.
-    void ended(const LinkResult& result) {
-        m_retries += result.retries;
-        endProgress();
-    }
-    // The port is done.
-    MachineMaker done(int status, std::string summary) {
-        if (m_retries > 0) {
-            summary += " (" + std::to_string(m_retries) + (m_retries == 1 ? " retry)" : " retries)");
-        }
-        m_outcome = {status, m_partly + summary};
-        endProgress(m_outcome.summary);
-        return {};
-    }
-    // Reports a transfer that did not complete and makes it the port's outcome; false when it
-    // completed. `task` names the transfer when it is not the port's main one.
-    bool failed(const LinkResult& result, const std::string& task = {}) {
-        std::ostream& err = m_messages.err();
-        const std::string lead = task.empty() ? "vmprog-cli: " : "vmprog-cli: " + task + " failed: ";
-        const std::string before = task.empty() ? std::string() : task + ": ";
-        if (!result.outcome) {
-            err << lead << result.error << '\n';
-            done(kExitNoRadio, "cannot open the port");
-            return true;
-        }
-        if (result.signal != 0) {
-            err << "vmprog-cli: " << kInterrupted << '\n';
-            done(128 + result.signal, "interrupted");  // as a shell reports a program ended by the signal
-            return true;
-        }
-        switch (*result.outcome) {
-            case LinkOutcome::PortLost:
-                err << lead << path() << ": " << Text(TextId::ConnectionLost, English) << '\n';
-                done(kExitNoRadio, before + "the connection was lost");
-                return true;
-            case LinkOutcome::Cancelled:
-                err << lead << path() << ": " << kNoAnswer << " (check the connection)\n";
-                done(kExitNoRadio, before + kNoAnswer);
-                return true;
-            case LinkOutcome::IdentityMismatch: wrongBand(); return true;
-            case LinkOutcome::ReadCompleted:
-            case LinkOutcome::WriteCompleted: return false;
-        }
-        return false;
-    }
-    void wrongBand() {
-        m_messages.err() << Text(TextId::FrequencyBandWrong, English) << '\n';
-        done(kExitWrongBand, "another band: nothing written");
-    }
 
-    VerbContext& m_messages;
-    std::string m_partly;  // leads the summary of a write that stopped halfway
-
-private:
     ProgressView* m_view;
     std::size_t m_index;
     PortOutcome m_outcome;
-    int m_retries = 0;
 };
 
 // A write of the image into the radio on one port: first a read of the radio kept as a backup
@@ -217,106 +216,58 @@ class WriteRun : public VerbRun {
 public:
     WriteRun(const std::string& port, LinkTrace* trace, VerbContext& messages, ProgressView* view, std::size_t index,
              const RadioImage& image, const CommandLine& line)
-        : VerbRun(port, trace, messages, view, index), m_image(image), m_line(line) {}
+        : VerbRun(port, trace, messages, view, index,
+                  TransferPlan::write(image, image.byte(kModelCodeAddress),
+                                      line.backupRadio ? BackupRule::BestEffort : BackupRule::None, !line.noVerify)) {}
 
     /** Some of the image went to the radio. */
-    bool reachedRadio() const { return m_reached; }
+    bool reachedRadio() const { return plan().reachedRadio(); }
 
-    MachineMaker first() override { return m_line.backupRadio ? backupRead() : write(); }
-
-    MachineMaker next(const LinkResult& result) override {
-        ended(result);
-        switch (m_stage) {
-            case Stage::Backup: return backedUp(result);
-            case Stage::Write: return written(result);
-            case Stage::Verify: return verified(result);
-        }
-        return {};
+protected:
+    bool keepBackup(const Configuration& radio) override {
+        return TakeBackup(m_messages, radio.image(), posix::BackupKind::Read);
     }
 
-private:
-    enum class Stage { Backup, Write, Verify };
-
-    std::uint8_t modelCode() const { return m_image.byte(AppState::kModelCodeAddress); }
-
-    MachineMaker backupRead() {
-        m_stage = Stage::Backup;
-        if (trace() != nullptr) {
-            trace()->note("backup: reading the radio before writing");
+    void stepStarted(PlanStep step) override {
+        if (step == PlanStep::VerifyRead) {
+            m_messages.out() << Text(TextId::WritingCompleted, Language::English) << '\n';
         }
-        return transfer("reading (backup)", CloneTransfer(CloneDirection::Read, m_image, modelCode()));
-    }
-    MachineMaker write() {
-        m_stage = Stage::Write;
-        return transfer("writing", CloneTransfer(CloneDirection::Write, m_image, modelCode()));
+        VerbRun::stepStarted(step);
     }
 
-    MachineMaker backedUp(const LinkResult& result) {
-        if (failed(result, "backup read")) {
-            return {};
-        }
-        AppState adopted;
-        AdoptRead(adopted, result.staged, result.identity);
-        TakeBackup(m_messages, adopted.image(), posix::BackupKind::Read);
-        if (!IdentityAccepted(result.identity, modelCode())) {
-            wrongBand();  // known now: the write's own check would only cost another handshake
-            return {};
-        }
-        return write();
-    }
-
-    MachineMaker written(const LinkResult& result) {
-        m_reached = result.partlyWritten || result.outcome == LinkOutcome::WriteCompleted;
-        if (result.partlyWritten) {
-            m_partly = "partly written; ";
-        }
-        const bool failure = failed(result);
-        if (result.partlyWritten) {
-            m_messages.err() << "vmprog-cli: " << Text(TextId::WriteIncomplete, English) << '\n';
-        }
-        if (failure) {
-            return {};
-        }
-        m_messages.out() << Text(TextId::WritingCompleted, English) << '\n';
-        if (m_line.noVerify) {
-            return done(kExitOk, "written");
-        }
-        m_stage = Stage::Verify;
-        if (trace() != nullptr) {
-            trace()->note("verification: reading the radio back");
-        }
-        return transfer("verifying", CloneTransfer(CloneDirection::Read, m_image, modelCode()));
-    }
-
-    // Compares the radio read back with the bytes the write sent.
-    MachineMaker verified(const LinkResult& result) {
+    void finished(const TransferVerdict& verdict) override {
+        using Kind = TransferVerdict::Kind;
         std::ostream& err = m_messages.err();
-        if (result.signal != 0) {
-            failed(result);
-            return {};
+        switch (verdict.kind) {
+            case Kind::Written:
+                m_messages.out() << Text(TextId::WritingCompleted, Language::English) << '\n';
+                return done(verdict, kExitOk, "written");
+            case Kind::Verified:
+                m_messages.out() << "Verified: the radio holds the image.\n";
+                return done(verdict, kExitOk, "written and verified");
+            case Kind::VerifyReadFailed: {
+                const std::string why = verdict.failure == LinkFailure::PortNotOpened ? verdict.portError
+                                        : verdict.failure == LinkFailure::ConnectionLost
+                                            ? Text(TextId::ConnectionLost, Language::English)
+                                            : kNoAnswer;
+                err << "vmprog-cli: verification read failed: " << why << "; the write itself completed\n";
+                return done(verdict, kExitNotVerified, "written; the read back failed");
+            }
+            case Kind::Differs: {
+                const std::size_t count = verdict.blocks.size();
+                const std::string blocks = std::to_string(count) + (count == 1 ? " block" : " blocks");
+                err << "vmprog-cli: verification failed: the radio differs in " << blocks << ": "
+                    << BlockList(verdict.blocks, "...") << '\n';
+                return done(verdict, kExitNotVerified, "written; the radio differs in " + blocks);
+            }
+            default:
+                failed(verdict);
+                if (verdict.partlyWritten) {
+                    err << "vmprog-cli: " << Text(TextId::WriteIncomplete, Language::English) << '\n';
+                }
+                return;
         }
-        if (result.outcome != LinkOutcome::ReadCompleted) {
-            const std::string why = !result.outcome                           ? result.error
-                                    : result.outcome == LinkOutcome::PortLost ? Text(TextId::ConnectionLost, English)
-                                                                              : kNoAnswer;
-            err << "vmprog-cli: verification read failed: " << why << "; the write itself completed\n";
-            return done(kExitNotVerified, "written; the read back failed");
-        }
-        const std::vector<std::size_t> blocks = DifferingBlocks(m_image, result.staged);
-        if (!blocks.empty()) {
-            const std::string count = std::to_string(blocks.size()) + (blocks.size() == 1 ? " block" : " blocks");
-            err << "vmprog-cli: verification failed: the radio differs in " << count << ": " << BlockList(blocks, "...")
-                << '\n';
-            return done(kExitNotVerified, "written; the radio differs in " + count);
-        }
-        m_messages.out() << "Verified: the radio holds the image.\n";
-        return done(kExitOk, "written and verified");
     }
-
-    const RadioImage& m_image;
-    const CommandLine& m_line;
-    Stage m_stage = Stage::Write;
-    bool m_reached = false;
 };
 
 // A read of the radio on one port into an image file (or standard output), with its backup.
@@ -324,37 +275,32 @@ class ReadRun : public VerbRun {
 public:
     ReadRun(const std::string& port, LinkTrace* trace, VerbContext& messages, ProgressView* view, std::size_t index,
             std::string output, std::optional<AtomicFile> file, bool backup)
-        : VerbRun(port, trace, messages, view, index),
+        : VerbRun(port, trace, messages, view, index, TransferPlan::read(RadioImage{}, backup)),
           m_output(std::move(output)),
-          m_file(std::move(file)),
-          m_backup(backup) {}
+          m_file(std::move(file)) {}
 
-    MachineMaker first() override { return transfer("reading", CloneTransfer(CloneDirection::Read, RadioImage{}, 0)); }
+protected:
+    bool keepBackup(const Configuration& radio) override {
+        return TakeBackup(m_messages, radio.image(), posix::BackupKind::Read);
+    }
 
-    MachineMaker next(const LinkResult& result) override {
-        ended(result);
-        if (failed(result)) {
-            return {};
+    void finished(const TransferVerdict& verdict) override {
+        if (verdict.kind != TransferVerdict::Kind::Read) {
+            return failed(verdict);
         }
-        AppState adopted;
-        AdoptRead(adopted, result.staged, result.identity);  // as the program adopts it
-        if (m_backup) {
-            TakeBackup(m_messages, adopted.image(), posix::BackupKind::Read);
-        }
-        const Bytes file = EncodeImageFile(adopted.image());
+        const Bytes file = EncodeImageFile(verdict.radio->image());
         const int status = m_file ? m_messages.commit(*m_file, file) : m_messages.write(m_output, file);
         if (status != kExitOk) {
-            return done(status, "read, but the file could not be written");
+            return done(verdict, status, "read, but the file could not be written");
         }
         // the image itself may be on standard output: the report must not mix into it
-        (m_file ? m_messages.out() : m_messages.err()) << Text(TextId::ReadingCompleted, English) << '\n';
-        return done(kExitOk, "read into " + m_output);
+        (m_file ? m_messages.out() : m_messages.err()) << Text(TextId::ReadingCompleted, Language::English) << '\n';
+        done(verdict, kExitOk, "read into " + m_output);
     }
 
 private:
     std::string m_output;
     std::optional<AtomicFile> m_file;
-    bool m_backup;
 };
 
 // The trace file given with --trace: the exchange of one port as it happens, those of several
@@ -607,12 +553,12 @@ int ident(VerbContext& context, const CommandLine& line) {
     }
     if (result.outcome != LinkOutcome::ReadCompleted) {
         err << "vmprog-cli: " << *line.port << ": "
-            << (result.outcome == LinkOutcome::PortLost ? Text(TextId::ConnectionLost, English)
+            << (result.outcome == LinkOutcome::PortLost ? Text(TextId::ConnectionLost, Language::English)
                                                         : kNoAnswer + " (check the connection)")
             << '\n';
         return kExitNoRadio;
     }
-    for (const auto& [label, value] : RadioInformation(result.staged, English)) {
+    for (const auto& [label, value] : RadioInformation(result.staged, Language::English)) {
         std::string shown;
         for (char c : std::string(value)) {
             if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') {

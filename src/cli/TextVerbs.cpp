@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -81,7 +83,8 @@ int runReport(VerbContext& context, const CommandLine& line) {
     }
     const ReportHeader header{std::filesystem::path(path).filename().string(), today(),
                               std::string("vmprog-cli ") + VMPROG_VERSION};
-    const std::string html = ConfigReportHtml(std::get<RadioImage>(loaded), header, line.language.value_or(0));
+    const std::string html =
+        ConfigReportHtml(std::get<RadioImage>(loaded), header, line.language.value_or(Language::English));
     return context.write(*line.output, std::span(reinterpret_cast<const std::uint8_t*>(html.data()), html.size()));
 }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "VerbContext.h"
 
 #include "Cli.h"
@@ -40,7 +42,7 @@ int VerbContext::commit(posix::AtomicFile& file, std::span<const std::uint8_t> d
 }
 
 int VerbContext::badFileType() {
-    m_err << Text(TextId::IncorrectFileType, English) << '\n';
+    m_err << Text(TextId::IncorrectFileType, Language::English) << '\n';
     return kExitBadImageFile;
 }
 

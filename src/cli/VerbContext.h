@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "FileIo.h"
+#include "Language.h"
 #include "RadioImage.h"
 
 namespace vm::cli {
@@ -28,7 +31,7 @@ struct CommandLine {
     bool noVerify = false;             ///< --no-verify: write does not read the radio back to compare
     bool verifyGiven = false;          ///< --verify or --no-verify was given (only write takes them)
     bool backupRadio = false;          ///< --backup-radio: write reads the radio first and keeps that as a backup
-    std::optional<int> language;       ///< --language en|zh: the language of a report (0 English, 1 Chinese)
+    std::optional<Language> language;  ///< --language en|zh: the language of a report (0 English, 1 Chinese)
 };
 
 /** What every verb works with: the output streams and the usual ways to end or to write. */

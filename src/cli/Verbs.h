@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <string>
@@ -42,8 +44,8 @@ int runReport(VerbContext& context, const CommandLine& line);
 int runBackups(VerbContext& context, const CommandLine& line);
 /** The backups folder, in the user's data folder; "" when no folder can be named. */
 std::string BackupsFolder();
-/** Saves a backup of the image (and prunes the old ones); a failure is reported, not fatal. */
-void TakeBackup(VerbContext& context, const RadioImage& image, posix::BackupKind kind);
+/** Saves a backup of the image (and prunes the old ones); a failure is reported, not fatal: false. */
+bool TakeBackup(VerbContext& context, const RadioImage& image, posix::BackupKind kind);
 
 // RadioVerbs.cpp: transfers with the radio through the clone cable.
 int runRead(VerbContext& context, const CommandLine& line);

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <algorithm>
 #include <initializer_list>
 
-#include "AppState.h"
+#include "ChannelRecord.h"
+#include "Configuration.h"
 
 namespace vm {
 

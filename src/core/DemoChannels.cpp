@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <array>
 
-#include "AppState.h"
+#include "ChannelRecord.h"
+#include "Configuration.h"
 
 namespace vm {
 
@@ -97,23 +100,21 @@ std::array<DemoRecord, 32> demoSet(const std::array<DemoRecord, 16>& first, bool
 
 }  // namespace
 
-void LoadDemoChannels(AppState& state) {
-    const std::uint8_t model = state.modelCode();
-    state.buildDefaultImage();
-    RadioImage& image = state.image();
-    if (model == 3 || model == 7) {
-        const auto set = demoSet(kVhf, true);
-        for (int i = 0; i < 32; ++i) {
-            writeRecord(image, i, set[static_cast<std::size_t>(i)], 0x05);
-        }
-    } else if (model == kModelVM50) {
-        const auto set = demoSet(kUhf, false);
-        for (int i = 0; i < 32; ++i) {
-            writeRecord(image, i, set[static_cast<std::size_t>(i)], 0x04);
-        }
+Configuration DemoConfiguration(std::uint8_t model) {
+    Configuration demo(model);
+    const bool vhf = model == 3 || model == 7;
+    if (!vhf && model != kModelVM50) {
+        return demo;  // no demonstration channels for this band
     }
-    image.fill(mem::kScanSkipBitmap.address, 4, 0x00);  // records 0-31 take part in scanning
-    state.commitImage();
+    RadioImage& image = demo.image();
+    const auto set = vhf ? demoSet(kVhf, true) : demoSet(kUhf, false);
+    for (int i = 0; i < 32; ++i) {
+        writeRecord(image, i, set[static_cast<std::size_t>(i)], vhf ? 0x05 : 0x04);
+    }
+    // Records 0-31 hold channels (as the grid stores them), which take part in scanning.
+    image.fill(mem::kEmptyChannelBitmap.address, 4, 0x00);
+    image.fill(mem::kScanSkipBitmap.address, 4, 0x00);
+    return demo;
 }
 
 }  // namespace vm

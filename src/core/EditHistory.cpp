@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "EditHistory.h"
 
 #include <algorithm>
@@ -14,9 +16,10 @@ constexpr std::size_t kJoinGap = 8;
 
 EditHistory::EditHistory() = default;
 
-void EditHistory::reset(const RadioImage& image, std::uint8_t modelCode) {
+void EditHistory::reset(const RadioImage& image, std::uint8_t modelCode, const Provenance& provenance) {
     m_image = image;
     m_modelCode = modelCode;
+    m_provenance = provenance;
     m_steps.clear();
     m_position = 0;
     m_savedPosition = 0;
@@ -51,12 +54,15 @@ std::vector<EditHistory::Run> EditHistory::diff(const RadioImage& from, const Ra
     return runs;
 }
 
-void EditHistory::swap(Delta& delta, RadioImage& image, std::uint8_t& modelCode) {
+void EditHistory::swap(Delta& delta, RadioImage& image, std::uint8_t& modelCode, Provenance& provenance) {
     for (Run& run : delta.runs) {
         const auto bytes = image.range(run.address, run.bytes.size());
         std::swap_ranges(run.bytes.begin(), run.bytes.end(), bytes.begin());
     }
     std::swap(delta.modelCode, modelCode);
+    if (delta.provenance) {
+        std::swap(*delta.provenance, provenance);
+    }
 }
 
 void EditHistory::foldPending(const RadioImage& image, std::uint8_t modelCode) {
@@ -68,7 +74,10 @@ void EditHistory::foldPending(const RadioImage& image, std::uint8_t modelCode) {
         Delta& next = m_steps[m_position];
         RadioImage after = m_image;
         std::uint8_t afterModel = m_modelCode;
-        swap(next, after, afterModel);
+        Provenance afterProvenance = m_provenance;
+        const std::optional<Provenance> kept = next.provenance;  // only the bytes are taken anew
+        swap(next, after, afterModel, afterProvenance);
+        next.provenance = kept;
         next.runs = diff(after, image);
         next.modelCode = afterModel;
     }
@@ -78,7 +87,10 @@ void EditHistory::foldPending(const RadioImage& image, std::uint8_t modelCode) {
         Delta& last = m_steps[m_position - 1];
         RadioImage before = m_image;
         std::uint8_t beforeModel = m_modelCode;
-        swap(last, before, beforeModel);
+        Provenance beforeProvenance = m_provenance;
+        const std::optional<Provenance> kept = last.provenance;
+        swap(last, before, beforeModel, beforeProvenance);
+        last.provenance = kept;
         last.runs = diff(before, image);
         last.modelCode = beforeModel;
     }
@@ -86,17 +98,23 @@ void EditHistory::foldPending(const RadioImage& image, std::uint8_t modelCode) {
     m_modelCode = modelCode;
 }
 
-bool EditHistory::record(const EditStep& step, const RadioImage& image, std::uint8_t modelCode) {
-    if (image == m_image && modelCode == m_modelCode) {
+bool EditHistory::record(const EditStep& step, const RadioImage& image, std::uint8_t modelCode,
+                         const Provenance& provenance) {
+    if (image == m_image && modelCode == m_modelCode && provenance == m_provenance) {
         return false;
     }
     m_steps.erase(m_steps.begin() + static_cast<std::ptrdiff_t>(m_position), m_steps.end());
     if (m_savedPosition > static_cast<std::ptrdiff_t>(m_position)) {
         m_savedPosition = -1;  // the saved state was among the steps just dropped
     }
-    m_steps.push_back(Delta{step, diff(m_image, image), m_modelCode});
+    std::optional<Provenance> previous;
+    if (!(provenance == m_provenance)) {
+        previous = m_provenance;
+    }
+    m_steps.push_back(Delta{step, diff(m_image, image), m_modelCode, std::move(previous)});
     m_image = image;
     m_modelCode = modelCode;
+    m_provenance = provenance;
     ++m_position;
     if (m_steps.size() > kStepLimit) {
         m_steps.pop_front();
@@ -106,27 +124,26 @@ bool EditHistory::record(const EditStep& step, const RadioImage& image, std::uin
     return true;
 }
 
-bool EditHistory::undo(RadioImage& image, std::uint8_t& modelCode) {
-    if (!canUndo()) {
-        return false;
-    }
-    foldPending(image, modelCode);
-    swap(m_steps[m_position - 1], m_image, m_modelCode);
-    --m_position;
-    image = m_image;
-    modelCode = m_modelCode;
-    return true;
+bool EditHistory::undo(RadioImage& image, std::uint8_t& modelCode, Provenance* provenance) {
+    return move(false, image, modelCode, provenance);
 }
 
-bool EditHistory::redo(RadioImage& image, std::uint8_t& modelCode) {
-    if (!canRedo()) {
+bool EditHistory::redo(RadioImage& image, std::uint8_t& modelCode, Provenance* provenance) {
+    return move(true, image, modelCode, provenance);
+}
+
+bool EditHistory::move(bool forward, RadioImage& image, std::uint8_t& modelCode, Provenance* provenance) {
+    if (forward ? !canRedo() : !canUndo()) {
         return false;
     }
     foldPending(image, modelCode);
-    swap(m_steps[m_position], m_image, m_modelCode);
-    ++m_position;
+    swap(m_steps[forward ? m_position : m_position - 1], m_image, m_modelCode, m_provenance);
+    m_position = forward ? m_position + 1 : m_position - 1;
     image = m_image;
     modelCode = m_modelCode;
+    if (provenance != nullptr) {
+        *provenance = m_provenance;
+    }
     return true;
 }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ToneCodec.h"
 
 #include "Strings.h"
@@ -59,7 +61,7 @@ void ToneTable::reindex() {
     }
 }
 
-ToneTable BuildToneTable(int language, const NumberLocale& locale) {
+ToneTable BuildToneTable(Language language, const NumberLocale& locale) {
     std::vector<std::string> names;
     names.reserve(kToneCount);
     names.push_back(Text(TextId::None, language));
@@ -73,47 +75,6 @@ ToneTable BuildToneTable(int language, const NumberLocale& locale) {
         names.push_back(dcsName(code, 'I'));
     }
     return ToneTable(std::move(names));
-}
-
-std::string GetToneText(RecordView record, Kind kind, const ToneTable& tones, int language) {
-    const ChannelView channel(record);
-    switch (channel.toneType(kind)) {
-        case mem::rec::kToneNone: return Text(TextId::None, language);
-        case mem::rec::kToneCtcss: return tones.name(channel.ctcssNumber(kind) + 1);
-        case mem::rec::kToneDcs: {
-            const int code = channel.dcsCode(kind) + (channel.dcsInverted(kind) ? 512 : 0);
-            return tones.name(kFirstDcsNormal + code);
-        }
-        default: return {};
-    }
-}
-
-void PutToneText(RecordSpan record, Kind kind, std::string_view text, const ToneTable& tones, int language) {
-    const MutableChannelView channel(record);
-    channel.setToneType(kind, mem::rec::kToneNone);
-    if (text == Text(TextId::None, language)) {
-        return;
-    }
-    std::optional<int> found = tones.find(text);
-    if (!found || *found == 0) {
-        return;
-    }
-    const int k = *found;
-    const char last = text.empty() ? '\0' : text.back();
-    std::uint8_t type = mem::rec::kToneNone;
-    if (last != 'N' && last != 'I') {
-        channel.setCtcssNumber(kind, static_cast<unsigned>(k - 1));
-        type = mem::rec::kToneCtcss;
-    } else {
-        const bool inverted = last == 'I';
-        const int code = inverted ? k - kFirstDcsInverted : k - kFirstDcsNormal;
-        if (code < 0) {
-            return;  // not a DCS entry, whatever its last letter
-        }
-        channel.setDcs(kind, code, inverted);
-        type = mem::rec::kToneDcs;
-    }
-    channel.setToneType(kind, type);
 }
 
 }  // namespace vm

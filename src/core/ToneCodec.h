@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <optional>
@@ -6,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ChannelRecord.h"
+#include "Language.h"
 #include "NumberText.h"
 
 namespace vm {
@@ -46,15 +48,6 @@ private:
  * The tone table: entry 0 is the language's "None", CTCSS names in the locale's decimal
  * separator ("67.0" or "67,0"), then "D000N"-"D777N" and "D000I"-"D777I".
  */
-ToneTable BuildToneTable(int language, const NumberLocale& locale);
-
-/** The tone-table name of a record's RX or TX tone; the language's "None" when it has none. */
-std::string GetToneText(RecordView record, Kind kind, const ToneTable& tones, int language);
-
-/**
- * Stores a tone-table name into a record's RX or TX tone fields. "None" only clears the type
- * bits and keeps the number and code bytes; a name that is not in the table leaves no tone.
- */
-void PutToneText(RecordSpan record, Kind kind, std::string_view text, const ToneTable& tones, int language);
+ToneTable BuildToneTable(Language language, const NumberLocale& locale);
 
 }  // namespace vm

@@ -1,49 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "Document.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "AdoptRead.h"
 #include "ChannelRecord.h"
 
 namespace vm {
-
-Document::Document(AppState& state, QObject* parent) : QObject(parent), m_state(state) {}
-
-bool Document::channelsLoaded() const { return (m_state.values().openWindowFlags & 1U) != 0; }
-
-void Document::buildDefaultImage() { m_state.buildDefaultImage(); }
-
-void Document::applyModelCode() { m_state.applyModelCode(); }
-
-void Document::adoptImage(const RadioImage& image) { m_state.adoptImage(image); }
-
-void Document::adoptRead(const RadioImage& staged, std::uint8_t identity) { vm::AdoptRead(m_state, staged, identity); }
-
-void Document::loadDemoChannels() { vm::LoadDemoChannels(m_state); }
-
-void Document::setLanguage(int language) { m_state.setLanguage(language); }
-
-void Document::commitImage() { m_state.commitImage(); }
-
-void Document::refreshAll() {
-    if (m_state.language() != m_announcedLanguage) {
-        m_announcedLanguage = m_state.language();
-        emit languageChanged();
-    }
-    if (m_state.modelCode() != m_announcedModel) {
-        m_announcedModel = m_state.modelCode();
-        emit modelChanged();
-    }
-    emit imageReplaced();
-}
-
-void Document::editImage(const std::function<void(RadioImage&)>& edit) {
-    const RadioImage before = m_state.image();
-    edit(m_state.image());
-    announceChangedRows(before);
-}
 
 namespace {
 
@@ -62,12 +27,10 @@ bool sameChannel(const RadioImage& a, const RadioImage& b, int row) {
 
 }  // namespace
 
-void Document::announceChangedRows(const RadioImage& before) {
-    // Runs of adjacent grid rows whose channels changed. Only those rows are reloaded: the others
-    // keep their texts.
+std::vector<std::pair<int, int>> ChangedChannelRows(const RadioImage& before, const RadioImage& after) {
     std::vector<std::pair<int, int>> runs;
     for (int row = 1; row <= kChannelRows; ++row) {
-        if (sameChannel(before, m_state.image(), row)) {
+        if (sameChannel(before, after, row)) {
             continue;
         }
         if (!runs.empty() && runs.back().second == row - 1) {
@@ -76,69 +39,111 @@ void Document::announceChangedRows(const RadioImage& before) {
             runs.emplace_back(row, row);
         }
     }
-    if (channelsLoaded()) {
-        for (const auto& [first, last] : runs) {
-            for (int row = first; row <= last; ++row) {
-                m_channels.refreshRow(m_state, row);
-            }
-        }
-    }
-    for (const auto& [first, last] : runs) {
-        emit rowsChanged(first, last);
-    }
+    return runs;
 }
 
-void Document::editRows(int first, int last, const std::function<void(ChannelTable&, AppState&)>& edit) {
-    edit(m_channels, m_state);
-    emit rowsChanged(first, last);
+Document::Document(Configuration configuration, TextContext text, QObject* parent)
+    : QObject(parent), m_configuration(std::move(configuration)), m_text(std::move(text)) {
+    m_history.reset(m_configuration.image(), m_configuration.modelCode(), m_provenance);
 }
 
-void Document::loadChannels() { m_channels.refreshData(m_state); }
+QString Document::filePath() const {
+    return m_provenance.kind == Provenance::Kind::File ? QString::fromStdString(m_provenance.path) : QString();
+}
 
-void Document::storeChannels() { m_channels.saveData(m_state); }
-
-void Document::storeRow(int row) { m_channels.saveRow(m_state, row); }
-
-void Document::recordStep(const EditStep& step) {
-    if (m_history.record(step, m_state.image(), m_state.modelCode())) {
+void Document::edit(const EditStep& step, const std::function<void(Configuration&)>& change) {
+    const Configuration before = m_configuration;
+    change(m_configuration);
+    if (m_configuration == before) {
+        return;
+    }
+    announce(before, false);
+    if (m_history.record(step, m_configuration.image(), m_configuration.modelCode(), m_provenance)) {
         emit historyChanged();
     }
 }
 
-void Document::resetHistory() {
-    m_history.reset(m_state.image(), m_state.modelCode());
+void Document::replace(Configuration configuration, Provenance provenance, Arrival arrival, EditKind kind) {
+    const Configuration before = std::exchange(m_configuration, std::move(configuration));
+    m_provenance = std::move(provenance);
+    if (arrival == Arrival::Step) {
+        // Even a read that brought back the very same bytes is a step: it took the file's name.
+        m_history.record(EditStep{kind}, m_configuration.image(), m_configuration.modelCode(), m_provenance);
+    } else {
+        m_history.reset(m_configuration.image(), m_configuration.modelCode(), m_provenance);
+        if (arrival == Arrival::Recovered) {
+            m_history.forgetSaved();
+        }
+    }
+    announce(before, true);
     emit historyChanged();
 }
 
-void Document::markSaved() {
+void Document::setFile(const QString& path) {
+    const Provenance named{Provenance::Kind::File, path.toStdString()};
+    if (!(named == m_provenance)) {
+        // The history's current state takes the new name without a step of its own.
+        m_provenance = named;
+        m_history.rename(m_provenance);
+        emit historyChanged();
+    }
+}
+
+void Document::markSaved(const QString& path) {
+    setFile(path);
     m_history.markSaved();
     emit historyChanged();
 }
 
-void Document::markUnsaved() {
-    m_history.forgetSaved();
-    emit historyChanged();
-}
-
-void Document::undo() { moveInHistory(&EditHistory::undo); }
-
-void Document::redo() { moveInHistory(&EditHistory::redo); }
-
-void Document::moveInHistory(bool (EditHistory::*move)(RadioImage&, std::uint8_t&)) {
-    RadioImage image = m_state.image();
-    std::uint8_t model = m_state.modelCode();
-    if (!(m_history.*move)(image, model)) {
+void Document::setLanguage(Language language) {
+    if (language == m_text.language()) {
         return;
     }
-    const RadioImage before = std::exchange(m_state.image(), image);
-    if (model != m_state.modelCode()) {
-        // Another band: every row reads differently, so the whole image is announced.
-        m_state.setModelCode(model);
-        m_state.applyBandLimits();
-        refreshAll();
-    } else {
-        announceChangedRows(before);
+    m_text.setLanguage(language);
+    emit languageChanged();
+    emit imageReplaced();
+}
+
+void Document::setLocale(NumberLocale locale) {
+    if (locale == m_text.locale()) {
+        return;
     }
+    m_text.setLocale(std::move(locale));
+    emit imageReplaced();
+}
+
+void Document::announce(const Configuration& before, bool wholeImage) {
+    if (before.modelCode() != m_configuration.modelCode()) {
+        emit modelChanged();
+        wholeImage = true;  // another band: every row reads differently
+    }
+    if (wholeImage) {
+        emit imageReplaced();
+        return;
+    }
+    for (const auto& [first, last] : ChangedChannelRows(before.image(), m_configuration.image())) {
+        emit rowsChanged(first, last);
+    }
+}
+
+void Document::undo() { moveInHistory(false); }
+
+void Document::redo() { moveInHistory(true); }
+
+void Document::moveInHistory(bool forward) {
+    RadioImage image = m_configuration.image();
+    std::uint8_t model = m_configuration.modelCode();
+    Provenance provenance = m_provenance;
+    const bool moved = forward ? m_history.redo(image, model, &provenance) : m_history.undo(image, model, &provenance);
+    if (!moved) {
+        return;
+    }
+    const Configuration before = m_configuration;
+    m_configuration.image() = image;
+    m_configuration.setModelCodeOnly(model);
+    const bool replaced = !(provenance == m_provenance);
+    m_provenance = std::move(provenance);
+    announce(before, replaced);
     emit historyChanged();
 }
 

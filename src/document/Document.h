@@ -1,151 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <cstdint>
 #include <functional>
 
-#include "AppState.h"
-#include "ChannelTable.h"
+#include "Configuration.h"
 #include "EditHistory.h"
+#include "TextContext.h"
 
 namespace vm {
 
 /**
- * The open configuration as the windows see it. It wraps the application state, which stays
- * the owner of the image, its committed copy and the rest, together with the channel table,
- * the channel grid's working copy of the channel rows, and it tells the windows what changed:
- * the navigation tree, the grid, the caption and the status panels follow its signals, so no
- * window has to know which other windows to refresh.
+ * The open configuration as the windows see it: the configuration itself, where it came from
+ * (a file, or none), its undo history and the one answer to "does it hold unsaved work?", and
+ * how it reads as text (language and number locale). It tells the windows what changed: the
+ * navigation tree, the grid, the caption and the status panels follow its signals, so no window
+ * has to know which other windows to refresh.
  *
- * Windows change the image through the document, in one of two ways:
- * - whole-image changes (New, Open, demo data, a model change) and the language are made with
- *   the calls below and announced together by refreshAll, which each of those sequences calls
- *   once at its end, so each window refreshes once (a radio read is announced the same way);
- * - changes to parts of the image run inside editImage or editRows, which announce the channel
- *   rows they touched at once.
- *
- * Each finished user change is then recorded as one undo step (recordStep); undo and redo put
- * the image back exactly and announce it the same way. New, Open and a radio read start a fresh
- * history (resetHistory); whether the image holds unsaved work is the history's saved mark.
+ * Everyone reads it; nobody changes it behind its back. There are three ways to change it:
+ * - edit() runs one user change on the configuration, announces the channel rows (or the whole
+ *   image) it changed and records it as one undo step;
+ * - replace() puts a whole new configuration in its place (New, Open, a radio read, an import,
+ *   recovered work), naming where it came from;
+ * - undo() and redo() move through the history.
  */
 class Document : public QObject {
     Q_OBJECT
 public:
-    explicit Document(AppState& state, QObject* parent = nullptr);
+    /** How a replacing configuration arrives. */
+    enum class Arrival {
+        Fresh,      ///< New, Open, a backup: a fresh history, nothing unsaved
+        Recovered,  ///< unsaved work restored from a recovery file: a fresh history, unsaved
+        Step,       ///< a radio read, an import: one undoable step, unsaved
+    };
 
-    /** The state, to read from; to change it, the calls below (or an edit run by them). */
-    AppState& state() { return m_state; }
-    const AppState& state() const { return m_state; }
-    const RadioImage& image() const { return m_state.image(); }
+    explicit Document(Configuration configuration = Configuration(), TextContext text = TextContext(),
+                      QObject* parent = nullptr);
 
-    /** The channel grid's working copy of the 203 channel rows, as texts. */
-    ChannelTable& channels() { return m_channels; }
-    const ChannelTable& channels() const { return m_channels; }
-    /**
-     * True while the channel window is loaded (open-window flag bit 0). Only then is the table
-     * the working copy: image edits reload the rows they change into it.
-     */
-    bool channelsLoaded() const;
+    const Configuration& configuration() const { return m_configuration; }
+    const RadioImage& image() const { return m_configuration.image(); }
+    std::uint8_t modelCode() const { return m_configuration.modelCode(); }
+    const BandLimits& limits() const { return m_configuration.limits(); }
 
-    // Whole-image changes and the language, announced by the next refreshAll.
+    const TextContext& text() const { return m_text; }
+    Language language() const { return m_text.language(); }
 
-    /** The default image of the current model code, committed. */
-    void buildDefaultImage();
-    /** Band limits for the current model code, and the code into the image. */
-    void applyModelCode();
-    /** A loaded image (a file) becomes the current one, committed, with its model code. */
-    void adoptImage(const RadioImage& image);
-    /** A complete read from the radio becomes the current image, committed, with the identity as model code. */
-    void adoptRead(const RadioImage& staged, std::uint8_t identity);
-    /** The demonstration channels of the current model, committed. */
-    void loadDemoChannels();
-    /** Switches the language (the tone table's "None" follows). */
-    void setLanguage(int language);
-    /** The image becomes the committed copy. */
-    void commitImage();
-
-    /**
-     * The main window's refresh, as an announcement: languageChanged if the language differs
-     * from the last one announced, modelChanged likewise for the model code, then imageReplaced.
-     */
-    void refreshAll();
-
-    // Changes to parts of the image, announced at once.
-
-    /**
-     * Runs `edit` on the image from outside the channel grid (the memory map, a settings
-     * dialog). Channel rows whose records it changed are then reloaded into the channel table,
-     * if it is loaded, and announced with rowsChanged, one signal per run of adjacent rows; rows
-     * it left alone keep their texts, edited in the grid or not.
-     */
-    void editImage(const std::function<void(RadioImage&)>& edit);
-
-    /**
-     * Runs `edit` on grid rows first-last (1-203) through the channel table: it may change their
-     * texts and, through the state, the record bytes and bitmap bits that go with them (a new or
-     * a deleted channel). Then rowsChanged(first, last).
-     */
-    void editRows(int first, int last, const std::function<void(ChannelTable&, AppState&)>& edit);
-
-    /**
-     * Fills the channel table from the image (the grid's refreshData). A record outside the RX
-     * band reads as an empty row and is marked empty in the bitmaps. The caller shows the rows.
-     */
-    void loadChannels();
-
-    /** Writes the channel table into the image (the grid's saveData); the grid already shows it. */
-    void storeChannels();
-    /** Writes one row (1-203) of the channel table into the image, as storeChannels does for all. */
-    void storeRow(int row);
-
-    // Undo and redo.
-
-    /**
-     * Records what changed in the image (and the model code) since the last step as one step
-     * named `step`; nothing changed, no step. Call once when a user change is complete.
-     */
-    void recordStep(const EditStep& step);
-    /** Starts a fresh history at the current image, which counts as saved: New, Open, a radio read. */
-    void resetHistory();
-    /** The current image is what the file now holds. */
-    void markSaved();
-    /** The current image holds work that no file holds (restored unsaved work). */
-    void markUnsaved();
-    /** True when the image holds changes that were not saved since New, Open or a radio read. */
+    /** Where the configuration came from: the file it belongs to, or none. */
+    const Provenance& provenance() const { return m_provenance; }
+    /** The file the configuration belongs to; empty when it belongs to none (Save then asks). */
+    QString filePath() const;
+    /** True when the configuration holds changes no file holds. */
     bool isModified() const { return !m_history.atSavedState(); }
     const EditHistory& history() const { return m_history; }
+
     /**
-     * Takes the last step back (redo: makes the next step again). The image and the model code
-     * become exactly those before (after) the step; the rows whose channels changed are reloaded
-     * and announced, a model change is announced by refreshAll.
+     * Runs one user change on the configuration. What changed is announced (rowsChanged for the
+     * channel rows it touched; a model change as modelChanged and imageReplaced) and recorded as
+     * one undo step named `step`; a change that changed nothing leaves no step.
+     */
+    void edit(const EditStep& step, const std::function<void(Configuration&)>& change);
+
+    /** A whole configuration takes the place of the current one, announced as imageReplaced. */
+    void replace(Configuration configuration, Provenance provenance, Arrival arrival,
+                 EditKind kind = EditKind::RadioRead);
+
+    /** The configuration now belongs to the file at path (a name chosen to save it under). */
+    void setFile(const QString& path);
+    /** The configuration has just been written to the file at path, which it now belongs to. */
+    void markSaved(const QString& path);
+
+    /** Switches the language (the tone table's "None" follows). Announced by languageChanged. */
+    void setLanguage(Language language);
+    /** Switches the number locale (the CTCSS names follow); views show the image again. */
+    void setLocale(NumberLocale locale);
+
+    /**
+     * Takes the last step back (redo: makes the next step again). The configuration and where it
+     * came from become exactly those before (after) the step; the rows whose channels changed
+     * are announced, a model change or a whole replaced configuration as imageReplaced.
      */
     void undo();
     void redo();
 
 signals:
     /**
-     * The image may be a new one (and, after a language switch, its texts read differently):
-     * every view reloads what it shows from the state. Announced by refreshAll.
+     * The configuration may be a new one (or reads differently now): every view reloads what it
+     * shows.
      */
     void imageReplaced();
-    /** Grid rows first-last (1-203) of the channel table changed: views show them again. */
+    /** Grid rows first-last (1-203) changed: views show them again. */
     void rowsChanged(int first, int last);
-    /** The model code changed: the model name, the band limits. Announced by refreshAll. */
+    /** The model code changed: the model name, the band limits. Emitted before imageReplaced. */
     void modelChanged();
-    /** The interface language changed. Announced by refreshAll. */
+    /** The interface language changed. Emitted before imageReplaced. */
     void languageChanged();
-    /** A step was recorded, undone or redone, or the history started afresh or was saved. */
+    /** A step was recorded, undone or redone, the history started afresh or was saved. */
     void historyChanged();
 
 private:
-    void announceChangedRows(const RadioImage& before);
-    void moveInHistory(bool (EditHistory::*move)(RadioImage&, std::uint8_t&));
+    void announce(const Configuration& before, bool wholeImage);
+    void moveInHistory(bool forward);
 
-    AppState& m_state;
+    Configuration m_configuration;
+    TextContext m_text;
+    Provenance m_provenance;
     EditHistory m_history;
-    ChannelTable m_channels;
-    int m_announcedLanguage = -1;  // nothing announced yet: the first refreshAll announces all
-    int m_announcedModel = -1;
 };
+
+/**
+ * The runs of adjacent grid rows (1-203) whose channels differ between two images: their
+ * records or their bits in the channel bitmaps.
+ */
+std::vector<std::pair<int, int>> ChangedChannelRows(const RadioImage& before, const RadioImage& after);
 
 }  // namespace vm

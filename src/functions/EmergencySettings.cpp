@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "EmergencySettings.h"
 
 #include "ImageQueries.h"
@@ -121,7 +123,7 @@ std::vector<std::string> EmergencySettings::identityEntries(const RadioImage& im
 
 std::vector<int> EmergencySettings::occupiedChannels(const RadioImage& image) { return vm::OccupiedChannels(image); }
 
-std::vector<std::string> EmergencySettings::alarmTypeTexts(int language) {
+std::vector<std::string> EmergencySettings::alarmTypeTexts(Language language) {
     std::vector<std::string> texts;
     for (int i = 0; i < kAlarmTypes.size(); ++i) {
         texts.push_back(Text(kAlarmTypes[i], language));
@@ -129,7 +131,7 @@ std::vector<std::string> EmergencySettings::alarmTypeTexts(int language) {
     return texts;
 }
 
-std::vector<std::string> EmergencySettings::identityTypeTexts(int language) {
+std::vector<std::string> EmergencySettings::identityTypeTexts(Language language) {
     return {Text(TextId::Off, language), "DTMF", "5Tone"};
 }
 
@@ -141,11 +143,11 @@ std::vector<std::string> EmergencySettings::secondsTexts() {
     return texts;
 }
 
-std::vector<std::string> EmergencySettings::channelUsedTexts(int language) {
+std::vector<std::string> EmergencySettings::channelUsedTexts(Language language) {
     return {Text(TextId::AssignedChannel, language), Text(TextId::SelectedChannel, language)};
 }
 
-std::vector<std::string> EmergencySettings::cycleTexts(int language) {
+std::vector<std::string> EmergencySettings::cycleTexts(Language language) {
     std::vector<std::string> texts{Text(TextId::Keep, language)};
     const auto seconds = secondsTexts();
     texts.insert(texts.end(), seconds.begin(), seconds.end());

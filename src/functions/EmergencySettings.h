@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <cstddef>
@@ -6,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Language.h"
 #include "RadioImage.h"
 
 namespace vm {
@@ -64,13 +67,13 @@ struct EmergencySettings {
     /** Channels 0-199 whose record starts with a byte other than 0x00, ascending. */
     static std::vector<int> occupiedChannels(const RadioImage& image);
 
-    static std::vector<std::string> alarmTypeTexts(int language);
-    static std::vector<std::string> identityTypeTexts(int language);
+    static std::vector<std::string> alarmTypeTexts(Language language);
+    static std::vector<std::string> identityTypeTexts(Language language);
     /** "1" to "255": the alarm time and both durations. */
     static std::vector<std::string> secondsTexts();
-    static std::vector<std::string> channelUsedTexts(int language);
+    static std::vector<std::string> channelUsedTexts(Language language);
     /** "Keep" and then "1" to "255". */
-    static std::vector<std::string> cycleTexts(int language);
+    static std::vector<std::string> cycleTexts(Language language);
 };
 
 }  // namespace vm

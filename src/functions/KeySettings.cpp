@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "KeySettings.h"
 
 #include "MemoryMap.h"
@@ -13,7 +15,9 @@ constexpr std::array<TextId, KeySettings::kKeyCount> kKeyCaptions{
 };
 
 // Any language but Chinese shows the English captions.
-std::string_view pick(TextId id, int language) { return Text(id, language == Chinese ? Chinese : English); }
+std::string_view pick(TextId id, Language language) {
+    return Text(id, language == Language::Chinese ? Language::Chinese : Language::English);
+}
 
 }  // namespace
 
@@ -31,17 +35,17 @@ void KeySettings::encode(RadioImage& image) const {
     }
 }
 
-std::string_view KeySettings::title(int language) { return pick(TextId::KeyLock, language); }
+std::string_view KeySettings::title(Language language) { return pick(TextId::KeyLock, language); }
 
-std::string_view KeySettings::keyCaption(int bit, int language) {
+std::string_view KeySettings::keyCaption(int bit, Language language) {
     if (bit < 0 || bit >= kKeyCount) {
         return {};
     }
     return pick(kKeyCaptions[static_cast<std::size_t>(bit)], language);
 }
 
-std::string_view KeySettings::panelGroupCaption(int language) { return pick(TextId::PanelKey, language); }
+std::string_view KeySettings::panelGroupCaption(Language language) { return pick(TextId::PanelKey, language); }
 
-std::string_view KeySettings::handGroupCaption(int language) { return pick(TextId::HandKey, language); }
+std::string_view KeySettings::handGroupCaption(Language language) { return pick(TextId::HandKey, language); }
 
 }  // namespace vm

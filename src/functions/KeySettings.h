@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string_view>
 
+#include "Language.h"
 #include "RadioImage.h"
 
 namespace vm {
@@ -26,13 +29,13 @@ struct KeySettings {
     void encode(RadioImage& image) const;
 
     /** The dialog's title: fixed texts, Chinese for language 1, English otherwise. */
-    static std::string_view title(int language);
+    static std::string_view title(Language language);
     /** The caption of the box for key `bit` (0-7); "" for any other number. */
-    static std::string_view keyCaption(int bit, int language);
+    static std::string_view keyCaption(int bit, Language language);
     /** The caption of the front-panel group. */
-    static std::string_view panelGroupCaption(int language);
+    static std::string_view panelGroupCaption(Language language);
     /** The caption of the microphone group. */
-    static std::string_view handGroupCaption(int language);
+    static std::string_view handGroupCaption(Language language);
 
     friend bool operator==(const KeySettings&, const KeySettings&) = default;
 };

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "OptionSettings.h"
 
 #include <algorithm>
@@ -171,7 +173,7 @@ std::vector<std::string> OptionSettings::mrChannelEntries(const RadioImage& imag
     return list;
 }
 
-std::vector<std::string> OptionSettings::entries(List list, int language) {
+std::vector<std::string> OptionSettings::entries(List list, Language language) {
     const auto t = [language](TextId number) { return Text(number, language); };
     switch (list) {
         case kDisplayMode: return {t(TextId::Frequency), t(TextId::Channel), t(TextId::Name)};

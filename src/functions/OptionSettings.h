@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <cstddef>
@@ -5,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Language.h"
 #include "RadioImage.h"
 
 namespace vm {
@@ -73,7 +76,7 @@ struct OptionSettings {
      */
     static std::vector<std::string> mrChannelEntries(const RadioImage& image);
     /** The entry texts of a fixed list in a language (0 English, 1 Chinese); none for kMrChannel. */
-    static std::vector<std::string> entries(List list, int language);
+    static std::vector<std::string> entries(List list, Language language);
 
     /** What a display mode makes of the other display fields. */
     struct DisplayRule {

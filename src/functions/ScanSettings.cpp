@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ScanSettings.h"
 
 #include "ImageQueries.h"
@@ -43,7 +45,7 @@ ScanSettings ScanSettings::decode(const RadioImage& image) {
     s.priorityChannel1 = occupiedChannel(mem::ReadField(image, mem::kPriorityChannel1), channels);
     s.priorityChannel2 = occupiedChannel(mem::ReadField(image, mem::kPriorityChannel2), channels);
     // The revert list's length depends only on the mode, so any language measures it.
-    const int revertEntries = static_cast<int>(revertList(s.priorityMode, 0).size());
+    const int revertEntries = static_cast<int>(revertList(s.priorityMode, Language::English).size());
     const int revert = mem::ReadField(image, mem::kRevertChannel);
     s.revert = revert < revertEntries ? revert : 0;
     s.lookBackA = entryOf(mem::ReadField(image, mem::kLookBackA), kLookBackFirst, kLookBackEntries);
@@ -67,7 +69,7 @@ void ScanSettings::encode(RadioImage& image) const {
     mem::WriteField(image, mem::kScanningTone, scanningTone ? 1 : 0);
 }
 
-void ScanSettings::changePriorityMode(int mode, int language) {
+void ScanSettings::changePriorityMode(int mode, Language language) {
     const std::vector<std::string> before = revertList(priorityMode, language);
     const std::string remembered = revert >= 0 && revert < static_cast<int>(before.size())
                                        ? before[static_cast<std::size_t>(revert)]
@@ -81,21 +83,21 @@ void ScanSettings::changePriorityMode(int mode, int language) {
 
 std::vector<int> ScanSettings::priorityChannels(const RadioImage& image) { return OccupiedChannels(image); }
 
-std::vector<std::string> ScanSettings::scanList(int language) {
+std::vector<std::string> ScanSettings::scanList(Language language) {
     return {Text(TextId::Off, language), Text(TextId::On, language)};
 }
 
-std::string ScanSettings::priorityChannelLabel(int which, int language) {
+std::string ScanSettings::priorityChannelLabel(int which, Language language) {
     return Text(TextId::PriorityChannel, language) + std::to_string(which);
 }
 
-std::vector<std::string> ScanSettings::priorityModeList(int language) {
+std::vector<std::string> ScanSettings::priorityModeList(Language language) {
     const std::string p1 = priorityChannelLabel(1, language);
     const std::string p2 = priorityChannelLabel(2, language);
     return {Text(TextId::Off, language), p1, p2, p1 + "+" + p2};
 }
 
-std::vector<std::string> ScanSettings::revertList(int mode, int language) {
+std::vector<std::string> ScanSettings::revertList(int mode, Language language) {
     const auto t = [language](TextId n) { return Text(n, language); };
     switch (validMode(mode)) {
         case 1:

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <cstddef>
@@ -5,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Language.h"
 #include "NumberText.h"
 #include "RadioImage.h"
 
@@ -45,18 +48,18 @@ struct ScanSettings {
      * text when the new mode's list has it, otherwise it falls back to entry 0 ("Selected").
      * Modes outside 0-3 count as 0.
      */
-    void changePriorityMode(int mode, int language);
+    void changePriorityMode(int mode, Language language);
 
     /** Occupied memory channels 0-199 (record's first byte not 0), in ascending order. */
     static std::vector<int> priorityChannels(const RadioImage& image);
     /** The scan list: "Off", "On". */
-    static std::vector<std::string> scanList(int language);
+    static std::vector<std::string> scanList(Language language);
     /** The priority-mode list: "Off", channel 1, channel 2, both. */
-    static std::vector<std::string> priorityModeList(int language);
+    static std::vector<std::string> priorityModeList(Language language);
     /** The label of priority channel 1 or 2: the priority-channel text with the digit appended. */
-    static std::string priorityChannelLabel(int which, int language);
+    static std::string priorityChannelLabel(int which, Language language);
     /** The revert choices offered in a priority-channel mode (modes outside 0-3 count as 0). */
-    static std::vector<std::string> revertList(int mode, int language);
+    static std::vector<std::string> revertList(int mode, Language language);
     /** Look-back entries "0.5" to "5.0" in the locale's number format. */
     static std::vector<std::string> lookBackList(const NumberLocale& locale = {});
     /** Dropout-delay and TX-dwell entries "0.1" to "5.0" in the locale's number format. */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,9 @@ inline constexpr int kCloneAnswerGraceWindows = 2;
  * quiet this long after it: a stray byte inside it would show as one byte too many.
  */
 inline constexpr int kCloneQuietMs = 30;
+/** The progress maximum of a clone transfer: the read's 1,024 answers, the write's 1,009. */
+constexpr int CloneProgressMaximum(CloneDirection direction) { return direction == CloneDirection::Read ? 1024 : 1009; }
+
 /** Automatic retries per transfer before the user is asked. */
 inline constexpr int kCloneAutomaticRetries = 7;
 
@@ -58,7 +63,7 @@ public:
      */
     bool radioPartlyWritten() const { return m_framesSent && outcome() != LinkOutcome::WriteCompleted; }
 
-    int progressMaximum() const { return m_direction == CloneDirection::Read ? 1024 : 1009; }
+    int progressMaximum() const { return CloneProgressMaximum(m_direction); }
     int retriesUsed() const { return m_retries; }
     bool answerStillComing() const override;
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "RadioInfo.h"
 
 #include "Strings.h"
@@ -23,7 +25,9 @@ constexpr std::size_t kProductionDateField = 6;
 constexpr std::size_t kVersionField = 8;
 
 // Any language but Chinese shows the English labels.
-const std::string& label(TextId id, int language) { return Text(id, language == Chinese ? Chinese : English); }
+const std::string& label(TextId id, Language language) {
+    return Text(id, language == Language::Chinese ? Language::Chinese : Language::English);
+}
 
 // Appends the UTF-8 form of a code point below 0x100.
 void appendLatin1(std::string& out, std::uint8_t byte) {
@@ -84,16 +88,16 @@ std::string ProductionDate(const RadioImage& image) {
     return date;
 }
 
-std::string_view RadioInfoLabel(int field, int language) {
+std::string_view RadioInfoLabel(int field, Language language) {
     if (field < 0 || field >= kRadioInfoFieldCount) {
         return "";
     }
     return label(kLabels[static_cast<std::size_t>(field)], language);
 }
 
-std::string_view DealerFrameCaption(int language) { return label(TextId::DealerInformation, language); }
+std::string_view DealerFrameCaption(Language language) { return label(TextId::DealerInformation, language); }
 
-std::array<RadioInfoLine, kRadioInfoFieldCount> RadioInformation(const RadioImage& image, int language) {
+std::array<RadioInfoLine, kRadioInfoFieldCount> RadioInformation(const RadioImage& image, Language language) {
     std::array<RadioInfoLine, kRadioInfoFieldCount> lines;
     for (int field = 0; field < kRadioInfoFieldCount; ++field) {
         lines[static_cast<std::size_t>(field)].label = std::string(RadioInfoLabel(field, language));

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <array>
@@ -6,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "Language.h"
 #include "MemoryMap.h"
 #include "RadioImage.h"
 
@@ -42,10 +45,10 @@ std::string_view BandText(std::uint8_t bandCode);
 std::string ProductionDate(const RadioImage& image);
 
 /** The label of a field (0-13) in a language (0 English, 1 Chinese); "" outside 0-13. */
-std::string_view RadioInfoLabel(int field, int language);
+std::string_view RadioInfoLabel(int field, Language language);
 
 /** The caption of the frame around the dealer fields. */
-std::string_view DealerFrameCaption(int language);
+std::string_view DealerFrameCaption(Language language);
 
 /** One line of the radio information: a field's label and its content. */
 struct RadioInfoLine {
@@ -58,6 +61,6 @@ struct RadioInfoLine {
  * the radio type and version are fixed texts, the frequency and production date come from
  * the image, every other field is empty.
  */
-std::array<RadioInfoLine, kRadioInfoFieldCount> RadioInformation(const RadioImage& image, int language);
+std::array<RadioInfoLine, kRadioInfoFieldCount> RadioInformation(const RadioImage& image, Language language);
 
 }  // namespace vm

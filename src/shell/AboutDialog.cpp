@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "AboutDialog.h"
 
 #include <QHBoxLayout>
@@ -29,7 +31,7 @@ QPixmap productPicture(qreal scale) {
 
 }  // namespace
 
-AboutDialog::AboutDialog(int language, QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(Language language, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("aboutDialog"));
     setWindowTitle(uiText(TextId::About, language) + QLatin1Char(' ') + QString::fromLatin1(kProductTitle));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
+
+#include "Language.h"
 
 namespace vm {
 
@@ -8,7 +12,7 @@ namespace vm {
 class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit AboutDialog(int language, QWidget* parent = nullptr);
+    explicit AboutDialog(Language language, QWidget* parent = nullptr);
 };
 
 }  // namespace vm

@@ -1,15 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "AppSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringList>
+
+#include "Configuration.h"
 
 namespace vm {
 
 namespace {
 
 constexpr qsizetype kMaxValueBytes = 1024;
+
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 }  // namespace
 
@@ -76,6 +83,58 @@ void AppSettings::write(const QString& name, const QString& value) {
     }
     m_settings->setValue(name, value);
     m_settings->sync();  // a failure is ignored: the program carries on with its defaults
+}
+
+std::uint8_t AppSettings::model() const { return ParseStoredModelCode(read(QStringLiteral("Model")).toStdString()); }
+
+void AppSettings::setModel(std::uint8_t modelCode) { write(QStringLiteral("Model"), QString::number(modelCode)); }
+
+void AppSettings::setLanguage(Language language) {
+    write(QStringLiteral("language"), QString::number(static_cast<int>(language)));
+}
+
+bool AppSettings::verifyWrites() const { return read(QStringLiteral("VerifyWrites")).trimmed() != QLatin1String("0"); }
+
+void AppSettings::setVerifyWrites(bool on) { write(QStringLiteral("VerifyWrites"), flag(on)); }
+
+bool AppSettings::backupBeforeWrite() const {
+    return read(QStringLiteral("BackupBeforeWrite")).trimmed() == QLatin1String("1");
+}
+
+void AppSettings::setBackupBeforeWrite(bool on) { write(QStringLiteral("BackupBeforeWrite"), flag(on)); }
+
+bool AppSettings::recordLinkTrace() const { return read(QStringLiteral("RecordLinkTrace")) == QLatin1String("1"); }
+
+void AppSettings::setRecordLinkTrace(bool on) { write(QStringLiteral("RecordLinkTrace"), flag(on)); }
+
+QList<int> AppSettings::severalPorts() const {
+    QList<int> ports;
+    for (const QString& number : read(QStringLiteral("SeveralPorts")).split(QLatin1Char(','))) {
+        ports.append(number.trimmed().toInt());
+    }
+    return ports;
+}
+
+void AppSettings::setSeveralPorts(const QList<int>& ports) {
+    QStringList numbers;
+    for (const int port : ports) {
+        numbers << QString::number(port);
+    }
+    write(QStringLiteral("SeveralPorts"), numbers.join(QLatin1Char(',')));
+}
+
+posix::BackupLimits AppSettings::backupLimits() const {
+    posix::BackupLimits limits;
+    bool ok = false;
+    const int days = read(QStringLiteral("BackupMaxAgeDays")).toInt(&ok);
+    if (ok && days > 0) {
+        limits.maxAgeDays = days;
+    }
+    const int count = read(QStringLiteral("BackupMaxCount")).toInt(&ok);
+    if (ok && count > 0) {
+        limits.maxCount = count;
+    }
+    return limits;
 }
 
 QString AppSettings::location() const { return m_settings->fileName(); }

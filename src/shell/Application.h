@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QString>
@@ -5,8 +7,8 @@
 namespace vm {
 
 /**
- * The desktop program: parses the command line, starts the main window (or renders the
- * screenshots) and runs the event loop. Returns the exit status.
+ * The desktop program: parses the command line, starts the main window and runs the event
+ * loop. Returns the exit status.
  */
 int RunVmprog(int argc, char** argv);
 
@@ -15,8 +17,5 @@ int RunVmprog(int argc, char** argv);
  * user's bus socket exists at $XDG_RUNTIME_DIR/bus (where libdbus looks when it is not).
  */
 bool SessionBusAvailable();
-
-/** Renders the main window and the dialogs into PNG files in dir; returns 0 on success. */
-int TakeScreenshots(const QString& dir);
 
 }  // namespace vm

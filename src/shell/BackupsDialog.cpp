@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "BackupsDialog.h"
 
 #include <QDateTime>
@@ -32,7 +34,7 @@ QString channelCount(const std::string& path) {
 
 }  // namespace
 
-BackupsDialog::BackupsDialog(const posix::BackupStore& store, int language, QWidget* parent)
+BackupsDialog::BackupsDialog(const posix::BackupStore& store, Language language, QWidget* parent)
     : QDialog(parent), m_backups(store.list()) {
     setObjectName(QStringLiteral("backupsDialog"));
     setWindowTitle(uiText(TextId::BackupsTitle, language));

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
@@ -5,6 +7,7 @@
 #include <vector>
 
 #include "BackupStore.h"
+#include "Language.h"
 
 class QPushButton;
 class QTableWidget;
@@ -19,7 +22,7 @@ namespace vm {
 class BackupsDialog : public QDialog {
     Q_OBJECT
 public:
-    BackupsDialog(const posix::BackupStore& store, int language, QWidget* parent = nullptr);
+    BackupsDialog(const posix::BackupStore& store, Language language, QWidget* parent = nullptr);
 
     /** The backup chosen with Open (after the dialog was accepted), else empty. */
     QString chosenPath() const { return m_chosen; }

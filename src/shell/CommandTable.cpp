@@ -1,91 +1,321 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "CommandTable.h"
 
-#include <cstring>
 #include <iterator>
+#include <stdexcept>
 
-#include "ChannelTable.h"
+#include "ChannelColumns.h"
 #include "Strings.h"
 
 namespace vm {
 
 const std::vector<MenuSpec>& Menus() {
     static const std::vector<MenuSpec> menus = {
-        {MenuId::File, "miFile", TextId::MenuFile},
-        {MenuId::Radio, "miProgram", TextId::MenuRadio},
-        {MenuId::Edit, "miEdit", TextId::MenuEdit},
-        {MenuId::View, "miView", TextId::MenuView},
-        {MenuId::Language, "miLanguage", TextId::MenuLanguage},
-        {MenuId::Window, "miWindow", TextId::MenuWindow},
-        {MenuId::Help, "miHelp", TextId::MenuHelp},
+        {MenuId::File, "fileMenu", TextId::MenuFile},
+        {MenuId::Radio, "radioMenu", TextId::MenuRadio},
+        {MenuId::Edit, "editMenu", TextId::MenuEdit},
+        {MenuId::View, "viewMenu", TextId::MenuView},
+        {MenuId::Language, "languageMenu", TextId::MenuLanguage},
+        {MenuId::Window, "windowMenu", TextId::MenuWindow},
+        {MenuId::Help, "helpMenu", TextId::MenuHelp},
     };
     return menus;
 }
 
 const std::vector<CommandSpec>& Commands() {
+    using C = Command;
     using M = MenuId;
     static const std::vector<CommandSpec> commands = {
-        {"miNew", M::File, TextId::CommandNew, "new.svg", "Ctrl+N", false, false, 1},
-        {"miOpen", M::File, TextId::CommandOpen, "open.svg", "Ctrl+O", false, false, 1},
-        {"miSave", M::File, TextId::CommandSave, "save.svg", "Ctrl+S", false, false, 1},
-        {"miSave As", M::File, TextId::CommandSaveAs, "save-as.svg", "Ctrl+Shift+S"},
-        {"miImportChannels", M::File, TextId::CommandImportChannels, nullptr, nullptr, false, true},
-        {"miExportChannels", M::File, TextId::CommandExportChannels, nullptr, nullptr},
-        {"miExportText", M::File, TextId::CommandExportText, nullptr, nullptr, false, true},
-        {"miImportText", M::File, TextId::CommandImportText, nullptr, nullptr},
-        {"miCompare", M::File, TextId::CommandCompare, nullptr, nullptr},
-        {"miCompareRadio", M::File, TextId::CommandCompareRadio, nullptr, nullptr},
-        {"miPrint", M::File, TextId::CommandPrint, nullptr, "Ctrl+P", false, true},
-        {"miPrintPreview", M::File, TextId::CommandPrintPreview, nullptr, nullptr},
-        {"miExportReport", M::File, TextId::CommandExportReport, nullptr, nullptr},
-        {"miExit", M::File, TextId::CommandExit, "exit.svg", "Ctrl+Q", false, true},
-
-        {"miRead", M::Radio, TextId::CommandRead, "read.svg", "Ctrl+R", false, false, 2},
-        {"miWrite", M::Radio, TextId::CommandWrite, "write.svg", "Ctrl+W", false, false, 2},
-        {"miWriteSeveral", M::Radio, TextId::CommandWriteSeveral, nullptr, nullptr},
-        {"miVerifyWrites", M::Radio, TextId::CommandVerifyWrites, nullptr, nullptr, true},
-        {"miBackupBeforeWrite", M::Radio, TextId::CommandBackupBeforeWrite, nullptr, nullptr, true},
-        {"miBackups", M::Radio, TextId::CommandBackups, nullptr, nullptr},
-        {"miLinkTrace", M::Radio, TextId::CommandLinkTrace, nullptr, nullptr, true},
-        {"miEmb", M::Radio, TextId::CommandEmbeddedMessage, "embedded.svg", nullptr, false, true},
-        {"miRadio Information", M::Radio, TextId::CommandRadioInformation, "radio-info.svg", nullptr},
-        {"miCommunication Port", M::Radio, TextId::CommandCommunicationPort, "port.svg", nullptr, false, true},
-        {"miTestConnection", M::Radio, TextId::CommandTestConnection, nullptr, nullptr},
-
-        {"miUndo", M::Edit, TextId::CommandUndo, "undo.svg", "Ctrl+Z", false, false, 6},
-        {"miRedo", M::Edit, TextId::CommandRedo, "redo.svg", "Ctrl+Y", false, false, 6},
-        {"miModel Information", M::Edit, TextId::CommandModelInformation, "model.svg", nullptr, false, true},
-        {"miIni", M::Edit, TextId::CommandDemoData, "demo.svg", nullptr},
-        {"miChannel Information", M::Edit, TextId::CommandChannelInformation, "channels.svg", nullptr, false, true, 3},
-        {"miChannel Edit", M::Edit, TextId::CommandChannelEdit, "channel-edit.svg", "Ctrl+E"},
-        {"miFunction Setting", M::Edit, TextId::CommandFunctionSetup, "functions.svg", nullptr, false, true, 3},
-        {"miKey Setting", M::Edit, TextId::CommandKeyLock, "keys.svg", nullptr},
-        {"miCH Scan", M::Edit, TextId::CommandScan, "scan.svg", nullptr, false, false, 3},
-        {"miEmergency Information", M::Edit, TextId::CommandEmergency, "emergency.svg", nullptr, false, false, 3},
-        {"miDTMF", M::Edit, TextId::CommandDtmf, "dtmf.svg", nullptr, false, true, 4},
-        {"mi2Tone", M::Edit, TextId::CommandTwoTone, "two-tone.svg", nullptr, false, false, 4},
-        {"mi5Tone", M::Edit, TextId::CommandFiveTone, "five-tone.svg", nullptr, false, false, 4},
-        {"miNote", M::Edit, TextId::CommandNote, "note.svg", nullptr, false, false, 4},
-
-        {"miTreeView", M::View, TextId::CommandNavigationTree, nullptr, nullptr, true},
-        {"miToolBar", M::View, TextId::CommandToolBar, nullptr, nullptr, true},
-        {"miStatusBar", M::View, TextId::CommandStatusBar, nullptr, nullptr, true},
-
-        {"miEnglish", M::Language, TextId::CommandEnglish, nullptr, nullptr, true},
-        {"miChinese", M::Language, TextId::CommandChinese, nullptr, nullptr, true},
-
-        {"miCascade", M::Window, TextId::CommandCascade, nullptr, nullptr},
-        {"miTileH", M::Window, TextId::CommandTileHorizontally, nullptr, nullptr},
-        {"miTileV", M::Window, TextId::CommandTileVertically, nullptr, nullptr},
-        {"miArrange", M::Window, TextId::CommandArrangeIcons, nullptr, nullptr},
-        {"miCloseAll", M::Window, TextId::CommandCloseAll, nullptr, nullptr, false, true},
-
-        {"mihelptop", M::Help, TextId::CommandHelpTopics, "help.svg", "F1", false, false, 5},
-        {"miAbout", M::Help, TextId::CommandAbout, "about.svg", nullptr, false, true},
+        {.command = C::New,
+         .objectName = "new",
+         .menu = M::File,
+         .caption = TextId::CommandNew,
+         .icon = "new",
+         .shortcut = "Ctrl+N",
+         .toolBarGroup = 1},
+        {.command = C::Open,
+         .objectName = "open",
+         .menu = M::File,
+         .caption = TextId::CommandOpen,
+         .icon = "open",
+         .shortcut = "Ctrl+O",
+         .toolBarGroup = 1},
+        {.command = C::Save,
+         .objectName = "save",
+         .menu = M::File,
+         .caption = TextId::CommandSave,
+         .icon = "save",
+         .shortcut = "Ctrl+S",
+         .toolBarGroup = 1},
+        {.command = C::SaveAs,
+         .objectName = "saveAs",
+         .menu = M::File,
+         .caption = TextId::CommandSaveAs,
+         .icon = "save-as",
+         .shortcut = "Ctrl+Shift+S"},
+        {.command = C::ImportChannels,
+         .objectName = "importChannels",
+         .menu = M::File,
+         .caption = TextId::CommandImportChannels,
+         .separatorBefore = true},
+        {.command = C::ExportChannels,
+         .objectName = "exportChannels",
+         .menu = M::File,
+         .caption = TextId::CommandExportChannels},
+        {.command = C::ExportText,
+         .objectName = "exportText",
+         .menu = M::File,
+         .caption = TextId::CommandExportText,
+         .separatorBefore = true},
+        {.command = C::ImportText, .objectName = "importText", .menu = M::File, .caption = TextId::CommandImportText},
+        {.command = C::Compare, .objectName = "compare", .menu = M::File, .caption = TextId::CommandCompare},
+        {.command = C::CompareRadio,
+         .objectName = "compareWithRadio",
+         .menu = M::File,
+         .caption = TextId::CommandCompareRadio},
+        {.command = C::Print,
+         .objectName = "print",
+         .menu = M::File,
+         .caption = TextId::CommandPrint,
+         .shortcut = "Ctrl+P",
+         .separatorBefore = true},
+        {.command = C::PrintPreview,
+         .objectName = "printPreview",
+         .menu = M::File,
+         .caption = TextId::CommandPrintPreview},
+        {.command = C::ExportReport,
+         .objectName = "exportReport",
+         .menu = M::File,
+         .caption = TextId::CommandExportReport},
+        {.command = C::Exit,
+         .objectName = "exit",
+         .menu = M::File,
+         .caption = TextId::CommandExit,
+         .icon = "exit",
+         .shortcut = "Ctrl+Q",
+         .separatorBefore = true},
+        {.command = C::Read,
+         .objectName = "read",
+         .menu = M::Radio,
+         .caption = TextId::CommandRead,
+         .icon = "read",
+         .shortcut = "Ctrl+R",
+         .toolBarGroup = 2},
+        {.command = C::Write,
+         .objectName = "write",
+         .menu = M::Radio,
+         .caption = TextId::CommandWrite,
+         .icon = "write",
+         .shortcut = "Ctrl+W",
+         .toolBarGroup = 2},
+        {.command = C::WriteSeveral,
+         .objectName = "writeSeveral",
+         .menu = M::Radio,
+         .caption = TextId::CommandWriteSeveral},
+        {.command = C::VerifyWrites,
+         .objectName = "verifyWrites",
+         .menu = M::Radio,
+         .caption = TextId::CommandVerifyWrites,
+         .checkable = true},
+        {.command = C::BackupBeforeWrite,
+         .objectName = "backupBeforeWrite",
+         .menu = M::Radio,
+         .caption = TextId::CommandBackupBeforeWrite,
+         .checkable = true},
+        {.command = C::Backups, .objectName = "backups", .menu = M::Radio, .caption = TextId::CommandBackups},
+        {.command = C::LinkTrace,
+         .objectName = "linkTrace",
+         .menu = M::Radio,
+         .caption = TextId::CommandLinkTrace,
+         .checkable = true},
+        {.command = C::EmbeddedMessage,
+         .objectName = "embeddedMessage",
+         .menu = M::Radio,
+         .caption = TextId::CommandEmbeddedMessage,
+         .icon = "embedded",
+         .separatorBefore = true},
+        {.command = C::RadioInformation,
+         .objectName = "radioInformation",
+         .menu = M::Radio,
+         .caption = TextId::CommandRadioInformation,
+         .icon = "radio-info"},
+        {.command = C::CommunicationPort,
+         .objectName = "communicationPort",
+         .menu = M::Radio,
+         .caption = TextId::CommandCommunicationPort,
+         .icon = "port",
+         .separatorBefore = true},
+        {.command = C::TestConnection,
+         .objectName = "testConnection",
+         .menu = M::Radio,
+         .caption = TextId::CommandTestConnection},
+        {.command = C::Undo,
+         .objectName = "undo",
+         .menu = M::Edit,
+         .caption = TextId::CommandUndo,
+         .icon = "undo",
+         .shortcut = "Ctrl+Z",
+         .toolBarGroup = 6},
+        {.command = C::Redo,
+         .objectName = "redo",
+         .menu = M::Edit,
+         .caption = TextId::CommandRedo,
+         .icon = "redo",
+         .shortcut = "Ctrl+Y",
+         .toolBarGroup = 6},
+        {.command = C::ModelInformation,
+         .objectName = "modelInformation",
+         .menu = M::Edit,
+         .caption = TextId::CommandModelInformation,
+         .icon = "model",
+         .separatorBefore = true},
+        {.command = C::DemoData,
+         .objectName = "demoData",
+         .menu = M::Edit,
+         .caption = TextId::CommandDemoData,
+         .icon = "demo"},
+        {.command = C::ChannelInformation,
+         .objectName = "channelInformation",
+         .menu = M::Edit,
+         .caption = TextId::CommandChannelInformation,
+         .icon = "channels",
+         .separatorBefore = true,
+         .toolBarGroup = 3},
+        {.command = C::ChannelEdit,
+         .objectName = "channelEdit",
+         .menu = M::Edit,
+         .caption = TextId::CommandChannelEdit,
+         .icon = "channel-edit",
+         .shortcut = "Ctrl+E"},
+        {.command = C::FunctionSetup,
+         .objectName = "functionSetup",
+         .menu = M::Edit,
+         .caption = TextId::CommandFunctionSetup,
+         .icon = "functions",
+         .separatorBefore = true,
+         .toolBarGroup = 3},
+        {.command = C::KeyLock,
+         .objectName = "keyLock",
+         .menu = M::Edit,
+         .caption = TextId::CommandKeyLock,
+         .icon = "keys"},
+        {.command = C::Scan,
+         .objectName = "scan",
+         .menu = M::Edit,
+         .caption = TextId::CommandScan,
+         .icon = "scan",
+         .toolBarGroup = 3},
+        {.command = C::Emergency,
+         .objectName = "emergency",
+         .menu = M::Edit,
+         .caption = TextId::CommandEmergency,
+         .icon = "emergency",
+         .toolBarGroup = 3},
+        {.command = C::Dtmf,
+         .objectName = "dtmf",
+         .menu = M::Edit,
+         .caption = TextId::CommandDtmf,
+         .icon = "dtmf",
+         .separatorBefore = true,
+         .toolBarGroup = 4},
+        {.command = C::TwoTone,
+         .objectName = "twoTone",
+         .menu = M::Edit,
+         .caption = TextId::CommandTwoTone,
+         .icon = "two-tone",
+         .toolBarGroup = 4},
+        {.command = C::FiveTone,
+         .objectName = "fiveTone",
+         .menu = M::Edit,
+         .caption = TextId::CommandFiveTone,
+         .icon = "five-tone",
+         .toolBarGroup = 4},
+        {.command = C::CallList,
+         .objectName = "callList",
+         .menu = M::Edit,
+         .caption = TextId::CommandNote,
+         .icon = "note",
+         .toolBarGroup = 4},
+        {.command = C::NavigationTree,
+         .objectName = "navigationTree",
+         .menu = M::View,
+         .caption = TextId::CommandNavigationTree,
+         .checkable = true},
+        {.command = C::ToolBar,
+         .objectName = "toolBar",
+         .menu = M::View,
+         .caption = TextId::CommandToolBar,
+         .checkable = true},
+        {.command = C::StatusBar,
+         .objectName = "statusBar",
+         .menu = M::View,
+         .caption = TextId::CommandStatusBar,
+         .checkable = true},
+        {.command = C::English,
+         .objectName = "english",
+         .menu = M::Language,
+         .caption = TextId::CommandEnglish,
+         .checkable = true},
+        {.command = C::Chinese,
+         .objectName = "chinese",
+         .menu = M::Language,
+         .caption = TextId::CommandChinese,
+         .checkable = true},
+        {.command = C::Cascade, .objectName = "cascade", .menu = M::Window, .caption = TextId::CommandCascade},
+        {.command = C::TileHorizontally,
+         .objectName = "tileHorizontally",
+         .menu = M::Window,
+         .caption = TextId::CommandTileHorizontally},
+        {.command = C::TileVertically,
+         .objectName = "tileVertically",
+         .menu = M::Window,
+         .caption = TextId::CommandTileVertically},
+        {.command = C::ArrangeIcons,
+         .objectName = "arrangeIcons",
+         .menu = M::Window,
+         .caption = TextId::CommandArrangeIcons},
+        {.command = C::CloseAll,
+         .objectName = "closeAll",
+         .menu = M::Window,
+         .caption = TextId::CommandCloseAll,
+         .separatorBefore = true},
+        {.command = C::HelpTopics,
+         .objectName = "helpTopics",
+         .menu = M::Help,
+         .caption = TextId::CommandHelpTopics,
+         .icon = "help",
+         .shortcut = "F1",
+         .toolBarGroup = 5},
+        {.command = C::About,
+         .objectName = "about",
+         .menu = M::Help,
+         .caption = TextId::CommandAbout,
+         .icon = "about",
+         .separatorBefore = true},
     };
     return commands;
 }
 
-std::string StepName(const EditStep& step, int language) {
+const CommandSpec& SpecOf(Command command) {
+    for (const CommandSpec& spec : Commands()) {
+        if (spec.command == command) {
+            return spec;
+        }
+    }
+    throw std::out_of_range("command without an entry");
+}
+
+const CommandSpec* FindCommand(std::string_view objectName) {
+    for (const CommandSpec& spec : Commands()) {
+        if (objectName == spec.objectName) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+std::string StepName(const EditStep& step, Language language) {
     auto with = [](std::string text, const std::string& value) {
         const std::size_t at = text.find("%1");
         return at == std::string::npos ? text : text.replace(at, 2, value);
@@ -123,25 +353,18 @@ std::string StepName(const EditStep& step, int language) {
         case EditKind::SortByFrequency: return Text(TextId::StepSortByFrequency, language);
         case EditKind::SortByName: return Text(TextId::StepSortByName, language);
         case EditKind::CsvImport: return Text(TextId::StepCsvImport, language);
+        case EditKind::RadioRead: return Text(TextId::StepRadioRead, language);
+        case EditKind::TextImport: return Text(TextId::StepTextImport, language);
     }
     return {};
 }
 
-std::string HistoryCaption(bool redo, const EditStep* step, int language) {
+std::string HistoryCaption(bool redo, const EditStep* step, Language language) {
     if (step == nullptr) {
         return Text(redo ? TextId::CommandRedo : TextId::CommandUndo, language);
     }
     std::string text = Text(redo ? TextId::RedoWhat : TextId::UndoWhat, language);
     return text.replace(text.find("%1"), 2, StepName(*step, language));
-}
-
-const CommandSpec* FindCommand(const char* key) {
-    for (const CommandSpec& command : Commands()) {
-        if (std::strcmp(command.key, key) == 0) {
-            return &command;
-        }
-    }
-    return nullptr;
 }
 
 std::string CommandToolTip(std::string_view caption) {

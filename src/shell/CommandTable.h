@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <string>
@@ -5,6 +7,7 @@
 #include <vector>
 
 #include "EditHistory.h"
+#include "Language.h"
 #include "TextId.h"
 
 namespace vm {
@@ -18,13 +21,69 @@ struct MenuSpec {
     TextId caption;
 };
 
-/** One command of the menu bar and tool bar; its key is the action's object name. */
+/** Every command of the menu bar and the tool bar. */
+enum class Command {
+    New,
+    Open,
+    Save,
+    SaveAs,
+    ImportChannels,
+    ExportChannels,
+    ExportText,
+    ImportText,
+    Compare,
+    CompareRadio,
+    Print,
+    PrintPreview,
+    ExportReport,
+    Exit,
+    Read,
+    Write,
+    WriteSeveral,
+    VerifyWrites,
+    BackupBeforeWrite,
+    Backups,
+    LinkTrace,
+    EmbeddedMessage,
+    RadioInformation,
+    CommunicationPort,
+    TestConnection,
+    Undo,
+    Redo,
+    ModelInformation,
+    DemoData,
+    ChannelInformation,
+    ChannelEdit,
+    FunctionSetup,
+    KeyLock,
+    Scan,
+    Emergency,
+    Dtmf,
+    TwoTone,
+    FiveTone,
+    CallList,
+    NavigationTree,
+    ToolBar,
+    StatusBar,
+    English,
+    Chinese,
+    Cascade,
+    TileHorizontally,
+    TileVertically,
+    ArrangeIcons,
+    CloseAll,
+    HelpTopics,
+    About,
+};
+
+/** One command of the menu bar and tool bar. */
 struct CommandSpec {
-    const char* key;
+    Command command;
+    const char* objectName;  ///< the action's object name
     MenuId menu;
     TextId caption;
-    const char* icon;      ///< file name in :/icons, or nullptr
-    const char* shortcut;  ///< portable key sequence text, or nullptr
+    const char* icon = nullptr;      ///< name in :/icons, or nullptr
+    const char* shortcut = nullptr;  ///< portable key sequence text, or nullptr
     bool checkable = false;
     bool separatorBefore = false;  ///< a separator precedes it in its menu
     int toolBarGroup = 0;          ///< 0: not on the tool bar; groups are separated
@@ -36,14 +95,17 @@ const std::vector<MenuSpec>& Menus();
 /** Every command, in menu order. */
 const std::vector<CommandSpec>& Commands();
 
+/** The entry of a command. */
+const CommandSpec& SpecOf(Command command);
+
+/** The command whose action has this object name, or nullptr. */
+const CommandSpec* FindCommand(std::string_view objectName);
+
 /** What a step did, as the Undo and Redo captions name it ("channel 12 RX frequency", "Scan settings"). */
-std::string StepName(const EditStep& step, int language);
+std::string StepName(const EditStep& step, Language language);
 
 /** The caption of Undo (Redo when `redo`) for the step it would take: "&Undo channel 12 RX frequency", or "&Undo". */
-std::string HistoryCaption(bool redo, const EditStep* step, int language);
-
-/** The command with this key, or nullptr. */
-const CommandSpec* FindCommand(const char* key);
+std::string HistoryCaption(bool redo, const EditStep* step, Language language);
 
 /**
  * A caption as a tool tip shows it: without its mnemonic ("&Open..." and "打开(&O)..." give "Open"

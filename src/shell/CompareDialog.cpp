@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "CompareDialog.h"
 
 #include <QDialogButtonBox>
@@ -16,7 +18,7 @@ namespace vm {
 namespace {
 
 // The editor a section of the configuration text belongs to, as the program names it elsewhere.
-QString sectionName(const std::string& section, int language) {
+QString sectionName(const std::string& section, Language language) {
     static const std::map<std::string, TextId> kNames = {
         {"model", TextId::BackupModel},    {"channels", TextId::ChInformation},  {"options", TextId::StepFunctionSetup},
         {"key lock", TextId::StepKeyLock}, {"scan", TextId::StepScan},           {"dtmf", TextId::StepDtmf},
@@ -39,8 +41,8 @@ QString placeInSection(const ConfigDifference& difference) {
 
 }  // namespace
 
-CompareDialog::CompareDialog(const RadioImage& current, const RadioImage& other, const QString& otherName, int language,
-                             QWidget* parent)
+CompareDialog::CompareDialog(const RadioImage& current, const RadioImage& other, const QString& otherName,
+                             Language language, QWidget* parent)
     : QDialog(parent), m_differences(DiffConfigs(current, other)) {
     setObjectName(QStringLiteral("compareDialog"));
     setWindowTitle(uiText(TextId::CompareTitle, language).arg(otherName));

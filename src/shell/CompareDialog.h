@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
@@ -5,6 +7,7 @@
 #include <vector>
 
 #include "ConfigDiff.h"
+#include "Language.h"
 #include "RadioImage.h"
 
 class QLabel;
@@ -19,7 +22,7 @@ namespace vm {
 class CompareDialog : public QDialog {
     Q_OBJECT
 public:
-    CompareDialog(const RadioImage& current, const RadioImage& other, const QString& otherName, int language,
+    CompareDialog(const RadioImage& current, const RadioImage& other, const QString& otherName, Language language,
                   QWidget* parent = nullptr);
 
     QTreeWidget* tree() const { return m_tree; }
@@ -31,7 +34,7 @@ private:
     std::vector<ConfigDifference> m_differences;
     QTreeWidget* m_tree;
     QLabel* m_summary;
-    int m_summaryLanguage = 0;
+    Language m_summaryLanguage = Language::English;
 };
 
 }  // namespace vm

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ConfigTextCommands.h"
 
 #include <QBuffer>
@@ -40,7 +42,7 @@ void warn(QWidget* parent, Prompter& prompter, const QString& text) {
 }
 
 // Reads a whole file; a message and nothing when it cannot be read or is far too large.
-std::optional<QByteArray> readInput(QWidget* parent, Prompter& prompter, const QString& path, int language) {
+std::optional<QByteArray> readInput(QWidget* parent, Prompter& prompter, const QString& path, Language language) {
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -56,7 +58,7 @@ std::optional<QByteArray> readInput(QWidget* parent, Prompter& prompter, const Q
 }
 
 bool writeAtomically(QWidget* parent, Prompter& prompter, const QString& path, std::span<const std::uint8_t> data,
-                     int language) {
+                     Language language) {
     const posix::Status written = posix::WriteFileAtomically(QFile::encodeName(path).toStdString(), data);
     if (!written) {
         warn(parent, prompter,
@@ -82,16 +84,16 @@ void printOn(QPagedPaintDevice& device, const QString& html) {
 }  // namespace
 
 void ExportConfigTextFile(QWidget* parent, const Document& document, Prompter& prompter) {
-    const int language = document.state().language();
+    const Language language = document.language();
     const std::optional<QString> path = prompter.chooseSaveFile(
         parent, FileRequest{uiText(TextId::TextExportTitle, language), QStringLiteral("configuration.yaml"),
                             uiText(TextId::TextFileFilter, language), QStringLiteral("yaml")});
     if (path) {
-        writeAtomically(parent, prompter, *path, bytesOf(ExportConfigText(document.state().image())), language);
+        writeAtomically(parent, prompter, *path, bytesOf(ExportConfigText(document.image())), language);
     }
 }
 
-std::optional<RadioImage> ReadConfigTextFile(QWidget* parent, Prompter& prompter, int language) {
+std::optional<RadioImage> ReadConfigTextFile(QWidget* parent, Prompter& prompter, Language language) {
     const std::optional<QString> path =
         prompter.chooseOpenFile(parent, FileRequest{uiText(TextId::TextImportTitle, language), QString(),
                                                     uiText(TextId::TextFileFilter, language), QString()});
@@ -122,7 +124,7 @@ std::optional<RadioImage> ReadConfigTextFile(QWidget* parent, Prompter& prompter
 }
 
 void CompareWithFile(QWidget* parent, const Document& document, Prompter& prompter) {
-    const int language = document.state().language();
+    const Language language = document.language();
     const std::optional<QString> path = prompter.chooseOpenFile(
         parent,
         FileRequest{uiText(TextId::CompareOpenTitle, language), QString(), QStringLiteral("Files (*.tw)"), QString()});
@@ -139,18 +141,18 @@ void CompareWithFile(QWidget* parent, const Document& document, Prompter& prompt
         warn(parent, prompter, uiText(TextId::IncorrectFileType, language));
         return;
     }
-    CompareDialog window(document.state().image(), other.value(), QFileInfo(*path).fileName(), language, parent);
+    CompareDialog window(document.image(), other.value(), QFileInfo(*path).fileName(), language, parent);
     prompter.runDialog(window);
 }
 
 QString ReportHtml(const Document& document, const QString& fileName) {
     const ReportHeader header{fileName.toStdString(), QDate::currentDate().toString(Qt::ISODate).toStdString(),
                               std::string("vmprog ") + VMPROG_VERSION};
-    return QString::fromStdString(ConfigReportHtml(document.state().image(), header, document.state().language()));
+    return QString::fromStdString(ConfigReportHtml(document.image(), header, document.language()));
 }
 
 void ExportReport(QWidget* parent, const Document& document, Prompter& prompter, const QString& fileName) {
-    const int language = document.state().language();
+    const Language language = document.language();
     const std::optional<QString> path = prompter.chooseSaveFile(
         parent, FileRequest{uiText(TextId::ReportExportTitle, language), QStringLiteral("report.pdf"),
                             uiText(TextId::ReportFileFilter, language), QStringLiteral("pdf")});

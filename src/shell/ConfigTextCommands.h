@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QString>
 #include <optional>
 
+#include "Language.h"
 #include "RadioImage.h"
 
 class QWidget;
@@ -22,7 +25,7 @@ void ExportConfigTextFile(QWidget* parent, const Document& document, Prompter& p
  * File > Import from Text...: asks for a configuration text and reads it. Every problem is shown
  * (with its line and column) and gives nothing; the caller adopts the image it gives.
  */
-std::optional<RadioImage> ReadConfigTextFile(QWidget* parent, Prompter& prompter, int language);
+std::optional<RadioImage> ReadConfigTextFile(QWidget* parent, Prompter& prompter, Language language);
 
 /** File > Compare With...: asks for an image file and shows how it differs from the configuration. */
 void CompareWithFile(QWidget* parent, const Document& document, Prompter& prompter);

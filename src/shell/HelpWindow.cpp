@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "HelpWindow.h"
 
 #include <QHBoxLayout>
@@ -19,8 +21,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_browser
     resize(760, 640);
 }
 
-void HelpWindow::showTopic(int language, const QString& topic) {
-    const QString folder = language == 1 ? QStringLiteral(":/help/zh") : QStringLiteral(":/help/en");
+void HelpWindow::showTopic(Language language, const QString& topic) {
+    const QString folder = language == Language::Chinese ? QStringLiteral(":/help/zh") : QStringLiteral(":/help/en");
     m_browser->setSearchPaths({folder});
     m_browser->clearHistory();
     m_browser->setSource(QUrl(QStringLiteral("qrc") + folder + QLatin1Char('/') + topic));

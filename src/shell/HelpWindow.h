@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QWidget>
+
+#include "Language.h"
 
 class QTextBrowser;
 
@@ -13,7 +17,7 @@ public:
     explicit HelpWindow(QWidget* parent = nullptr);
 
     /** Shows a topic (e.g. "Files.htm") of the help in a language. */
-    void showTopic(int language, const QString& topic);
+    void showTopic(Language language, const QString& topic);
     QTextBrowser* browser() const { return m_browser; }
 
 private:

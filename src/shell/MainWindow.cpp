@@ -1,14 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
-#include <QDateTime>
-#include <QDir>
 #include <QDockWidget>
-#include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -27,48 +25,27 @@
 #include <QTranslator>
 #include <QTreeWidget>
 #include <algorithm>
-#include <cerrno>
-#include <ctime>
-#include <fstream>
 
 #include "AboutDialog.h"
 #include "AppIcon.h"
 #include "AppSettings.h"
-#include "AppState.h"
-#include "BackupsDialog.h"
 #include "CallListDialog.h"
 #include "ChannelCsvCommands.h"
-#include "ChannelWindow.h"
-#include "CloneDialog.h"
-#include "CloneVerify.h"
-#include "CommandTable.h"
-#include "CompareDialog.h"
 #include "ConfigTextCommands.h"
-#include "ConnectionTester.h"
 #include "DtmfDialog.h"
-#include "EmbeddedMessageReader.h"
 #include "EmergencyDialog.h"
-#include "FileIo.h"
+#include "FileCommands.h"
 #include "FiveToneDialog.h"
 #include "FunctionSetupDialog.h"
-#include "HelpWindow.h"
-#include "ImageFile.h"
 #include "KeyLockDialog.h"
 #include "KeysAndFocus.h"
-#include "LinkSession.h"
-#include "LinkTrace.h"
 #include "MemoryMapDialog.h"
 #include "ModelDialog.h"
-#include "NavigationTree.h"
-#include "PortDialog.h"
 #include "Prompter.h"
-#include "RadioInfoWindow.h"
-#include "RecoveryStore.h"
+#include "RadioCommands.h"
 #include "ScanDialog.h"
-#include "SeveralPortsDialog.h"
 #include "TwoToneDialog.h"
 #include "UiText.h"
-#include "WriteSeveralDialog.h"
 
 namespace vm {
 
@@ -77,16 +54,11 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 constexpr int kTreeWidthTwips = 2900;
 constexpr int kExtraWidthTwips = 700;
-constexpr std::uint8_t kViewTree = 1;
-constexpr std::uint8_t kViewToolBar = 2;
-constexpr std::uint8_t kViewStatusBar = 4;
 // The channel window fills the area without a frame; cascaded it is an ordinary child window
 // with a title bar that can be moved and sized.
 constexpr Qt::WindowFlags kFramelessChild = Qt::SubWindow | Qt::FramelessWindowHint;
 constexpr Qt::WindowFlags kFramedChild =
     Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint;
-const QString kUntitled = QStringLiteral("Untitled");
-const QString kImageFilter = QStringLiteral("tw Files (*.tw)");
 // How often unsaved work is written to the recovery file while it is pending.
 constexpr int kRecoveryIntervalMs = 2 * 60 * 1000;
 
@@ -121,20 +93,30 @@ NumberLocale numberLocaleOf(const QLocale& locale) {
 
 }  // namespace
 
-MainWindow::MainWindow(AppState& state, Prompter& prompter, AppSettings& settings, QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_prompter(prompter), m_settings(settings), m_document(state) {
+MainWindow::MainWindow(Prompter& prompter, AppSettings& settings, QWidget* parent)
+    : QMainWindow(parent),
+      m_prompter(prompter),
+      m_settings(settings),
+      // The program starts in English, with the model it last ran with.
+      m_document(Configuration(settings.model()), TextContext(Language::English, numberLocaleOf(QLocale()))) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowIcon(AppIcon(QStringLiteral("tree-root")));
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("windowArea"));
     setCentralWidget(m_mdi);
-    m_recovery = std::make_unique<RecoveryStore>(QDir(settings.dataFolder()).filePath(QStringLiteral("recovery")));
-    m_backups = std::make_unique<posix::BackupStore>(
-        QFile::encodeName(QDir(settings.dataFolder()).filePath(QStringLiteral("backups"))).toStdString());
+    m_files = new FileCommands(m_document, m_prompter, m_settings, this);
+    m_radio = new RadioCommands(m_document, m_session, *m_files, m_prompter, m_settings, this);
+    m_radio->setProgressView([this](int value, int maximum) {
+        m_progress->setMaximum(maximum);
+        m_progress->setValue(value);
+    });
     buildCommandBar();
     buildTree();
     buildStatusBar();
-    registerShellCommands();
+    registerFileCommands();
+    registerEditCommands();
+    registerRadioCommands();
+    registerWindowCommands();
     connect(&m_document, &Document::languageChanged, this, &MainWindow::applyLanguageToCommandBar);
     connect(&m_document, &Document::languageChanged, this, &MainWindow::fitTreePane);
     connect(&m_document, &Document::modelChanged, this, &MainWindow::setModelName);
@@ -143,15 +125,23 @@ MainWindow::MainWindow(AppState& state, Prompter& prompter, AppSettings& setting
         updateHistoryCommands();
         updateCaption();
     });
-    startUp();
-    pruneBackups();
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const int height = screen->geometry().height() * 3 / 4;
+        resize(height / 3 * 4 + kExtraWidthTwips / kTwipsPerPixel, height);
+    }
+    applyLanguageToCommandBar();
+    setModelName();
+    refreshOwnFace();
+    showChannelWindow();
+    m_radio->pruneBackups();
     auto* recoveryTimer = new QTimer(this);
-    connect(recoveryTimer, &QTimer::timeout, this, &MainWindow::writeRecovery);
+    connect(recoveryTimer, &QTimer::timeout, m_files, &FileCommands::writeRecovery);
     recoveryTimer->start(kRecoveryIntervalMs);
 }
 
 MainWindow::~MainWindow() {
-    delete m_channel;  // it shows the document's table: gone before the document is
+    delete m_channel;  // it shows the document: gone before the document is
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -161,7 +151,7 @@ void MainWindow::buildCommandBar() {
     for (const MenuSpec& entry : Menus()) {
         QMenu* menu = menuBar()->addMenu(QString());
         menu->setObjectName(QString::fromLatin1(entry.objectName));
-        m_menus[menu->objectName()] = menu;
+        m_menus[entry.id] = menu;
     }
     m_toolBar = addToolBar(QString());
     m_toolBar->setObjectName(QStringLiteral("toolBar"));
@@ -170,19 +160,19 @@ void MainWindow::buildCommandBar() {
 
     int lastGroup = 0;
     for (const CommandSpec& entry : Commands()) {
-        const QString key = QString::fromLatin1(entry.key);
         auto* action = new QAction(this);
-        action->setObjectName(key);
+        action->setObjectName(QString::fromLatin1(entry.objectName));
         action->setCheckable(entry.checkable);
         action->setEnabled(false);  // until a handler is registered
         if (entry.icon != nullptr) {
-            action->setIcon(AppIcon(QString::fromLatin1(entry.icon).section(QLatin1Char('.'), 0, 0)));
+            action->setIcon(AppIcon(QString::fromLatin1(entry.icon)));
         }
         if (entry.shortcut != nullptr) {
             action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
         }
-        connect(action, &QAction::triggered, this, [this, key] { dispatch(key); });
-        QMenu* menu = m_menus.at(QString::fromLatin1(Menus()[static_cast<std::size_t>(entry.menu)].objectName));
+        const Command command = entry.command;
+        connect(action, &QAction::triggered, this, [this, command] { dispatch(command); });
+        QMenu* menu = m_menus.at(entry.menu);
         if (entry.separatorBefore) {
             menu->addSeparator();
         }
@@ -194,7 +184,7 @@ void MainWindow::buildCommandBar() {
             m_toolBar->addAction(action);
             lastGroup = entry.toolBarGroup;
         }
-        m_actions[key] = action;
+        m_actions[command] = action;
     }
 }
 
@@ -204,8 +194,8 @@ void MainWindow::buildTree() {
     dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     dock->onUserClose = [this] {
-        m_state.values().viewFlags &= static_cast<std::uint8_t>(~kViewTree);
-        action(QStringLiteral("miTreeView"))->setChecked(false);
+        m_session.showTree = false;
+        action(Command::NavigationTree)->setChecked(false);
     };
     m_tree = new NavigationTree(m_document, dock);
     dock->setWidget(m_tree);
@@ -222,11 +212,10 @@ void MainWindow::buildStatusBar() {
     column->setSpacing(2);
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
+    const char* names[] = {"datePanel", "timePanel", "portPanel", "modelPanel"};
     for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(area);
-        panel->setObjectName(QStringList{QStringLiteral("datePanel"), QStringLiteral("timePanel"),
-                                         QStringLiteral("portPanel"), QStringLiteral("modelPanel")}
-                                 .at(i));
+        panel->setObjectName(QString::fromLatin1(names[i]));
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setMinimumWidth(i < 3 ? 110 : 150);
@@ -253,271 +242,144 @@ void MainWindow::buildStatusBar() {
     updateClock();
 }
 
-void MainWindow::registerShellCommands() {
-    registerCommand(QStringLiteral("miNew"), false, [this] { newFile(); });
-    registerCommand(QStringLiteral("miOpen"), false, [this] { chooseAndOpenFile(); });
-    // Save and Save As run their own checkpoint: it commits only what reached the file.
-    registerCommand(QStringLiteral("miSave"), false, [this] { keepingFocus([this] { save(); }); });
-    registerCommand(QStringLiteral("miSave As"), false, [this] { saveAs(); });
-    // The import changes nothing before its preview is accepted; only then does the grid store its texts.
-    registerCommand(QStringLiteral("miImportChannels"), false,
-                    [this] { ImportChannels(this, m_document, m_prompter, [this] { storeGrid(); }); });
-    registerCommand(QStringLiteral("miExportChannels"), false, [this] {
-        storeGrid();  // the list holds what the grid shows
-        ExportChannels(this, m_document, m_prompter);
+// ---------------------------------------------------------------------------------------------
+// The commands
+
+void MainWindow::registerFileCommands() {
+    FileCommands& files = *m_files;
+    registerCommand(Command::New, [&files] { files.newFile(); });
+    registerCommand(Command::Open, [&files] { files.chooseAndOpen(); });
+    registerCommand(Command::Save, [this] {
+        keepingFocus([this] {
+            setFocus();
+            m_files->save();
+        });
     });
-    registerCommand(QStringLiteral("miExportText"), false, [this] {
-        storeGrid();
-        ExportConfigTextFile(this, m_document, m_prompter);
-    });
-    registerCommand(QStringLiteral("miImportText"), false, [this] { importText(); });
-    registerCommand(QStringLiteral("miCompare"), false, [this] {
-        storeGrid();
-        CompareWithFile(this, m_document, m_prompter);
-    });
-    registerCommand(QStringLiteral("miCompareRadio"), false, [this] { compareWithRadio(); });
-    registerCommand(QStringLiteral("miPrint"), false, [this] {
-        storeGrid();
-        PrintReport(this, m_document, m_prompter, reportFileName());
-    });
-    registerCommand(QStringLiteral("miPrintPreview"), false, [this] {
-        storeGrid();
-        PreviewReport(this, m_document, m_prompter, reportFileName());
-    });
-    registerCommand(QStringLiteral("miExportReport"), false, [this] {
-        storeGrid();
-        ExportReport(this, m_document, m_prompter, reportFileName());
-    });
-    registerCommand(QStringLiteral("miExit"), true, [this] { close(); });
-    registerCommand(QStringLiteral("miModel Information"), true, [this] { showModelDialog(); });
-    registerCommand(QStringLiteral("mihelptop"), false, [this] { showHelp(); });
-    registerCommand(QStringLiteral("miIni"), false, [this] {
-        m_document.loadDemoChannels();
-        refreshAll();
-        m_document.recordStep({EditKind::DemoData});
-    });
-    // Undo and redo take no checkpoint: the grid's open editor is committed (a step of its own)
-    // and every grid change already reached the image.
-    registerCommand(QStringLiteral("miUndo"), false, [this] { m_document.undo(); });
-    registerCommand(QStringLiteral("miRedo"), false, [this] { m_document.redo(); });
-    action(QStringLiteral("miRedo"))
+    registerCommand(Command::SaveAs, [&files] { files.saveAs(); });
+    // The import changes nothing before its preview is accepted.
+    registerCommand(Command::ImportChannels, [this] { ImportChannels(this, m_document, m_prompter); });
+    registerCommand(Command::ExportChannels, [this] { ExportChannels(this, m_document, m_prompter); });
+    registerCommand(Command::ExportText, [this] { ExportConfigTextFile(this, m_document, m_prompter); });
+    registerCommand(Command::ImportText, [&files] { files.importText(); });
+    registerCommand(Command::Compare, [this] { CompareWithFile(this, m_document, m_prompter); });
+    registerCommand(Command::CompareRadio, [this] { m_radio->compareWithRadio(); });
+    registerCommand(Command::Print, [this] { PrintReport(this, m_document, m_prompter, m_files->displayName()); });
+    registerCommand(Command::PrintPreview,
+                    [this] { PreviewReport(this, m_document, m_prompter, m_files->displayName()); });
+    registerCommand(Command::ExportReport,
+                    [this] { ExportReport(this, m_document, m_prompter, m_files->displayName()); });
+    registerCommand(Command::Exit, [this] { close(); });
+}
+
+template <class Dialog, class... Extra>
+void MainWindow::editWith(EditKind kind, Extra&&... extra) {
+    Dialog dialog(m_document.configuration(), m_document.text(), std::forward<Extra>(extra)..., this);
+    if (m_prompter.runDialog(dialog) == QDialog::Accepted) {
+        m_document.edit({kind}, [&dialog](Configuration& configuration) { configuration = dialog.configuration(); });
+    }
+    m_tree->selectNode(TreeNode::Channels);  // the tree gives the channel node back its selection
+}
+
+void MainWindow::registerEditCommands() {
+    registerCommand(Command::Undo, [this] { m_document.undo(); });
+    registerCommand(Command::Redo, [this] { m_document.redo(); });
+    action(Command::Redo)
         ->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
-    registerCommand(QStringLiteral("miChannel Information"), false, [this] { showChannelWindow(); });
-    registerCommand(QStringLiteral("miChannel Edit"), false, [this] {
+    registerCommand(Command::ModelInformation, [this] { showModelDialog(); });
+    registerCommand(Command::DemoData, [this] { loadDemoData(); });
+    registerCommand(Command::ChannelInformation, [this] { showChannelWindow(); });
+    registerCommand(Command::ChannelEdit, [this] {
         if (!m_channel) {
             showChannelWindow();
         }
         m_channel->openEditDialog();
     });
-    registerCommand(QStringLiteral("miTreeView"), false, [this] { toggleViewFlag(kViewTree); });
-    registerCommand(QStringLiteral("miToolBar"), false, [this] { toggleViewFlag(kViewToolBar); });
-    registerCommand(QStringLiteral("miStatusBar"), false, [this] { toggleViewFlag(kViewStatusBar); });
-    registerCommand(QStringLiteral("miCascade"), false, [this] { cascadeChildren(); });
-    registerCommand(QStringLiteral("miTileH"), false, [this] { tileChildren(Qt::Horizontal); });
-    registerCommand(QStringLiteral("miTileV"), false, [this] { tileChildren(Qt::Vertical); });
-    registerCommand(QStringLiteral("miArrange"), false, [this] {
-        // Only minimised children are arranged; the channel window is never minimised.
+    registerCommand(Command::FunctionSetup, [this] { editWith<FunctionSetupDialog>(EditKind::FunctionSetup); });
+    registerCommand(Command::KeyLock, [this] { editWith<KeyLockDialog>(EditKind::KeyLock); });
+    registerCommand(Command::Scan, [this] { editWith<ScanDialog>(EditKind::Scan); });
+    registerCommand(Command::Emergency, [this] { editWith<EmergencyDialog>(EditKind::Emergency); });
+    registerCommand(Command::Dtmf,
+                    [this] { editWith<DtmfDialog>(EditKind::Dtmf, m_prompter, m_session.lastDtmfMemory); });
+    registerCommand(Command::TwoTone, [this] { editWith<TwoToneDialog>(EditKind::TwoTone); });
+    registerCommand(Command::FiveTone, [this] { editWith<FiveToneDialog>(EditKind::FiveTone, m_prompter); });
+    registerCommand(Command::CallList,
+                    [this] { editWith<CallListDialog>(EditKind::Note, m_prompter, m_session.noteFileName); });
+}
+
+void MainWindow::registerRadioCommands() {
+    RadioCommands& radio = *m_radio;
+    registerCommand(Command::Read, [&radio] { radio.transfer(CloneDirection::Read); });
+    registerCommand(Command::Write, [&radio] { radio.transfer(CloneDirection::Write); });
+    registerCommand(Command::WriteSeveral, [&radio] { radio.writeSeveral(); });
+    registerCommand(Command::EmbeddedMessage, [&radio] { radio.readEmbeddedInformation(); });
+    registerCommand(Command::RadioInformation, [&radio] { radio.showRadioInformation(); });
+    registerCommand(Command::CommunicationPort, [this] {
+        m_radio->choosePort();
+        m_panels[2]->setText(QStringLiteral("COM") + QString::number(m_session.serialPort));
     });
-    registerCommand(QStringLiteral("miCloseAll"), false, [this] { closeChannelWindow(); });
-    registerCommand(QStringLiteral("miAbout"), false, [this] { showAbout(); });
-    // The function dialogs edit the image after the checkpoint (on OK, through the state they
-    // were given, as an edit of the document) and give the tree back its channel node.
-    // A dialog that changed the image on OK leaves one undo step.
-    auto functionDialog = [this](EditKind kind, auto make) {
-        return [this, kind, make] {
-            auto dialog = make();
-            m_document.editImage([&](RadioImage&) { m_prompter.runDialog(*dialog); });
-            m_document.recordStep({kind});
-            m_tree->selectKey(QStringLiteral("Item1"));
-        };
-    };
-    registerCommand(QStringLiteral("miFunction Setting"), true, functionDialog(EditKind::FunctionSetup, [this] {
-                        return std::make_unique<FunctionSetupDialog>(m_state, this);
-                    }));
-    registerCommand(QStringLiteral("miKey Setting"), true, functionDialog(EditKind::KeyLock, [this] {
-                        return std::make_unique<KeyLockDialog>(m_state, this);
-                    }));
-    registerCommand(QStringLiteral("miCH Scan"), true,
-                    functionDialog(EditKind::Scan, [this] { return std::make_unique<ScanDialog>(m_state, this); }));
-    registerCommand(QStringLiteral("miEmergency Information"), true, functionDialog(EditKind::Emergency, [this] {
-                        return std::make_unique<EmergencyDialog>(m_state, this);
-                    }));
-    registerCommand(QStringLiteral("miDTMF"), true, functionDialog(EditKind::Dtmf, [this] {
-                        return std::make_unique<DtmfDialog>(m_state, m_prompter, this);
-                    }));
-    registerCommand(QStringLiteral("mi2Tone"), true, functionDialog(EditKind::TwoTone, [this] {
-                        return std::make_unique<TwoToneDialog>(m_state, this);
-                    }));
-    registerCommand(QStringLiteral("mi5Tone"), true, functionDialog(EditKind::FiveTone, [this] {
-                        return std::make_unique<FiveToneDialog>(m_state, m_prompter, this);
-                    }));
-    registerCommand(QStringLiteral("miNote"), true, functionDialog(EditKind::Note, [this] {
-                        return std::make_unique<CallListDialog>(m_state, m_prompter, this);
-                    }));
-    registerCommand(QStringLiteral("miRead"), false, [this] { transferWithRadio(CloneDirection::Read); });
-    registerCommand(QStringLiteral("miWrite"), true, [this] { transferWithRadio(CloneDirection::Write); });
-    registerCommand(QStringLiteral("miWriteSeveral"), true, [this] { writeSeveral(); });
-    registerCommand(QStringLiteral("miEmb"), false, [this] { readEmbeddedInformation(); });
-    // The same window as after Embedded Message, but showing the configuration, not the radio.
-    registerCommand(QStringLiteral("miRadio Information"), false,
-                    [this] { showRadioInformation(uiText(TextId::RadioInformationTitle, m_state.language())); });
-    registerCommand(QStringLiteral("miCommunication Port"), false, [this] { choosePort(); });
-    registerCommand(QStringLiteral("miTestConnection"), false, [this] { testConnection(); });
-    registerCommand(QStringLiteral("miBackups"), false, [this] { showBackups(); });
-    registerCommand(QStringLiteral("miLinkTrace"), false, [this] {
-        m_settings.write(QStringLiteral("RecordLinkTrace"), action(QStringLiteral("miLinkTrace"))->isChecked()
-                                                                ? QStringLiteral("1")
-                                                                : QStringLiteral("0"));
+    registerCommand(Command::TestConnection, [&radio] { radio.testConnection(); });
+    registerCommand(Command::Backups, [&radio] { radio.showBackups(); });
+    registerCommand(Command::LinkTrace,
+                    [this] { m_radio->setRecordLinkTrace(action(Command::LinkTrace)->isChecked()); });
+    registerCommand(Command::VerifyWrites, [this] {
+        m_radio->setVerifyWrites(!m_radio->verifyWrites());
+        action(Command::VerifyWrites)->setChecked(m_radio->verifyWrites());
     });
-    registerCommand(QStringLiteral("miVerifyWrites"), false, [this] {
-        m_verifyWrites = !m_verifyWrites;
-        action(QStringLiteral("miVerifyWrites"))->setChecked(m_verifyWrites);
-        m_settings.write(QStringLiteral("VerifyWrites"), m_verifyWrites ? QStringLiteral("1") : QStringLiteral("0"));
+    registerCommand(Command::BackupBeforeWrite, [this] {
+        m_radio->setBackupBeforeWrite(!m_radio->backupBeforeWrite());
+        action(Command::BackupBeforeWrite)->setChecked(m_radio->backupBeforeWrite());
     });
-    registerCommand(QStringLiteral("miBackupBeforeWrite"), false, [this] {
-        m_backupBeforeWrite = !m_backupBeforeWrite;
-        action(QStringLiteral("miBackupBeforeWrite"))->setChecked(m_backupBeforeWrite);
-        m_settings.write(QStringLiteral("BackupBeforeWrite"),
-                         m_backupBeforeWrite ? QStringLiteral("1") : QStringLiteral("0"));
+    action(Command::LinkTrace)->setChecked(m_radio->recordLinkTrace());
+    action(Command::VerifyWrites)->setChecked(m_radio->verifyWrites());
+    action(Command::BackupBeforeWrite)->setChecked(m_radio->backupBeforeWrite());
+}
+
+void MainWindow::registerWindowCommands() {
+    registerCommand(Command::NavigationTree, [this] {
+        m_session.showTree = !m_session.showTree;
+        applyViewFlags();
     });
-    registerCommand(QStringLiteral("miChinese"), false, [this] { switchLanguage(Chinese); });
-    registerCommand(QStringLiteral("miEnglish"), false, [this] { switchLanguage(English); });
+    registerCommand(Command::ToolBar, [this] {
+        m_session.showToolBar = !m_session.showToolBar;
+        applyViewFlags();
+    });
+    registerCommand(Command::StatusBar, [this] {
+        m_session.showStatusBar = !m_session.showStatusBar;
+        applyViewFlags();
+    });
+    registerCommand(Command::Chinese, [this] { switchLanguage(Language::Chinese); });
+    registerCommand(Command::English, [this] { switchLanguage(Language::English); });
+    registerCommand(Command::Cascade, [this] { cascadeChildren(); });
+    registerCommand(Command::TileHorizontally, [this] { tileChildren(Qt::Horizontal); });
+    registerCommand(Command::TileVertically, [this] { tileChildren(Qt::Vertical); });
+    registerCommand(Command::ArrangeIcons, [this] { arrangeIcons(); });
+    registerCommand(Command::CloseAll, [this] { closeChannelWindow(); });
+    registerCommand(Command::HelpTopics, [this] { showHelp(); });
+    registerCommand(Command::About, [this] { showAbout(); });
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_progress && event->type() == QEvent::MouseButtonPress) {
-        if (isServiceClick(static_cast<QMouseEvent*>(event))) {
-            MemoryMapDialog map(m_document, this);
-            m_prompter.runDialog(map);
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Start-up and shut-down
-
-void MainWindow::startUp() {
-    m_state.setModelCode(ParseStoredModelCode(m_settings.read(QStringLiteral("Model")).toStdString()));
-    (void)m_settings.read(QStringLiteral("Language"));  // read, but the program starts in English
-    m_verifyWrites = m_settings.read(QStringLiteral("VerifyWrites")).trimmed() != QLatin1String("0");
-    action(QStringLiteral("miVerifyWrites"))->setChecked(m_verifyWrites);
-    m_backupBeforeWrite = m_settings.read(QStringLiteral("BackupBeforeWrite")).trimmed() == QLatin1String("1");
-    action(QStringLiteral("miBackupBeforeWrite"))->setChecked(m_backupBeforeWrite);
-    m_document.setLanguage(English);
-    AppValues& values = m_state.values();
-    values.serialPort = 1;
-    action(QStringLiteral("miLinkTrace"))->setChecked(m_settings.read(QStringLiteral("RecordLinkTrace")) == "1");
-
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const int height = screen->geometry().height() * 3 / 4;
-        resize(height / 3 * 4 + kExtraWidthTwips / kTwipsPerPixel, height);
-    }
-    values.openWindowFlags = 1;
-    values.viewFlags = 7;
-    m_state.setLocale(numberLocaleOf(QLocale()));  // builds the tone table
-    m_state.editing().gridRows = 204;
-    m_state.editing().gridColumns = 11;
-    values.currentFileName = kUntitled.toStdString();
-    values.noteFileName = "new";
-    m_document.buildDefaultImage();
-    m_document.applyModelCode();
-    refreshAll();         // also sets the caption
-    showChannelWindow();  // loads it: refreshChannel
-    m_document.resetHistory();
-}
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-    m_settings.write(QStringLiteral("Model"), QString::number(m_state.modelCode()));
-    m_settings.write(QStringLiteral("language"), QString::number(m_state.language()));
-    // Exit asks nothing; unsaved work goes to the recovery file for the next start to offer.
-    endGridEdit();
-    storeGrid();
-    if (m_document.isModified()) {
-        writeRecovery();
-    } else {
-        m_recovery->discardOwn();
-    }
-    if (m_help) {
-        m_help->close();
-    }
-    event->accept();
-}
-
-void MainWindow::writeRecovery() {
-    const QString fileName = QString::fromStdString(m_state.values().currentFileName);
-    if (!m_document.isModified() ||
-        (m_recoveryWritten && m_recoveryWritten->first == m_state.image() && m_recoveryWritten->second == fileName)) {
-        return;
-    }
-    if (m_recovery->write(m_state.image(), fileName, QDateTime::currentDateTime())) {
-        m_recoveryWritten = std::make_pair(m_state.image(), fileName);
-    }  // a failed write keeps the older copy; the next interval tries again
-}
-
-bool MainWindow::offerRecovery() {
-    const int language = m_state.language();
-    for (const QString& path : m_recovery->leftOver()) {
-        const std::optional<RecoveryStore::Work> work = RecoveryStore::read(path);
-        const QString time = work ? QLocale().toString(work->time.toLocalTime(), QLocale::ShortFormat)
-                                  : QLocale().toString(QFileInfo(path).lastModified(), QLocale::ShortFormat);
-        if (!work) {
-            RecoveryStore::discard(path);
-            m_prompter.ask(this, Message{uiText(TextId::RecoveryDamaged, language).arg(time),
-                                         uiText(TextId::UnsavedWorkTitle, language), MessageIcon::Warning,
-                                         MessageButtons::Ok, Answer::Ok});
-            continue;
-        }
-        const Message question{uiText(TextId::RestoreUnsavedWork, language).arg(time),
-                               uiText(TextId::UnsavedWorkTitle, language), MessageIcon::Question, MessageButtons::YesNo,
-                               Answer::Yes};
-        if (m_prompter.ask(this, question) != Answer::Yes) {
-            RecoveryStore::discard(path);
-            continue;
-        }
-        endGridEdit();
-        m_document.adoptImage(work->image);
-        m_state.values().currentFileName =
-            work->fileName.isEmpty() ? kUntitled.toStdString() : work->fileName.toStdString();
-        refreshAll();
-        m_document.resetHistory();
-        m_document.markUnsaved();
-        writeRecovery();  // the work is this program's now: kept in its own file before the old one goes
-        RecoveryStore::discard(path);
-        return true;  // any older work stays for the next start
-    }
-    return false;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Dispatch
-
-void MainWindow::registerCommand(const QString& key, bool checkpoint, std::function<void()> action) {
-    m_handlers[key] = Handler{checkpoint, std::move(action)};
-    if (QAction* a = this->action(key)) {
+void MainWindow::registerCommand(Command command, std::function<void()> run) {
+    m_handlers[command] = std::move(run);
+    if (QAction* a = action(command)) {
         a->setEnabled(true);
     }
 }
 
-bool MainWindow::hasCommand(const QString& key) const { return m_handlers.count(key) != 0; }
+bool MainWindow::hasCommand(Command command) const { return m_handlers.count(command) != 0; }
 
-QAction* MainWindow::action(const QString& key) const {
-    auto it = m_actions.find(key);
+QAction* MainWindow::action(Command command) const {
+    auto it = m_actions.find(command);
     return it == m_actions.end() ? nullptr : it->second;
 }
 
-void MainWindow::dispatch(const QString& key) {
+void MainWindow::dispatch(Command command) {
     endGridEdit();
-    auto it = m_handlers.find(key);
+    auto it = m_handlers.find(command);
     if (it == m_handlers.end()) {
         return;
     }
-    const Handler handler = it->second;  // the action may register or replace handlers
-    if (handler.checkpoint) {
-        commitPendingEdits();
-    }
-    handler.action();
+    const std::function<void()> run = it->second;  // the command may register or replace handlers
+    run();
 }
 
 void MainWindow::endGridEdit() {
@@ -526,63 +388,74 @@ void MainWindow::endGridEdit() {
     }
 }
 
-void MainWindow::commitPendingEdits() {
-    storeGrid();
-    m_document.commitImage();
-}
-
-void MainWindow::storeGrid() {
-    if (m_channel) {
-        m_channel->saveData();
+void MainWindow::onTreeClicked(TreeNode node) {
+    if (const std::optional<Command> command = NavigationTree::commandFor(node)) {
+        dispatch(*command);  // as the menu command
     }
 }
 
-void MainWindow::onTreeClicked(int position) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_progress && event->type() == QEvent::MouseButtonPress) {
+        if (isServiceClick(static_cast<QMouseEvent*>(event))) {
+            MemoryMapDialog map(m_document.image(), this);
+            if (m_prompter.runDialog(map) == QDialog::Accepted) {
+                takeMemoryMap(map);
+            }
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    m_settings.setModel(m_document.modelCode());
+    m_settings.setLanguage(m_document.language());
+    // Exit asks nothing; unsaved work goes to the recovery file for the next start to offer.
     endGridEdit();
-    const QString command = NavigationTree::commandForPosition(position);
-    if (!command.isEmpty()) {
-        dispatch(command);  // the same checkpoint as the menu command
+    m_files->keepOrDiscardRecovery();
+    if (m_help) {
+        m_help->close();
     }
+    event->accept();
 }
 
 // ---------------------------------------------------------------------------------------------
-// Refreshing
-
-void MainWindow::refreshAll() { m_document.refreshAll(); }
+// Following the document
 
 void MainWindow::refreshOwnFace() {
-    const int language = m_state.language();
-    action(QStringLiteral("miEnglish"))->setChecked(language == English);
-    action(QStringLiteral("miChinese"))->setChecked(language == Chinese);
+    const Language language = m_document.language();
+    action(Command::English)->setChecked(language == Language::English);
+    action(Command::Chinese)->setChecked(language == Language::Chinese);
     applyViewFlags();
     updateHistoryCommands();
-    for (const char* key : {"Item1", "Item2", "Item3", "Item4", "Item5", "Item6", "Item8"}) {
-        QTreeWidgetItem* node = m_tree->node(QString::fromLatin1(key));
-        const int position = m_tree->tree()->topLevelItem(0)->indexOfChild(node) + 2;
-        node->setDisabled(!hasCommand(NavigationTree::commandForPosition(position)));
+    for (const TreeNode node : {TreeNode::Channels, TreeNode::Functions, TreeNode::Dtmf, TreeNode::TwoTone,
+                                TreeNode::FiveTone, TreeNode::Scan, TreeNode::CallList}) {
+        const std::optional<Command> command = NavigationTree::commandFor(node);
+        m_tree->node(node)->setDisabled(!command || !hasCommand(*command));
     }
-    m_panels[2]->setText(QStringLiteral("COM") + QString::number(m_state.values().serialPort));
+    m_panels[2]->setText(QStringLiteral("COM") + QString::number(m_session.serialPort));
     updateCaption();
 }
 
 void MainWindow::applyLanguageToCommandBar() {
+    const Language language = m_document.language();
     for (const MenuSpec& entry : Menus()) {
-        m_menus.at(QString::fromLatin1(entry.objectName))->setTitle(uiText(entry.caption, m_state.language()));
+        m_menus.at(entry.id)->setTitle(uiText(entry.caption, language));
     }
     for (const CommandSpec& entry : Commands()) {
-        QAction* a = action(QString::fromLatin1(entry.key));
-        a->setText(uiText(entry.caption, m_state.language()));
+        QAction* a = action(entry.command);
+        a->setText(uiText(entry.caption, language));
         a->setToolTip(QString::fromStdString(CommandToolTip(a->text().toStdString())));
     }
-    m_toolBar->setWindowTitle(uiText(TextId::ToolBarTitle, m_state.language()));
-    m_treeDock->setWindowTitle(uiText(TextId::NavigationTitle, m_state.language()));
+    m_toolBar->setWindowTitle(uiText(TextId::ToolBarTitle, language));
+    m_treeDock->setWindowTitle(uiText(TextId::NavigationTitle, language));
 }
 
 void MainWindow::fitTreePane() {
     // Wide enough for the longest node text of every language shown so far, so no label is cut
     // short. A language is measured when it is first shown: Chinese text loads the CJK fonts,
     // which an English start-up does not need.
-    const int needed = std::max(kTreeWidthTwips / kTwipsPerPixel, m_tree->widthForLabels(m_state.language()));
+    const int needed = std::max(kTreeWidthTwips / kTwipsPerPixel, m_tree->widthForLabels(m_document.language()));
     if (needed > m_treeLabelsWidth) {
         m_treeLabelsWidth = needed;
         if (!m_treeDock->isVisible() || m_treeDock->width() < needed) {  // a pane made wider stays so
@@ -592,43 +465,32 @@ void MainWindow::fitTreePane() {
 }
 
 void MainWindow::applyViewFlags() {
-    const std::uint8_t flags = m_state.values().viewFlags;
-    action(QStringLiteral("miTreeView"))->setChecked((flags & kViewTree) != 0);
-    action(QStringLiteral("miToolBar"))->setChecked((flags & kViewToolBar) != 0);
-    action(QStringLiteral("miStatusBar"))->setChecked((flags & kViewStatusBar) != 0);
-    m_treeDock->setVisible((flags & kViewTree) != 0);
-    m_toolBar->setVisible((flags & kViewToolBar) != 0);
-    statusBar()->setVisible((flags & kViewStatusBar) != 0);
-}
-
-void MainWindow::toggleViewFlag(int bit) {
-    m_state.values().viewFlags ^= static_cast<std::uint8_t>(bit);
-    applyViewFlags();
+    action(Command::NavigationTree)->setChecked(m_session.showTree);
+    action(Command::ToolBar)->setChecked(m_session.showToolBar);
+    action(Command::StatusBar)->setChecked(m_session.showStatusBar);
+    m_treeDock->setVisible(m_session.showTree);
+    m_toolBar->setVisible(m_session.showToolBar);
+    statusBar()->setVisible(m_session.showStatusBar);
 }
 
 void MainWindow::setModelName() {
     // The tree names the model in its root itself.
-    m_panels[3]->setText(QString::fromStdString(ModelName(m_state.modelCode())));
+    m_panels[3]->setText(QString::fromStdString(ModelName(m_document.modelCode())));
 }
 
 void MainWindow::updateCaption() {
-    std::string& fileName = m_state.values().currentFileName;
-    if (!fileName.empty() && fileName.back() == '\\') {
-        fileName.pop_back();
-    }
-    m_caption = QString::fromStdString(MainCaption(m_state.modelCode(), m_state.limits(), m_state.locale()));
-    const QString name = QString::fromStdString(fileName);
-    // Unsaved changes show as "*" after the file name.
+    m_caption =
+        QString::fromStdString(MainCaption(m_document.modelCode(), m_document.limits(), m_document.text().locale()));
+    // Unsaved changes show as "*" after the name.
     const QString modified = m_document.isModified() ? QStringLiteral("*") : QString();
-    setWindowTitle((name == kUntitled ? name : QFileInfo(name).fileName()) + modified + QStringLiteral(" - ") +
-                   m_caption);
+    setWindowTitle(m_files->displayName() + modified + QStringLiteral(" - ") + m_caption);
 }
 
 void MainWindow::updateHistoryCommands() {
-    const int language = m_state.language();
+    const Language language = m_document.language();
     const EditHistory& history = m_document.history();
     for (const bool redo : {false, true}) {
-        QAction* command = action(redo ? QStringLiteral("miRedo") : QStringLiteral("miUndo"));
+        QAction* command = action(redo ? Command::Redo : Command::Undo);
         const bool can = redo ? history.canRedo() : history.canUndo();
         const EditStep* step = can ? &(redo ? history.redoStep() : history.undoStep()) : nullptr;
         command->setText(QString::fromStdString(HistoryCaption(redo, step, language)));
@@ -643,13 +505,11 @@ void MainWindow::updateClock() {
     m_panels[1]->setText(locale.toString(QTime::currentTime(), QLocale::LongFormat).section(QLatin1Char(' '), 0, 0));
 }
 
-void MainWindow::switchLanguage(int language) {
-    if (m_state.language() == language) {
+void MainWindow::switchLanguage(Language language) {
+    if (m_document.language() == language) {
         return;
     }
-    commitPendingEdits();
-    m_document.setLanguage(language);  // the tone table's "None" follows
-    if (language == Chinese) {
+    if (language == Language::Chinese) {
         if (m_qtTranslator == nullptr) {
             m_qtTranslator = new QTranslator(this);
             if (!m_qtTranslator->load(QStringLiteral("qtbase_zh_CN"),
@@ -664,7 +524,7 @@ void MainWindow::switchLanguage(int language) {
     } else if (m_qtTranslator != nullptr) {
         QCoreApplication::removeTranslator(m_qtTranslator);
     }
-    refreshAll();
+    m_document.setLanguage(language);  // every window follows; the tone table's "None" too
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -686,8 +546,9 @@ void MainWindow::showChannelWindow() {
         auto* channel = new ChannelWindow(m_document, m_prompter, m_mdi);
         connect(channel, &ChannelWindow::memoryMapRequested, this, [this] {
             // The service editor stays open beside the grid; it changes the image only on OK.
-            auto* map = new MemoryMapDialog(m_document, this);
+            auto* map = new MemoryMapDialog(m_document.image(), this);
             map->setAttribute(Qt::WA_DeleteOnClose);
+            connect(map, &QDialog::accepted, this, [this, map] { takeMemoryMap(*map); });
             map->show();
         });
         QMdiSubWindow* sub = m_mdi->addSubWindow(channel, kFramelessChild);
@@ -705,11 +566,10 @@ void MainWindow::showChannelWindow() {
 
 void MainWindow::closeChannelWindow() {
     if (m_channel) {
-        m_channel->saveData();
+        m_channel->endGridEdit();
         channelSubWindow()->close();
         delete m_channel;  // unloaded now, not at the next event loop pass
     }
-    m_state.values().openWindowFlags = 0;
 }
 
 void MainWindow::cascadeChildren() {
@@ -754,18 +614,45 @@ void MainWindow::tileChildren(Qt::Orientation orientation) {
     }
 }
 
+void MainWindow::arrangeIcons() {
+    // Minimised children (a cascaded or tiled window has a minimise button) line up along the
+    // bottom edge of the area, left to right.
+    const QRect area = m_mdi->viewport()->rect();
+    int x = 0;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        if (sub->isMinimized()) {
+            sub->move(x, area.height() - sub->height());
+            x += sub->width();
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Dialogs
 
 void MainWindow::showModelDialog() {
-    ModelDialog dialog(m_document, m_prompter, this);  // a new model is announced by the document
-    m_prompter.runDialog(dialog);
-    m_document.recordStep({EditKind::ModelChange});
-    m_tree->selectKey(QStringLiteral("Item1"));
+    ModelDialog dialog(m_document.modelCode(), m_document.language(), m_prompter, this);
+    if (m_prompter.runDialog(dialog) == QDialog::Accepted && dialog.modelCode() != m_document.modelCode()) {
+        // Another model starts from its default image; every window follows the new band.
+        m_document.edit({EditKind::ModelChange},
+                        [&dialog](Configuration& configuration) { configuration = Configuration(dialog.modelCode()); });
+    }
+    m_tree->selectNode(TreeNode::Channels);
+}
+
+void MainWindow::takeMemoryMap(const MemoryMapDialog& map) {
+    // Every byte of the map's copy, as one edit: the grid shows the rows it changed.
+    m_document.edit({EditKind::MemoryMap},
+                    [&map](Configuration& configuration) { map.model()->store(configuration.image()); });
+}
+
+void MainWindow::loadDemoData() {
+    m_document.edit({EditKind::DemoData},
+                    [](Configuration& configuration) { configuration = DemoConfiguration(configuration.modelCode()); });
 }
 
 void MainWindow::showAbout() {
-    AboutDialog about(m_state.language(), this);
+    AboutDialog about(m_document.language(), this);
     m_prompter.runDialog(about);
 }
 
@@ -774,372 +661,9 @@ void MainWindow::showHelp() {
         m_help = new HelpWindow(this);
         m_help->setAttribute(Qt::WA_DeleteOnClose);
     }
-    m_help->showTopic(m_state.language(), QStringLiteral("Files.htm"));
+    m_help->showTopic(m_document.language(), QStringLiteral("Files.htm"));
     m_help->show();
     m_help->raise();
-}
-
-// ---------------------------------------------------------------------------------------------
-// The radio
-
-void MainWindow::setPortOverride(const QString& path) { m_ports.setOverride(path); }
-
-// A trace file and the trace written to it.
-struct LinkTraceFile {
-    std::ofstream file;
-    std::optional<LinkTrace> trace;
-};
-
-void MainWindow::transferWithRadio(CloneDirection direction) {
-    const int language = m_state.language();
-    const bool reading = direction == CloneDirection::Read;
-    const bool verify = !reading && m_verifyWrites;
-    const bool backupFirst = !reading && m_backupBeforeWrite;
-    const Message question{
-        uiText(reading ? TextId::ReadDataFromRadioPrompt : TextId::WriteDataToRadioPrompt, language) +
-            QLatin1Char('\n') + uiText(TextId::WishToContinue, language) +
-            (verify ? QLatin1Char('\n') + uiText(TextId::VerifyAddsTime, language).arg(CloneReadSeconds())
-                    : QString()) +
-            (backupFirst ? QLatin1Char('\n') + uiText(TextId::BackupReadAddsTime, language).arg(CloneReadSeconds())
-                         : QString()),
-        QStringLiteral("Velmar VM40&VM50"), MessageIcon::Question, MessageButtons::OkCancel, Answer::Ok};
-    if (m_prompter.ask(this, question) != Answer::Ok) {
-        return;
-    }
-    m_state.values().cloneDirection = reading ? 0 : 1;
-    CloneDialog window(m_document, m_prompter, m_ports.devicePath(m_state.values().serialPort), verify, this);
-    if (backupFirst) {
-        window.setBackupFirst([this](const RadioImage& radio) { return keepBackup(radio, posix::BackupKind::Read); });
-    }
-    connect(&window, &CloneDialog::readCompleted, this, [this] {
-        refreshAll();  // names, grid and caption
-        m_document.resetHistory();
-        keepBackup(m_state.image(), posix::BackupKind::Read);
-    });
-    connect(&window, &CloneDialog::writeReachedRadio, this,
-            [this] { keepBackup(m_state.image(), posix::BackupKind::Write); });
-    runClone(window, reading ? QStringLiteral("read") : QStringLiteral("write"));
-}
-
-void MainWindow::runClone(CloneDialog& window, const QString& traceKind) {
-    // With Record Link Trace on, the exchange goes to a file of its own in the traces folder.
-    const std::shared_ptr<LinkTraceFile> trace = openLinkTrace(traceKind);
-    if (trace) {
-        window.setTrace(&*trace->trace);
-    }
-    connect(&window, &CloneDialog::progressChanged, this, [this](int value, int maximum) {
-        m_progress->setMaximum(maximum);
-        m_progress->setValue(value);
-    });
-    m_prompter.runDialog(window);
-    m_progress->setValue(0);
-    if (trace) {
-        window.setTrace(nullptr);
-    }
-    if (window.portFailed()) {
-        m_prompter.ask(this, Message{uiText(TextId::CannotOpenPort, m_state.language()), QString(),
-                                     MessageIcon::Critical, MessageButtons::Ok, Answer::Ok});
-    }
-}
-
-void MainWindow::writeSeveral() {
-    const int language = m_state.language();
-    QList<int> remembered;  // the last choice, "1,3,4"
-    for (const QString& number : m_settings.read(QStringLiteral("SeveralPorts")).split(QLatin1Char(','))) {
-        remembered.append(number.trimmed().toInt());
-    }
-    SeveralPortsDialog chooser(m_ports, remembered, language, this);
-    if (m_prompter.runDialog(chooser) != QDialog::Accepted || chooser.selectedPorts().isEmpty()) {
-        return;
-    }
-    QStringList numbers;
-    QList<WriteSeveralDialog::Port> ports;
-    for (const int number : chooser.selectedPorts()) {
-        numbers << QString::number(number);
-        ports.append({number, m_ports.devicePath(number)});
-    }
-    m_settings.write(QStringLiteral("SeveralPorts"), numbers.join(QLatin1Char(',')));
-    const RadioImage sent = m_state.image();
-    WriteSeveralDialog window(sent, m_state.modelCode(), ports, m_verifyWrites, language, m_prompter, this);
-    QString failedPath;
-    QString error;
-    if (action(QStringLiteral("miLinkTrace"))->isChecked() &&
-        !window.recordTraces(QDir(m_settings.dataFolder()).filePath(QStringLiteral("traces")), &failedPath, &error)) {
-        m_prompter.ask(
-            this, Message{uiText(TextId::LinkTraceFailed, language).arg(failedPath, error),
-                          QString::fromLatin1(kProductTitle), MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
-    }
-    if (m_backupBeforeWrite) {
-        window.setBackupFirst([this](const RadioImage& radio) { return keepBackup(radio, posix::BackupKind::Read); });
-    }
-    connect(&window, &WriteSeveralDialog::writeReachedRadio, this,
-            [this, &sent] { keepBackup(sent, posix::BackupKind::Write); });
-    m_prompter.runDialog(window);
-}
-
-std::shared_ptr<LinkTraceFile> MainWindow::openLinkTrace(const QString& kind) {
-    if (!action(QStringLiteral("miLinkTrace"))->isChecked()) {
-        return nullptr;
-    }
-    const QDir folder(QDir(m_settings.dataFolder()).filePath(QStringLiteral("traces")));
-    const QString tracePath =
-        folder.filePath(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) +
-                        QLatin1Char('_') + kind + QStringLiteral(".txt"));
-    auto made = std::make_shared<LinkTraceFile>();
-    if (folder.mkpath(QStringLiteral("."))) {
-        made->file.open(QFile::encodeName(tracePath).toStdString(), std::ios::out | std::ios::trunc);
-    }
-    if (!made->file) {
-        m_prompter.ask(
-            this, Message{uiText(TextId::LinkTraceFailed, m_state.language()).arg(tracePath, qt_error_string(errno)),
-                          QString::fromLatin1(kProductTitle), MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
-        return nullptr;
-    }
-    made->trace.emplace(made->file);
-    return made;
-}
-
-void MainWindow::testConnection() {
-    const int port = m_state.values().serialPort;
-    auto* test =
-        new ConnectionTester(m_state.language(), m_prompter, m_ports.label(port), m_ports.devicePath(port), this);
-    const std::shared_ptr<LinkTraceFile> trace = openLinkTrace(QStringLiteral("test-connection"));
-    if (trace) {
-        test->setTrace(&*trace->trace);
-    }
-    // The trace file stays open as long as the test that writes to it.
-    connect(test, &ConnectionTester::finished, this, [test, trace] { test->deleteLater(); });
-    test->start();
-}
-
-void MainWindow::readEmbeddedInformation() {
-    m_state.values().cloneDirection = 0;
-    auto* transfer =
-        new EmbeddedMessageReader(m_document, m_prompter, m_ports.devicePath(m_state.values().serialPort), this);
-    // The trace file stays open as long as the transfer that writes to it.
-    const std::shared_ptr<LinkTraceFile> trace = openLinkTrace(QStringLiteral("embedded"));
-    if (trace) {
-        transfer->setTrace(&*trace->trace);
-    }
-    connect(transfer, &EmbeddedMessageReader::finished, this, [this, transfer, trace](bool success) {
-        transfer->deleteLater();
-        if (success) {
-            showRadioInformation(uiText(TextId::EmbeddedMessage, m_state.language()));
-        }
-    });
-    transfer->start();
-}
-
-void MainWindow::showRadioInformation(const QString& title) {
-    RadioInfoWindow window(m_state.image(), m_state.language(), this);
-    window.setWindowTitle(title);
-    m_prompter.runDialog(window);
-}
-
-bool MainWindow::keepBackup(const RadioImage& image, posix::BackupKind kind) {
-    const Result<std::string> saved = m_backups->save(image, kind, std::time(nullptr));
-    if (!saved) {
-        m_prompter.ask(
-            this,
-            Message{uiText(TextId::BackupFailed, m_state.language()).arg(QString::fromLocal8Bit(saved.error().message)),
-                    QString::fromLatin1(kProductTitle), MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
-    }
-    return static_cast<bool>(saved);
-}
-
-void MainWindow::pruneBackups() {
-    // Limits from the settings ("BackupMaxAgeDays", "BackupMaxCount"); anything but a positive
-    // number keeps the default.
-    posix::BackupLimits limits;
-    bool ok = false;
-    const int days = m_settings.read(QStringLiteral("BackupMaxAgeDays")).toInt(&ok);
-    if (ok && days > 0) {
-        limits.maxAgeDays = days;
-    }
-    const int count = m_settings.read(QStringLiteral("BackupMaxCount")).toInt(&ok);
-    if (ok && count > 0) {
-        limits.maxCount = count;
-    }
-    m_backups->prune(limits, std::time(nullptr));
-}
-
-void MainWindow::showBackups() {
-    BackupsDialog list(*m_backups, m_state.language(), this);
-    if (m_prompter.runDialog(list) != QDialog::Accepted || list.chosenPath().isEmpty() || !confirmDiscard()) {
-        return;
-    }
-    // Opened as a new, untitled configuration: a save never overwrites the backup itself.
-    if (readImageFile(list.chosenPath())) {
-        m_state.values().currentFileName = kUntitled.toStdString();
-        updateCaption();
-    }
-}
-
-void MainWindow::choosePort() {
-    PortDialog dialog(m_state.values().serialPort, m_ports, m_state.language(), this);
-    if (m_prompter.runDialog(dialog) == QDialog::Accepted) {
-        m_state.values().serialPort = dialog.selectedPort();
-    }
-    m_panels[2]->setText(QStringLiteral("COM") + QString::number(m_state.values().serialPort));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Files
-
-void MainWindow::newFile() {
-    const int language = m_state.language();
-    const Message question{uiText(TextId::AllDataWillBeCleared, language), uiText(TextId::Alert, language),
-                           MessageIcon::Warning, MessageButtons::OkCancel, Answer::Cancel};
-    if (m_prompter.ask(this, question) == Answer::Cancel) {
-        return;
-    }
-    m_document.buildDefaultImage();
-    m_state.values().currentFileName = kUntitled.toStdString();
-    refreshAll();
-    m_document.resetHistory();
-}
-
-bool MainWindow::confirmDiscard() {
-    if (m_state.isImageModified()) {
-        const Message question{uiText(TextId::FileModifiedSaveNow, m_state.language()), QString(), MessageIcon::Warning,
-                               MessageButtons::YesNoCancel, Answer::Yes};
-        switch (m_prompter.ask(this, question)) {
-            case Answer::Cancel: return false;
-            case Answer::Yes:
-                // An Open whose save did not happen would lose the changes: it stops there.
-                return save();
-            default: break;
-        }
-    }
-    return true;
-}
-
-void MainWindow::chooseAndOpenFile() {
-    if (!confirmDiscard()) {
-        return;
-    }
-    const std::optional<QString> path = m_prompter.chooseOpenFile(
-        this, FileRequest{uiText(TextId::OpenTitle, m_state.language()), QString(), kImageFilter, QString()});
-    if (!path) {
-        return;
-    }
-    readImageFile(*path);
-}
-
-bool MainWindow::openFile(const QString& path) { return readImageFile(path); }
-
-void MainWindow::importText() {
-    if (!confirmDiscard()) {
-        return;
-    }
-    const std::optional<RadioImage> image = ReadConfigTextFile(this, m_prompter, m_state.language());
-    if (!image) {
-        return;  // cancelled, or the problems were shown: nothing changed
-    }
-    m_document.adoptImage(*image);
-    m_state.values().currentFileName = kUntitled.toStdString();
-    refreshAll();
-    m_document.resetHistory();
-    m_document.markUnsaved();  // the configuration is in no image file yet
-}
-
-void MainWindow::compareWithRadio() {
-    storeGrid();
-    const int language = m_state.language();
-    const int port = m_state.values().serialPort;
-    std::optional<RadioImage> radio;
-    {
-        m_state.values().cloneDirection = 0;
-        CloneDialog window(m_document, m_prompter, m_ports.devicePath(port), false, this);
-        window.setReadInto([&radio](const RadioImage& read) { radio = read; });
-        runClone(window, QStringLiteral("compare"));
-    }
-    if (!radio) {
-        return;
-    }
-    keepBackup(*radio, posix::BackupKind::Read);  // every image read from a radio is kept
-    CompareDialog window(m_state.image(), *radio, uiText(TextId::CompareRadioName, language).arg(m_ports.label(port)),
-                         language, this);
-    m_prompter.runDialog(window);
-}
-
-QString MainWindow::reportFileName() const {
-    return QFileInfo(QString::fromStdString(m_state.values().currentFileName)).fileName();
-}
-
-bool MainWindow::readImageFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;  // an unreadable file ends the command without a message
-    }
-    // No real image file comes near this size; a larger one is refused unread.
-    constexpr qint64 kMaxFileSize = qint64{16} << 20;
-    const QByteArray bytes = file.size() > kMaxFileSize ? QByteArray(1, '\0') : file.readAll();
-    const Result<RadioImage> image = DecodeImageFile(std::span<const std::uint8_t>(
-        reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
-    if (!image) {
-        const bool corrupt = image.error().kind == static_cast<int>(FileErrorKind::NotDecodable);
-        m_prompter.ask(this, Message{uiText(TextId::IncorrectFileType, m_state.language()),
-                                     corrupt ? QStringLiteral("Error") : QString::fromLatin1(kProductTitle),
-                                     MessageIcon::Critical, MessageButtons::Ok, Answer::Ok});
-        return false;
-    }
-    m_document.adoptImage(image.value());
-    m_state.values().currentFileName = QFileInfo(path).absoluteFilePath().toStdString();
-    refreshAll();  // tree root, status panel, every window and the caption
-    m_document.resetHistory();
-    return true;
-}
-
-bool MainWindow::save() {
-    setFocus();
-    endGridEdit();
-    storeGrid();
-    if (QString::fromStdString(m_state.values().currentFileName) == kUntitled) {
-        const std::optional<QString> path = m_prompter.chooseSaveFile(
-            this, FileRequest{uiText(TextId::SaveTitle, m_state.language()), kUntitled + QStringLiteral(".tw"),
-                              kImageFilter, QStringLiteral("tw")});
-        if (!path) {
-            return false;
-        }
-        m_state.values().currentFileName = path->toStdString();
-    }
-    const bool written = writeImageFile();
-    updateCaption();
-    return written;
-}
-
-void MainWindow::saveAs() {
-    endGridEdit();
-    storeGrid();
-    const QString current = QString::fromStdString(m_state.values().currentFileName);
-    const std::optional<QString> path =
-        m_prompter.chooseSaveFile(this, FileRequest{uiText(TextId::SaveAsTitle, m_state.language()),
-                                                    current == kUntitled ? kUntitled + QStringLiteral(".tw") : current,
-                                                    kImageFilter, QStringLiteral("tw")});
-    if (!path) {
-        return;
-    }
-    m_state.values().currentFileName = path->toStdString();
-    writeImageFile();
-    updateCaption();
-}
-
-bool MainWindow::writeImageFile() {
-    const QString path = QString::fromStdString(m_state.values().currentFileName);
-    // Every write, the flush and the rename are checked; on any failure the previous file stays
-    // as it was, byte for byte.
-    const posix::Status written =
-        posix::WriteFileAtomically(QFile::encodeName(path).toStdString(), EncodeImageFile(m_state.image()));
-    if (!written) {
-        m_prompter.ask(this,
-                       Message{QString::fromLocal8Bit(written.error().message), QString::fromLatin1(kProductTitle),
-                               MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
-        return false;
-    }
-    m_document.commitImage();  // only an image that reached its file counts as saved
-    m_document.markSaved();
-    return true;
 }
 
 }  // namespace vm

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ModelDialog.h"
 
 #include <QComboBox>
@@ -6,19 +8,18 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "AppState.h"
 #include "ButtonRow.h"
-#include "Document.h"
+#include "Configuration.h"
 #include "EnterMovesFocus.h"
 #include "Prompter.h"
 #include "UiText.h"
 
 namespace vm {
 
-ModelDialog::ModelDialog(Document& document, Prompter& prompter, QWidget* parent)
+ModelDialog::ModelDialog(std::uint8_t modelCode, Language language, Prompter& prompter, QWidget* parent)
     : QDialog(parent),
-      m_document(document),
-      m_state(document.state()),
+      m_modelCode(modelCode),
+      m_language(language),
       m_prompter(prompter),
       m_modelLabel(new QLabel(this)),
       m_bandLabel(new QLabel(this)),
@@ -62,7 +63,7 @@ ModelDialog::ModelDialog(Document& document, Prompter& prompter, QWidget* parent
 }
 
 void ModelDialog::refreshFace() {
-    const int language = m_state.language();
+    const Language language = m_language;
     setWindowTitle(uiText(TextId::ModelInformation, language));
     m_modelLabel->setText(uiText(TextId::Model, language));
     m_bandLabel->setText(uiText(TextId::ModelBand, language));
@@ -73,11 +74,11 @@ void ModelDialog::refreshFace() {
     m_band->clear();
     m_band->addItems({QStringLiteral("RX(136-173.99750MHz) TX(136-173.99750MHz)"),
                       QStringLiteral("RX(400-489.9950MHz) TX(400-489.9950MHz)")});
-    m_openedWith = m_state.modelCode();
+    m_openedWith = m_modelCode;
 }
 
 void ModelDialog::refreshData() {
-    const int position = m_state.modelCode() == kModelVM50 ? 1 : 0;
+    const int position = m_modelCode == kModelVM50 ? 1 : 0;
     m_model->setCurrentIndex(position);
     m_band->setCurrentIndex(position);
 }
@@ -85,17 +86,12 @@ void ModelDialog::refreshData() {
 void ModelDialog::followModel() { m_band->setCurrentIndex(m_model->currentIndex() != 0 ? 1 : 0); }
 
 void ModelDialog::onOk() {
-    m_state.setModelCode(m_model->currentIndex() == 1 ? kModelVM50 : kModelVM40);
-    if (m_state.modelCode() != m_openedWith) {
-        const Message question{uiText(TextId::FrequencyWillBeCleared, m_state.language()),
-                               uiText(TextId::Warning, m_state.language()), MessageIcon::Warning,
-                               MessageButtons::OkCancel, Answer::Cancel};
+    const std::uint8_t chosen = m_model->currentIndex() == 1 ? kModelVM50 : kModelVM40;
+    if (chosen != m_openedWith) {
+        const Message question{uiText(TextId::FrequencyWillBeCleared, m_language), uiText(TextId::Warning, m_language),
+                               MessageIcon::Warning, MessageButtons::OkCancel, Answer::Cancel};
         if (m_prompter.ask(this, question) == Answer::Ok) {
-            m_document.buildDefaultImage();
-            m_document.applyModelCode();
-            m_document.refreshAll();  // names, grid and caption follow the new model
-        } else {
-            m_state.setModelCode(m_openedWith);
+            m_modelCode = chosen;
         }
     }
     accept();

@@ -1,7 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
 #include <cstdint>
+
+#include "Language.h"
 
 class QComboBox;
 class QLabel;
@@ -9,19 +13,20 @@ class QPushButton;
 
 namespace vm {
 
-class AppState;
-class Document;
 class Prompter;
 
 /**
- * The model dialog: chooses between the VM40 and the VM50. A confirmed change of model
- * replaces the image by the new model's default image, and the document announces it to every
- * window.
+ * The model dialog: chooses between the VM40 and the VM50. A change of model is confirmed
+ * first, as it clears every channel; after OK, modelCode() is the model to take (the one it was
+ * built with when nothing changed).
  */
 class ModelDialog : public QDialog {
     Q_OBJECT
 public:
-    ModelDialog(Document& document, Prompter& prompter, QWidget* parent = nullptr);
+    ModelDialog(std::uint8_t modelCode, Language language, Prompter& prompter, QWidget* parent = nullptr);
+
+    /** The model the user chose and confirmed. */
+    std::uint8_t modelCode() const { return m_modelCode; }
 
     /** Sets the texts for the language, fills both lists and remembers the model code. */
     void refreshFace();
@@ -35,8 +40,8 @@ private:
     void followModel();
     void onOk();
 
-    Document& m_document;
-    AppState& m_state;
+    std::uint8_t m_modelCode;
+    Language m_language;
     Prompter& m_prompter;
     std::uint8_t m_openedWith = 0;
     QLabel* m_modelLabel;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "NavigationTree.h"
 
 #include <QFontMetrics>
@@ -20,34 +22,35 @@ namespace vm {
 
 namespace {
 
-constexpr int kKeyRole = Qt::UserRole;
-constexpr int kPositionRole = Qt::UserRole + 1;
+constexpr int kNodeRole = Qt::UserRole;
 
 struct NodeSpec {
-    const char* key;
+    TreeNode node;
     std::optional<TextId> text;  // none: the literal below
     const char* literal;
-    const char* command;  // what a click opens
+    Command command;  // what a click opens
 };
 
-// Creation order is the position the click handler goes by; the keys skip "Item7".
+// In the order the tree shows them.
 const NodeSpec kNodes[] = {
-    {"Item1", TextId::ChInformation, nullptr, "miChannel Information"},
-    {"Item2", TextId::FunctionSetup, nullptr, "miFunction Setting"},
-    {"Item3", std::nullopt, "DTMF", "miDTMF"},
-    {"Item4", std::nullopt, "2Tone", "mi2Tone"},
-    {"Item5", std::nullopt, "5Tone", "mi5Tone"},
-    {"Item6", TextId::InformationOfScan, nullptr, "miCH Scan"},
-    {"Item8", TextId::CommunicationNote, nullptr, "miNote"},
+    {TreeNode::Channels, TextId::ChInformation, nullptr, Command::ChannelInformation},
+    {TreeNode::Functions, TextId::FunctionSetup, nullptr, Command::FunctionSetup},
+    {TreeNode::Dtmf, std::nullopt, "DTMF", Command::Dtmf},
+    {TreeNode::TwoTone, std::nullopt, "2Tone", Command::TwoTone},
+    {TreeNode::FiveTone, std::nullopt, "5Tone", Command::FiveTone},
+    {TreeNode::Scan, TextId::InformationOfScan, nullptr, Command::Scan},
+    {TreeNode::CallList, TextId::CommunicationNote, nullptr, Command::CallList},
 };
+
+TreeNode nodeOf(const QTreeWidgetItem* item) { return static_cast<TreeNode>(item->data(0, kNodeRole).toInt()); }
 
 QIcon nodeIcon() { return AppIcon(QStringLiteral("tree-item"), QStringLiteral("tree-item-selected")); }
 
 }  // namespace
 
 NavigationTree::NavigationTree(Document& document, QWidget* parent) : QWidget(parent), m_tree(new QTreeWidget(this)) {
-    setObjectName(QStringLiteral("NavigationTree"));
-    m_tree->setObjectName(QStringLiteral("Tree0"));
+    setObjectName(QStringLiteral("navigationTree"));
+    m_tree->setObjectName(QStringLiteral("navigationTreeView"));
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
     m_tree->setIconSize(QSize(20, 20));
@@ -56,36 +59,33 @@ NavigationTree::NavigationTree(Document& document, QWidget* parent) : QWidget(pa
     layout->addWidget(m_tree);  // the tree always fills the pane
 
     auto* root = new QTreeWidgetItem(m_tree);
-    root->setData(0, kKeyRole, QStringLiteral("Root"));
-    root->setData(0, kPositionRole, 1);
+    root->setData(0, kNodeRole, static_cast<int>(TreeNode::Root));
     root->setIcon(0, AppIcon(QStringLiteral("tree-root")));
-    int position = 2;
     for (const NodeSpec& entry : kNodes) {
         auto* item = new QTreeWidgetItem(root);
-        item->setData(0, kKeyRole, QString::fromLatin1(entry.key));
-        item->setData(0, kPositionRole, position++);
+        item->setData(0, kNodeRole, static_cast<int>(entry.node));
         item->setIcon(0, nodeIcon());
     }
     root->setExpanded(true);
-    selectKey(QStringLiteral("Item1"));
+    selectNode(TreeNode::Channels);
 
-    connect(m_tree, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { emit nodeClicked(item->data(0, kPositionRole).toInt()); });
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { emit nodeClicked(nodeOf(item)); });
     m_tree->installEventFilter(this);  // Enter and Space open a node as a click does
-    const auto follow = [this, &document] { refreshFace(document.state().modelCode(), document.state().language()); };
+    const auto follow = [this, &document] { refreshFace(document.modelCode(), document.language()); };
     connect(&document, &Document::languageChanged, this, follow);
     connect(&document, &Document::modelChanged, this, follow);
+    follow();
 }
 
-void NavigationTree::refreshFace(std::uint8_t modelCode, int language) {
+void NavigationTree::refreshFace(std::uint8_t modelCode, Language language) {
     setRootText(QString::fromStdString(ModelName(modelCode)));
     for (const NodeSpec& entry : kNodes) {
         const QString text = entry.text ? uiText(*entry.text, language) : QString::fromLatin1(entry.literal);
-        node(QString::fromLatin1(entry.key))->setText(0, text);
+        node(entry.node)->setText(0, text);
     }
 }
 
-int NavigationTree::widthForLabels(int language) const {
+int NavigationTree::widthForLabels(Language language) const {
     // Every text a node can show in this language: the model names and the node texts.
     QStringList labels;
     for (const std::uint8_t model : {kModelVM40, kModelVM50}) {
@@ -110,40 +110,37 @@ bool NavigationTree::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         QTreeWidgetItem* item = m_tree->currentItem();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && item != nullptr) {
-            emit nodeClicked(item->data(0, kPositionRole).toInt());
+            emit nodeClicked(nodeOf(item));
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void NavigationTree::setRootText(const QString& text) { node(QStringLiteral("Root"))->setText(0, text); }
+void NavigationTree::setRootText(const QString& text) { node(TreeNode::Root)->setText(0, text); }
 
-void NavigationTree::selectKey(const QString& key) {
-    if (QTreeWidgetItem* item = node(key)) {
-        m_tree->setCurrentItem(item);
-    }
-}
+void NavigationTree::selectNode(TreeNode which) { m_tree->setCurrentItem(node(which)); }
 
-QTreeWidgetItem* NavigationTree::node(const QString& key) const {
+QTreeWidgetItem* NavigationTree::node(TreeNode which) const {
     QTreeWidgetItem* root = m_tree->topLevelItem(0);
-    if (key == QLatin1String("Root")) {
+    if (which == TreeNode::Root) {
         return root;
     }
     for (int i = 0; i < root->childCount(); ++i) {
-        if (root->child(i)->data(0, kKeyRole).toString() == key) {
+        if (nodeOf(root->child(i)) == which) {
             return root->child(i);
         }
     }
     return nullptr;
 }
 
-QString NavigationTree::commandForPosition(int position) {
-    const int index = position - 2;
-    if (index < 0 || index >= static_cast<int>(std::size(kNodes))) {
-        return {};
+std::optional<Command> NavigationTree::commandFor(TreeNode which) {
+    for (const NodeSpec& entry : kNodes) {
+        if (entry.node == which) {
+            return entry.command;
+        }
     }
-    return QString::fromLatin1(kNodes[index].command);
+    return std::nullopt;
 }
 
 }  // namespace vm

@@ -1,7 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QWidget>
 #include <cstdint>
+#include <optional>
+
+#include "CommandTable.h"
+
+#include "Language.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -10,11 +17,13 @@ namespace vm {
 
 class Document;
 
+/** The nodes of the navigation tree: the model name as root, then one node per editor. */
+enum class TreeNode { Root, Channels, Functions, Dtmf, TwoTone, FiveTone, Scan, CallList };
+
 /**
  * The navigation tree: the model name as root and one node per editor. A click on a node
- * (also on the one already selected), or Enter or Space on the current node, reports the node's
- * position, 1-8 in creation order. The
- * texts follow the document's language and model.
+ * (also on the one already selected), or Enter or Space on the current node, reports the node.
+ * The texts follow the document's language and model.
  */
 class NavigationTree : public QWidget {
     Q_OBJECT
@@ -22,24 +31,24 @@ public:
     explicit NavigationTree(Document& document, QWidget* parent = nullptr);
 
     /** Sets the root text from the model code and the node texts for the language. */
-    void refreshFace(std::uint8_t modelCode, int language);
+    void refreshFace(std::uint8_t modelCode, Language language);
     /** Sets the root text (the model name). */
     void setRootText(const QString& text);
-    /** Selects the node with this key ("Root", "Item1" ... "Item8"). */
-    void selectKey(const QString& key);
+    /** Makes a node the current one. */
+    void selectNode(TreeNode node);
 
-    /** The node with this key, or nullptr. */
-    QTreeWidgetItem* node(const QString& key) const;
+    /** The item of a node. */
+    QTreeWidgetItem* node(TreeNode node) const;
     QTreeWidget* tree() const { return m_tree; }
 
     /** The pane width that shows every node text of this language, for either model, in full. */
-    int widthForLabels(int language) const;
+    int widthForLabels(Language language) const;
 
-    /** The command each node position opens (empty for the root). */
-    static QString commandForPosition(int position);
+    /** The command a node opens; none for the root. */
+    static std::optional<Command> commandFor(TreeNode node);
 
 signals:
-    void nodeClicked(int position);
+    void nodeClicked(vm::TreeNode node);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

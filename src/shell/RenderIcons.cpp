@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Build-time tool: renders the program's SVG icons into PNGs at the sizes the windows use, the
 // way Qt's SVG icon engine renders them, so the program need not parse SVG at start-up.
 // Usage: vm_render_icons SVG_FOLDER OUT_FOLDER NAME:SIZE[,SIZE...]...

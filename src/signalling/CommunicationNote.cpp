@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "CommunicationNote.h"
 
 #include <algorithm>
@@ -107,7 +109,7 @@ std::size_t CommunicationNote::maxLength(int column) {
     }
 }
 
-std::vector<std::string> CommunicationNote::header(int language) {
+std::vector<std::string> CommunicationNote::header(Language language) {
     return {Text(TextId::NumberAbbrev, language), "CALL ID", Text(TextId::Name, language)};
 }
 

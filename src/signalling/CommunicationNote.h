@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <array>
@@ -9,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "Language.h"
 #include "RadioImage.h"
 #include "Result.h"
 
@@ -61,7 +64,7 @@ struct CommunicationNote {
     static std::size_t maxLength(int column);
 
     /** The grid's header: number, "CALL ID", name. */
-    static std::vector<std::string> header(int language);
+    static std::vector<std::string> header(Language language);
 
     friend bool operator==(const CommunicationNote&, const CommunicationNote&) = default;
 };

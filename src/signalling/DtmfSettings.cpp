@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "DtmfSettings.h"
 
 #include <cstdint>
@@ -136,11 +138,11 @@ std::string DtmfSettings::completeId(std::string_view id) {
 
 int DtmfSettings::validMemoryIndex(int index) { return index >= 0 && index < kDtmfMemoryCount ? index : 0; }
 
-std::vector<std::string> DtmfSettings::aniList(int language) {
+std::vector<std::string> DtmfSettings::aniList(Language language) {
     return {Text(TextId::Off, language), Text(TextId::On, language)};
 }
 
-std::vector<std::string> DtmfSettings::transmitTimeList(int language) {
+std::vector<std::string> DtmfSettings::transmitTimeList(Language language) {
     std::vector<std::string> texts;
     for (const int ms : kTransmitTimesMs) {
         texts.push_back(std::to_string(ms) + Text(TextId::MillisecondsUnit, language));
@@ -156,13 +158,13 @@ std::vector<std::string> DtmfSettings::intervalCharacterList() {
     return texts;
 }
 
-std::vector<std::string> DtmfSettings::groupCodeList(int language) {
+std::vector<std::string> DtmfSettings::groupCodeList(Language language) {
     std::vector<std::string> texts = intervalCharacterList();
     texts.insert(texts.begin(), Text(TextId::Off, language));
     return texts;
 }
 
-std::vector<std::string> DtmfSettings::decodingResponseList(int language) {
+std::vector<std::string> DtmfSettings::decodingResponseList(Language language) {
     return {Text(TextId::None, language), Text(TextId::BeepTone, language), Text(TextId::BeepToneAndRespond, language)};
 }
 
@@ -174,7 +176,7 @@ std::vector<std::string> DtmfSettings::autoResetTimeList(const NumberLocale& loc
     return TenthsList(0, kFirstDigitTimeEntries, locale);  // 0.0-25.0 s, as many entries as the first digit time
 }
 
-std::vector<std::string> DtmfSettings::pauseTimeList(int language) {
+std::vector<std::string> DtmfSettings::pauseTimeList(Language language) {
     std::vector<std::string> texts = numbers(kPauseFirst, 1, kPauseTimeEntries - 1);
     texts.insert(texts.begin(), Text(TextId::Off, language));
     return texts;
@@ -182,9 +184,9 @@ std::vector<std::string> DtmfSettings::pauseTimeList(int language) {
 
 std::string DtmfSettings::memoryLabel(int index) { return "M" + std::to_string(index + 1); }
 
-std::string DtmfSettings::memoryGroupCaption(int language) { return "DTMF" + Text(TextId::Encode, language); }
+std::string DtmfSettings::memoryGroupCaption(Language language) { return "DTMF" + Text(TextId::Encode, language); }
 
-std::string DtmfSettings::memoryHint(int language) {
+std::string DtmfSettings::memoryHint(Language language) {
     // U+FF5E, the full-width tilde.
     return Text(TextId::PleaseInput, language) + "0\uFF5E9,A,B,C,D,*,#";
 }

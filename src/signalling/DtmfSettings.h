@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <array>
@@ -6,6 +8,7 @@
 #include <vector>
 
 #include "DtmfDigits.h"
+#include "Language.h"
 #include "NumberText.h"
 #include "RadioImage.h"
 
@@ -71,15 +74,15 @@ struct DtmfSettings {
     static int validMemoryIndex(int index);
 
     /** "Off", "On". */
-    static std::vector<std::string> aniList(int language);
+    static std::vector<std::string> aniList(Language language);
     /** "30" to "500", each followed by the milliseconds unit. */
-    static std::vector<std::string> transmitTimeList(int language);
+    static std::vector<std::string> transmitTimeList(Language language);
     /** "A", "B", "C", "D", "*", "#". */
     static std::vector<std::string> intervalCharacterList();
     /** "Off", then the characters. */
-    static std::vector<std::string> groupCodeList(int language);
+    static std::vector<std::string> groupCodeList(Language language);
     /** "None", "Beep Tone", "Beep Tone & Respond". */
-    static std::vector<std::string> decodingResponseList(int language);
+    static std::vector<std::string> decodingResponseList(Language language);
     /** "0", "10", ... "2500". */
     static std::vector<std::string> firstDigitTimeList();
     /** "10", "20", ... "2500": the pretime and the time-lapse after encode. */
@@ -87,13 +90,13 @@ struct DtmfSettings {
     /** "0.0", "0.1", ... "25.0" in the locale's number format. */
     static std::vector<std::string> autoResetTimeList(const NumberLocale& locale = {});
     /** "Off", then "5" to "75". */
-    static std::vector<std::string> pauseTimeList(int language);
+    static std::vector<std::string> pauseTimeList(Language language);
     /** "M1" to "M16" for index 0-15. */
     static std::string memoryLabel(int index);
     /** The caption of the memory group: "DTMF" followed by the encode text. */
-    static std::string memoryGroupCaption(int language);
+    static std::string memoryGroupCaption(Language language);
     /** The hint under the memories: the input prompt followed by the characters allowed. */
-    static std::string memoryHint(int language);
+    static std::string memoryHint(Language language);
 
     friend bool operator==(const DtmfSettings&, const DtmfSettings&) = default;
 };

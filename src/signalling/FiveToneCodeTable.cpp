@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "FiveToneCodeTable.h"
 
 #include <algorithm>
@@ -239,7 +241,7 @@ void FiveToneCodeTable::encode(RadioImage& image, std::string_view selfId) const
     }
 }
 
-std::string FiveToneCodeTable::cellText(int code, int column, int language) const {
+std::string FiveToneCodeTable::cellText(int code, int column, Language language) const {
     if (!validCode(code)) {
         return {};
     }
@@ -267,13 +269,13 @@ std::string FiveToneCodeTable::cellText(int code, int column, int language) cons
     }
 }
 
-std::vector<std::string> FiveToneCodeTable::header(int language) {
+std::vector<std::string> FiveToneCodeTable::header(Language language) {
     return {Text(TextId::NumberAbbrev, language),   Text(TextId::SpecialCall, language),
             Text(TextId::EncodeId, language),       Text(TextId::EncodeStandard, language),
             Text(TextId::EncodeToneTime, language), Text(TextId::Name, language)};
 }
 
-const std::string& FiveToneCodeTable::resetQuestion(int language) {
+const std::string& FiveToneCodeTable::resetQuestion(Language language) {
     return Text(TextId::ResetSpecialCallQuestion, language);
 }
 
@@ -292,7 +294,7 @@ void FiveToneCodeTable::resetSpecialCall(int code) {
 }
 
 int FiveToneCodeTable::editColumn(int code, int column) const {
-    if (validCode(code) && cellText(code, kEncodeIdColumn, English).empty()) {
+    if (validCode(code) && cellText(code, kEncodeIdColumn, Language::English).empty()) {
         return kEncodeIdColumn;
     }
     return column;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <array>
@@ -7,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Language.h"
 #include "RadioImage.h"
 
 namespace vm {
@@ -105,13 +108,13 @@ struct FiveToneCodeTable {
      * text; the Encode ID (a data call: ID, two ideographic spaces, the "Information" text and the
      * message); the standard; the tone length; the name. Codes or columns outside the grid give "".
      */
-    std::string cellText(int code, int column, int language) const;
+    std::string cellText(int code, int column, Language language) const;
 
     /** The header row: number, special call, Encode ID, standard, tone length, name. */
-    static std::vector<std::string> header(int language);
+    static std::vector<std::string> header(Language language);
 
     /** The question asked before a special-call row's Encode ID can be edited. */
-    static const std::string& resetQuestion(int language);
+    static const std::string& resetQuestion(Language language);
 
     // ---- Editing. The dialog applies these in this order for a key or a click on a cell: ----
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "FiveToneInfoGroup.h"
 
 #include <array>
@@ -171,7 +173,7 @@ std::vector<std::string> FiveToneInfoGroup::groupList() {
     return texts;
 }
 
-std::vector<std::string> FiveToneInfoGroup::optionList(int language) {
+std::vector<std::string> FiveToneInfoGroup::optionList(Language language) {
     std::vector<std::string> texts;
     for (const TextId id : kOptionTexts) {
         texts.push_back(Text(id, language));
@@ -179,7 +181,7 @@ std::vector<std::string> FiveToneInfoGroup::optionList(int language) {
     return texts;
 }
 
-std::vector<std::string> FiveToneInfoGroup::responseList(int option, int language) {
+std::vector<std::string> FiveToneInfoGroup::responseList(int option, Language language) {
     std::vector<std::string> texts = {Text(TextId::None, language), Text(TextId::BeepTone, language),
                                       Text(TextId::BeepToneAndRespond, language)};
     texts.resize(static_cast<std::size_t>(optionRule(option).responses));

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <optional>
@@ -5,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Language.h"
 #include "RadioImage.h"
 
 namespace vm {
@@ -86,9 +89,9 @@ struct FiveToneInfoGroup {
     /** The group selector: "1" to "8". */
     static std::vector<std::string> groupList();
     /** The seven function options. */
-    static std::vector<std::string> optionList(int language);
+    static std::vector<std::string> optionList(Language language);
     /** The responses an option offers: "None", "Beep Tone" and, where offered, "Beep Tone & Respond". */
-    static std::vector<std::string> responseList(int option, int language);
+    static std::vector<std::string> responseList(int option, Language language);
 
     friend bool operator==(const FiveToneInfoGroup&, const FiveToneInfoGroup&) = default;
 };

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "FiveToneReference.h"
 
 #include <array>
@@ -93,7 +95,7 @@ bool twoBlanks(int standard, std::size_t digit, std::string_view tone) {
 
 }  // namespace
 
-std::string ToneReferenceText(int standard, int language) {
+std::string ToneReferenceText(int standard, Language language) {
     const int shown = standard >= 0 && standard < kFiveToneStandardCount ? standard : 0;
     const ToneTable& table = kTables[static_cast<std::size_t>(shown)];
     std::string text;

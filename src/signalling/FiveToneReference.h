@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <string>
+
+#include "Language.h"
 
 namespace vm {
 
@@ -10,6 +14,6 @@ namespace vm {
  * digits, 23 lines joined by CR LF with no break after the last. Display only: none of it is
  * stored in the image.
  */
-std::string ToneReferenceText(int standard, int language);
+std::string ToneReferenceText(int standard, Language language);
 
 }  // namespace vm

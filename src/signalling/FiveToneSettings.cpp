@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "FiveToneSettings.h"
 
 #include <algorithm>
@@ -146,7 +148,7 @@ std::optional<char> FiveToneSettings::acceptCodeKey(char key) { return AcceptTon
 
 std::string FiveToneSettings::leaveCode(std::string_view text) { return ValidateCodeField(text); }
 
-std::vector<std::string> FiveToneSettings::responseList(int language) {
+std::vector<std::string> FiveToneSettings::responseList(Language language) {
     return {Text(TextId::None, language), Text(TextId::BeepTone, language), Text(TextId::BeepToneAndRespond, language)};
 }
 
@@ -156,13 +158,13 @@ std::vector<std::string> FiveToneSettings::autoResetTimeList(const NumberLocale&
     return TenthsList(0, kAutoResetEntries, locale);
 }
 
-std::vector<std::string> FiveToneSettings::pauseTimeList(int language) {
+std::vector<std::string> FiveToneSettings::pauseTimeList(Language language) {
     std::vector<std::string> texts = numbers(kPauseFirst, 1, kPauseEntries - 1);
     texts.insert(texts.begin(), Text(TextId::Off, language));
     return texts;
 }
 
-std::vector<std::string> FiveToneSettings::stopCodeList(int language) {
+std::vector<std::string> FiveToneSettings::stopCodeList(Language language) {
     std::vector<std::string> texts{Text(TextId::Off, language)};
     for (std::size_t i = 1; i < kStopCodes.size(); ++i) {
         texts.emplace_back(1, kToneDigits[kStopCodes[i]]);

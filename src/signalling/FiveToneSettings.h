@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <optional>
@@ -5,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Language.h"
 #include "NumberText.h"
 #include "RadioImage.h"
 
@@ -100,15 +103,15 @@ struct FiveToneSettings {
     static std::string leaveCode(std::string_view text);
 
     /** "None", "Beep Tone", "Beep Tone & Respond". */
-    static std::vector<std::string> responseList(int language);
+    static std::vector<std::string> responseList(Language language);
     /** "10", "20", ... "2550": the pre-carrier time, the delay after encoding and the first delay. */
     static std::vector<std::string> delayList();
     /** "0.0", "0.1", ... "25.0" in the locale's number format. */
     static std::vector<std::string> autoResetTimeList(const NumberLocale& locale = {});
     /** "Off", then "5" to "75". */
-    static std::vector<std::string> pauseTimeList(int language);
+    static std::vector<std::string> pauseTimeList(Language language);
     /** "Off", "B", "C", "D", "F". */
-    static std::vector<std::string> stopCodeList(int language);
+    static std::vector<std::string> stopCodeList(Language language);
     /** "0", "10", ... "2550". */
     static std::vector<std::string> stopTimeList();
     /** "0", "10", ... "2000". */

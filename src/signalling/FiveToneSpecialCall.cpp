@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "FiveToneSpecialCall.h"
 
 #include <algorithm>
@@ -11,7 +13,7 @@ namespace {
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 constexpr std::string_view kSeparators = "ABCDEF";
 
-Error refusal(TextId text, FiveToneSpecialCall::Refusal kind, int language) {
+Error refusal(TextId text, FiveToneSpecialCall::Refusal kind, Language language) {
     return Error{Text(text, language), kind};
 }
 
@@ -23,7 +25,7 @@ std::string separatorText(int separator) {
 }
 
 // Why the ID of the chosen type is refused, if it is.
-std::optional<Error> checkTypeId(const FiveToneSpecialCall& call, int language) {
+std::optional<Error> checkTypeId(const FiveToneSpecialCall& call, Language language) {
     if (call.type == FiveToneSpecialCall::kSendMessage && call.dataCallId.size() != FiveToneSpecialCall::kIdLength) {
         return refusal(TextId::IdLengthShouldBe5, FiveToneSpecialCall::kDataCallIdLength, language);
     }
@@ -42,12 +44,12 @@ void FiveToneSpecialCall::chooseType(int newType) {
     }
 }
 
-std::string FiveToneSpecialCall::frameTitle(int type, int language) {
+std::string FiveToneSpecialCall::frameTitle(int type, Language language) {
     const auto types = typeList(language);
     return type >= 0 && type < static_cast<int>(types.size()) ? types[static_cast<std::size_t>(type)] : std::string();
 }
 
-Result<std::string> FiveToneSpecialCall::composeCode(std::string_view selfId, int language) const {
+Result<std::string> FiveToneSpecialCall::composeCode(std::string_view selfId, Language language) const {
     if (auto refused = checkTypeId(*this, language)) {
         return *refused;
     }
@@ -72,7 +74,7 @@ Result<std::string> FiveToneSpecialCall::composeCode(std::string_view selfId, in
     return composed;
 }
 
-std::optional<Error> FiveToneSpecialCall::applyTo(FiveToneCodeTable& table, int language) const {
+std::optional<Error> FiveToneSpecialCall::applyTo(FiveToneCodeTable& table, Language language) const {
     if (auto refused = checkTypeId(*this, language)) {
         return refused;
     }
@@ -85,14 +87,14 @@ std::optional<Error> FiveToneSpecialCall::applyTo(FiveToneCodeTable& table, int 
     return std::nullopt;
 }
 
-std::optional<Error> FiveToneSpecialCall::checkId(std::string_view id, int language) {
+std::optional<Error> FiveToneSpecialCall::checkId(std::string_view id, Language language) {
     if (id.size() != kIdLength) {
         return Error{Text(TextId::IdLengthShouldBe5, language), 0};
     }
     return std::nullopt;
 }
 
-const std::string& FiveToneSpecialCall::refusalTitle(int language) { return Text(TextId::Caution, language); }
+const std::string& FiveToneSpecialCall::refusalTitle(Language language) { return Text(TextId::Caution, language); }
 
 std::optional<char> FiveToneSpecialCall::acceptIdKey(char key) {
     if ((key >= '0' && key <= '9') || key == 'A') {
@@ -114,11 +116,11 @@ std::optional<char> FiveToneSpecialCall::acceptMessageKey(char key) {
     return std::nullopt;
 }
 
-std::vector<std::string> FiveToneSpecialCall::typeList(int language) {
+std::vector<std::string> FiveToneSpecialCall::typeList(Language language) {
     return {Text(TextId::SendMessage, language), "ANI", "PTT ID"};
 }
 
-std::vector<std::string> FiveToneSpecialCall::separatorList(int language) {
+std::vector<std::string> FiveToneSpecialCall::separatorList(Language language) {
     std::vector<std::string> entries{Text(TextId::NoStop, language)};
     for (const char c : kSeparators) {
         entries.emplace_back(1, c);
@@ -137,7 +139,7 @@ std::vector<std::string> FiveToneSpecialCall::codeNumberList() {
 
 int FiveToneSpecialCall::presetCode(int gridRow) { return std::clamp(gridRow - 1, 0, FiveToneCodeTable::kCodes - 1); }
 
-const std::string& FiveToneSpecialCall::heading(int target, int language) {
+const std::string& FiveToneSpecialCall::heading(int target, Language language) {
     return Text(target == kEot ? TextId::PttIdEnding : TextId::PttIdStarting, language);
 }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <cstddef>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "FiveToneCodeTable.h"
+#include "Language.h"
 #include "Result.h"
 
 namespace vm {
@@ -49,7 +52,7 @@ struct FiveToneSpecialCall {
     /** The lower frame is hidden for "PTT ID". */
     bool showsFrame() const { return type != kPttId; }
     /** The lower frame's title: "Send Message", "ANI" or "PTT ID". */
-    static std::string frameTitle(int type, int language);
+    static std::string frameTitle(int type, Language language);
 
     /**
      * What `BotEotCallDialog` puts into the BOT or EOT code field (the field's own rule on leaving it
@@ -59,19 +62,19 @@ struct FiveToneSpecialCall {
      * not have five characters, or when the code would not fit the field's 24 digits (a message of
      * more than eight characters).
      */
-    Result<std::string> composeCode(std::string_view selfId, int language) const;
+    Result<std::string> composeCode(std::string_view selfId, Language language) const;
 
     /**
      * What OK in `CodeCallDialog` does to row `code` of the table: a data call with the ID and
      * message, an ANI with the ID and separator (the self ID is added on saving), or a PTT ID.
      * Refused, leaving the table as it is, when the chosen type's ID does not have five characters.
      */
-    std::optional<Error> applyTo(FiveToneCodeTable& table, int language) const;
+    std::optional<Error> applyTo(FiveToneCodeTable& table, Language language) const;
 
     /** Leaving an ID field: the message to show (and focus the field again) unless it has five characters. */
-    static std::optional<Error> checkId(std::string_view id, int language);
+    static std::optional<Error> checkId(std::string_view id, Language language);
     /** The title every refusal is shown under (with a warning icon). */
-    static const std::string& refusalTitle(int language);
+    static const std::string& refusalTitle(Language language);
 
     /** What a key enters in an ID field: digits and "A" ("a" folded); nothing for any other key. */
     static std::optional<char> acceptIdKey(char key);
@@ -79,15 +82,15 @@ struct FiveToneSpecialCall {
     static std::optional<char> acceptMessageKey(char key);
 
     /** "Send Message", "ANI", "PTT ID". */
-    static std::vector<std::string> typeList(int language);
+    static std::vector<std::string> typeList(Language language);
     /** "No Stop", "A" to "F". */
-    static std::vector<std::string> separatorList(int language);
+    static std::vector<std::string> separatorList(Language language);
     /** "0" to "99". */
     static std::vector<std::string> codeNumberList();
     /** The code number `CodeCallDialog` opens with for the code table's current grid row (1-100). */
     static int presetCode(int gridRow);
     /** `BotEotCallDialog`'s heading for its target: "PTT ID Starting(BOT)" or "PTT ID Ending(EOT)". */
-    static const std::string& heading(int target, int language);
+    static const std::string& heading(int target, Language language);
 
     friend bool operator==(const FiveToneSpecialCall&, const FiveToneSpecialCall&) = default;
 };

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "TwoToneSettings.h"
 
 #include "MemoryMap.h"
@@ -273,7 +275,7 @@ std::vector<std::string> TwoToneSettings::autoResetList(const NumberLocale& loca
     return TenthsList(0, kAutoResetEntries, locale);
 }
 
-std::vector<std::string> TwoToneSettings::responseList(int language) {
+std::vector<std::string> TwoToneSettings::responseList(Language language) {
     return {Text(TextId::None, language), Text(TextId::BeepTone, language), Text(TextId::BeepToneAndRespond, language)};
 }
 
@@ -282,11 +284,11 @@ std::vector<std::string> TwoToneSettings::formatList() {
             "C-D", "D-A", "D-B", "D-C", "Long A", "Long B", "Long C"};
 }
 
-std::string TwoToneSettings::frequencyLabel(int letter, int language) {
+std::string TwoToneSettings::frequencyLabel(int letter, Language language) {
     return std::string(1, static_cast<char>('A' + std::clamp(letter, 0, 3))) + Text(TextId::ToneFrequency, language);
 }
 
-std::vector<std::string> TwoToneSettings::codeTableHeader(int language) {
+std::vector<std::string> TwoToneSettings::codeTableHeader(Language language) {
     return {Text(TextId::NumberAbbrev, language), Text(TextId::FirstToneFreq, language),
             Text(TextId::SecondToneFreq, language), Text(TextId::Name, language)};
 }

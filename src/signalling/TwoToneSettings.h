@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <array>
@@ -7,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Language.h"
 #include "NumberText.h"
 #include "RadioImage.h"
 
@@ -124,13 +127,13 @@ struct TwoToneSettings {
     /** Auto-reset entries "0.0" to "25.0". */
     static std::vector<std::string> autoResetList(const NumberLocale& locale = {});
     /** Decoding responses: "None", "Beep Tone", "Beep Tone & Respond". */
-    static std::vector<std::string> responseList(int language);
+    static std::vector<std::string> responseList(Language language);
     /** The decode formats, the same in every language. */
     static std::vector<std::string> formatList();
     /** The label of frequency field `letter` (0-3): the letter followed by the frequency text. */
-    static std::string frequencyLabel(int letter, int language);
+    static std::string frequencyLabel(int letter, Language language);
     /** The code table's header: number, first tone, second tone, name. */
-    static std::vector<std::string> codeTableHeader(int language);
+    static std::vector<std::string> codeTableHeader(Language language);
 
     friend bool operator==(const TwoToneSettings&, const TwoToneSettings&) = default;
 };

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vmprog-sim: plays the radio behind a pseudo-terminal so the clone link can be tried without
 // hardware. The protocol lives in RadioSim; this file is the POSIX plumbing around it.
 #include "SimProgram.h"
@@ -15,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "FileIo.h"
 #include "ImageFile.h"
 #include "MemoryMap.h"

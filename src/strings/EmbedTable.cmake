@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Turns the string table into a C++ source so that the program carries it without any file
 # next to the executable, and into the header TextId.h that names every entry, so code refers
 # to texts by name and an unknown text is a compile error. Table bytes are written as a numeric

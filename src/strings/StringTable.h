@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Internals of the string table behind Strings.h: the embedded data and its parser. Only

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "Strings.h"
 
 #include <algorithm>
@@ -175,7 +177,7 @@ const std::string* StringTable::find(int number) const {
     return it != m_entries.end() && it->number == number ? &it->text : nullptr;
 }
 
-const std::string& Text(TextId id, int language) {
+const std::string& Text(TextId id, Language language) {
     // Only named ids count: an id cast from a Chinese number or any other number gives "", and
     // the Chinese number of a named id cannot overflow.
     static const std::vector<TextId> named = [] {
@@ -183,10 +185,11 @@ const std::string& Text(TextId id, int language) {
         std::sort(ids.begin(), ids.end());
         return ids;
     }();
-    if ((language != English && language != Chinese) || !std::binary_search(named.begin(), named.end(), id)) {
+    if ((language != Language::English && language != Language::Chinese) ||
+        !std::binary_search(named.begin(), named.end(), id)) {
         return Empty();
     }
-    const std::string* text = Table().find(static_cast<int>(id) + kLanguageStride * language);
+    const std::string* text = Table().find(static_cast<int>(id) + kLanguageStride * static_cast<int>(language));
     return text != nullptr ? *text : Empty();
 }
 

@@ -1,19 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <string>
 
+#include "Language.h"
 #include "TextId.h"
 
 namespace vm {
-
-/** Interface languages; the value is the one stored in the settings. */
-enum Language : int { English = 0, Chinese = 1 };
 
 /**
  * The text `id` in the given language, UTF-8, exactly as the program shows it (trailing blanks
  * included). A language other than English or Chinese gives "".
  */
-const std::string& Text(TextId id, int language);
+const std::string& Text(TextId id, Language language);
 
 /**
  * Texts the table keeps under consecutive numbers, such as the four alarm types, for code that

@@ -1,9 +1,11 @@
-#include "AppState.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "Bands.h"
 #include "ChannelEdit.h"
 #include "ChannelRecord.h"
-#include "ChannelTable.h"
-#include "FrequencyCodec.h"
+#include "ChannelRows.h"
+#include "ChannelText.h"
+#include "Configuration.h"
 #include "Strings.h"
 #include "TextFields.h"
 #include "ToneCodec.h"
@@ -22,7 +24,7 @@ const std::vector<std::string> kBusyLockouts = {"Off", "Repeater", "Busy"};
 // The tone names the text uses; built once, since a table holds over a thousand names and an
 // export reads every channel several times.
 const ToneTable& textTones() {
-    static const ToneTable tones = BuildToneTable(English, NumberLocale{});
+    static const ToneTable tones = BuildToneTable(Language::English, NumberLocale{});
     return tones;
 }
 
@@ -35,16 +37,18 @@ std::optional<int> rowOfLabel(const std::string& label) {
     return std::nullopt;
 }
 
-// Whether a frequency text is one the import takes: in the band and on the raster.
-bool validRx(const std::string& text, const BandLimits& limits) {
-    return !text.empty() && FrequencyUnits(text, NumberLocale{}) ==
-                                FrequencyUnits(NormalizeRxFrequency(text, limits, NumberLocale{}).text, NumberLocale{});
+// The text layer of the text form: English names, "." decimals.
+const TextContext& textContext() {
+    static const TextContext context(Language::English, NumberLocale{});
+    return context;
 }
 
-bool validTx(const std::string& text, const BandLimits& limits) {
-    const NormalizedFrequency normal = NormalizeTxFrequency(text, limits, NumberLocale{});
-    return !text.empty() && !normal.outOfRange &&
-           FrequencyUnits(text, NumberLocale{}) == FrequencyUnits(normal.text, NumberLocale{});
+// Whether a frequency is one the import takes: in the band and on the raster.
+bool validRx(long long units, const ChannelText& text) { return text.rxEntry(text.frequency(units)).units == units; }
+
+bool validTx(std::string_view typed, const ChannelText& text) {
+    const FrequencyEntry entry = text.txEntry(typed);
+    return !typed.empty() && !entry.outOfRange && entry.units == text.frequencyUnits(typed);
 }
 
 bool printableName(const std::string& name) {
@@ -57,10 +61,9 @@ bool printableName(const std::string& name) {
 
 // Whether the text holds a row: a channel whose RX frequency the import takes.
 bool written(const RadioImage& image, int row) {
-    const RecordView record = ChannelRecord(image, row);
-    const BandLimits limits = BandLimitsFor(modelCodeOf(image));
-    return ChannelView(record).holdsChannel() &&
-           validRx(GetFrequencyText(record, Kind::Rx, "", limits, NumberLocale{}), limits);
+    const ChannelText text(textContext(), modelCodeOf(image));
+    const std::optional<long long> rx = DecodeRx(ChannelAt(image, row), text.limits());
+    return rx && validRx(*rx, text);
 }
 
 }  // namespace
@@ -79,33 +82,31 @@ RadioImage ChannelsAsImported(const RadioImage& image) {
 // its list) reads as the editors read it, and the bytes come back through the overrides.
 void WriteChannels(const RadioImage& image, const RadioImage&, YAML::Emitter& out) {
     const std::uint8_t model = modelCodeOf(image);
-    const BandLimits limits = BandLimitsFor(model);
+    const ChannelText text(textContext(), model);
     const ToneTable& tones = textTones();
     out << YAML::Key << "channels" << YAML::Value << YAML::BeginMap;
     for (int row = 1; row <= kChannelRows; ++row) {
         if (!written(image, row)) {
             continue;  // the grid shows such a row empty
         }
-        const RecordView record = ChannelRecord(image, row);
-        const ChannelView channel(record);
-        const std::string rx = GetFrequencyText(record, Kind::Rx, "", limits, NumberLocale{});
+        const ChannelView channel = ChannelAt(image, row);
+        const long long rx = *DecodeRx(channel, text.limits());
         auto listed = [](const std::vector<std::string>& list, unsigned value) {
             return value < list.size() ? list[value] : list.front();
         };
         out << YAML::Key << RowLabel(row) << YAML::Value << YAML::BeginMap;
-        out << YAML::Key << "rx" << YAML::Value << YAML::DoubleQuoted << rx;
-        if (const std::string tx = GetFrequencyText(record, Kind::Tx, rx, limits, NumberLocale{});
-            validTx(tx, limits)) {
+        out << YAML::Key << "rx" << YAML::Value << YAML::DoubleQuoted << text.frequency(rx);
+        if (const std::string tx = text.frequency(DecodeTx(channel, rx, text.limits())); validTx(tx, text)) {
             out << YAML::Key << "tx" << YAML::Value << YAML::DoubleQuoted << tx;
         }
-        if (const std::string name = DecodeChannelName(record); printableName(name)) {
+        if (const std::string name = ChannelText::name(DecodeName(channel)); printableName(name)) {
             out << YAML::Key << "name" << YAML::Value << YAML::DoubleQuoted << name;
         }
         out << YAML::Key << "step" << YAML::Value << YAML::DoubleQuoted << StepText(channel.step(), model);
         out << YAML::Key << "spacing" << YAML::Value << YAML::DoubleQuoted << listed(kSpacings, channel.spacing());
         out << YAML::Key << "power" << YAML::Value << YAML::DoubleQuoted << listed(kPowers, channel.power());
         for (const auto& [key, kind] : {std::pair{"rx tone", Kind::Rx}, std::pair{"tx tone", Kind::Tx}}) {
-            if (const std::string tone = GetToneText(record, kind, tones, English); tones.find(tone)) {
+            if (const std::string tone = text.tone(DecodeTone(channel, kind)); tones.find(tone)) {
                 out << YAML::Key << key << YAML::Value << YAML::DoubleQuoted << tone;
             }
         }
@@ -116,7 +117,8 @@ void WriteChannels(const RadioImage& image, const RadioImage&, YAML::Emitter& ou
         out << YAML::Key << "2-tone code" << YAML::Value << static_cast<int>(channel.twoToneCode());
         out << YAML::Key << "5-tone code" << YAML::Value << static_cast<int>(channel.fiveToneCode());
         out << YAML::Key << "squelch" << YAML::Value << YAML::DoubleQuoted
-            << SquelchModeText(channel.squelchMode() <= kSquelchToneOrSignal ? channel.squelchMode() : 0, English);
+            << SquelchModeText(channel.squelchMode() <= kSquelchToneOrSignal ? channel.squelchMode() : 0,
+                               Language::English);
         out << YAML::Key << "dtmf ptt id" << YAML::Value << YAML::DoubleQuoted << listed(kPttIds, channel.dtmfPttId());
         out << YAML::Key << "5-tone ptt id" << YAML::Value << YAML::DoubleQuoted
             << listed(kPttIds, channel.fiveTonePttId());
@@ -147,8 +149,7 @@ const std::vector<std::string> kChannelFieldNames = {
 
 void importChannel(const YAML::Node& node, int row, RadioImage& image, Problems& problems) {
     const std::uint8_t model = modelCodeOf(image);
-    const BandLimits limits = BandLimitsFor(model);
-    const NumberLocale locale{};
+    const ChannelText text(textContext(), model);
     const ToneTable& tones = textTones();
     const std::string label = "channel " + RowLabel(row);
     if (!node.IsMap()) {
@@ -167,8 +168,7 @@ void importChannel(const YAML::Node& node, int row, RadioImage& image, Problems&
         return;
     }
     // A channel starts as the record the base holds, marked in use; each field then goes in.
-    RecordSpan record = ChannelRecord(image, row);
-    const MutableChannelView channel(record);
+    const MutableChannelView channel = ChannelAt(image, row);
     if (HasBitmapBits(row - 1)) {
         SetBitmapBit(image, mem::kEmptyChannelBitmap, row - 1, false);
     }
@@ -180,37 +180,38 @@ void importChannel(const YAML::Node& node, int row, RadioImage& image, Problems&
         return value;
     };
     const std::string what = label + " ";
-    std::string rxText;
+    std::optional<long long> rx;
     if (auto value = field("rx")) {
-        if (auto text = scalar(*value, what + "rx", problems)) {
-            const NormalizedFrequency normal = NormalizeRxFrequency(*text, limits, locale);
-            if (text->empty() || FrequencyUnits(*text, locale) != FrequencyUnits(normal.text, locale)) {
-                problems.add(*value, what + "rx: " + (text->empty() ? std::string("empty") : "'" + *text + "'") +
+        if (auto typed = scalar(*value, what + "rx", problems)) {
+            const FrequencyEntry entry = text.rxEntry(*typed);
+            if (typed->empty() || text.frequencyUnits(*typed) != entry.units) {
+                problems.add(*value, what + "rx: " + (typed->empty() ? std::string("empty") : "'" + *typed + "'") +
                                          " is not a frequency of the band and raster (the grid makes it " +
-                                         normal.text + ")");
+                                         text.frequency(entry.units) + ")");
             } else {
-                rxText = normal.text;
-                PutFrequencyText(record, Kind::Rx, rxText, "", locale);
+                rx = entry.units;
+                EncodeRx(channel, *rx);
             }
         }
     }
-    if (auto value = field("tx"); value && !rxText.empty()) {
-        if (auto text = scalar(*value, what + "tx", problems)) {
-            if (!validTx(*text, limits)) {
-                problems.add(*value, what + "tx: '" + *text + "' is not a frequency of the band and raster");
-            } else if (FrequencyUnits(GetFrequencyText(record, Kind::Tx, rxText, limits, locale), locale) !=
-                       FrequencyUnits(*text, locale)) {
+    if (auto value = field("tx"); value && rx) {
+        if (auto typed = scalar(*value, what + "tx", problems)) {
+            const long long tx = text.frequencyUnits(*typed);
+            if (!validTx(*typed, text)) {
+                problems.add(*value, what + "tx: '" + *typed + "' is not a frequency of the band and raster");
+            } else if (DecodeTx(channel, *rx, text.limits()) != tx) {
                 // a record that already gives this TX keeps its offset bytes as they are
-                PutFrequencyText(record, Kind::Tx, NormalizeTxFrequency(*text, limits, locale).text, rxText, locale);
+                EncodeTx(channel, *rx, tx);
             }
         }
     }
     if (auto value = field("name")) {
-        if (auto text = scalar(*value, what + "name", problems)) {
-            if (!printableName(*text)) {
+        if (auto typed = scalar(*value, what + "name", problems)) {
+            if (!printableName(*typed)) {
                 problems.add(*value, what + "name: at most 7 printable ASCII characters");
             } else {
-                EncodeChannelName(record, *text);
+                const ChannelName bytes = ChannelText::nameBytes(*typed);
+                std::copy(bytes.begin(), bytes.end(), channel.name().begin());
             }
         }
     }
@@ -244,11 +245,11 @@ void importChannel(const YAML::Node& node, int row, RadioImage& image, Problems&
     listField("power", kPowers, mem::rec::kPower);
     for (const auto& [name, kind] : {std::pair{"rx tone", Kind::Rx}, std::pair{"tx tone", Kind::Tx}}) {
         if (auto value = field(name)) {
-            if (auto text = scalar(*value, what + name, problems)) {
-                if (!tones.find(*text)) {
-                    problems.add(*value, what + name + ": '" + *text + "' is not a tone of this radio");
+            if (auto typed = scalar(*value, what + name, problems)) {
+                if (!tones.find(*typed)) {
+                    problems.add(*value, what + name + ": '" + *typed + "' is not a tone of this radio");
                 } else {
-                    PutToneText(record, kind, *text, tones, English);
+                    EncodeTone(channel, kind, text.toneOf(*typed));
                 }
             }
         }
@@ -268,7 +269,7 @@ void importChannel(const YAML::Node& node, int row, RadioImage& image, Problems&
     if (auto value = field("squelch")) {
         std::vector<std::string> modes;
         for (std::uint8_t mode = 0; mode <= kSquelchToneOrSignal; ++mode) {
-            modes.push_back(SquelchModeText(mode, English));
+            modes.push_back(SquelchModeText(mode, Language::English));
         }
         if (auto mode = listValue(*value, what + "squelch", modes, problems)) {
             channel.set(mem::rec::kSquelchMode, static_cast<unsigned>(*mode));

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ConfigDiff.h"
 
 #include <yaml-cpp/yaml.h>
@@ -6,8 +8,8 @@
 #include <map>
 #include <set>
 
-#include "AppState.h"
 #include "ConfigText.h"
+#include "Configuration.h"
 #include "TextFields.h"
 
 namespace vm {
@@ -106,10 +108,9 @@ std::vector<ConfigDifference> DiffConfigs(const RadioImage& a, const RadioImage&
     }
     const text::SectionsOfImage sectionsA = text::SectionsOf(a);
     const text::SectionsOfImage sectionsB = text::SectionsOf(b);
-    if (a.byte(AppState::kModelCodeAddress) != b.byte(AppState::kModelCodeAddress)) {
-        differences.push_back({ConfigDifference::Changed, "model", "model",
-                               text::hexByte(a.byte(AppState::kModelCodeAddress)),
-                               text::hexByte(b.byte(AppState::kModelCodeAddress))});
+    if (a.byte(kModelCodeAddress) != b.byte(kModelCodeAddress)) {
+        differences.push_back({ConfigDifference::Changed, "model", "model", text::hexByte(a.byte(kModelCodeAddress)),
+                               text::hexByte(b.byte(kModelCodeAddress))});
     }
     for (const auto& entry : sectionsA.tree) {
         const std::string key = entry.first.Scalar();

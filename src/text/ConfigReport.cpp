@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ConfigReport.h"
 
 #include <cstdint>
@@ -5,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "AppState.h"
 #include "Bands.h"
 #include "ChannelEdit.h"
 #include "ChannelRecord.h"
-#include "ChannelTable.h"
+#include "ChannelRows.h"
+#include "ChannelText.h"
 #include "CommunicationNote.h"
+#include "Configuration.h"
 #include "DtmfDigits.h"
 #include "DtmfSettings.h"
 #include "EmergencySettings.h"
@@ -103,7 +106,7 @@ std::string_view trimmed(std::string_view text) {
 /** Builds the document: headings, tables and their rows, every text escaped on the way in. */
 class Html {
 public:
-    explicit Html(int language) : m_language(language) {}
+    explicit Html(Language language) : m_language(language) {}
 
     const std::string& text(TextId id) const { return Text(id, m_language); }
 
@@ -130,7 +133,7 @@ public:
     void groupRow(const std::string& title) { m_out += "<tr><th colspan=\"2\">" + HtmlEscape(title) + "</th></tr>\n"; }
 
     const std::string& onOff(bool on) const { return text(on ? TextId::On : TextId::Off); }
-    int language() const { return m_language; }
+    Language language() const { return m_language; }
     std::string take() { return std::move(m_out); }
 
 private:
@@ -142,7 +145,7 @@ private:
         m_out += "</tr>\n";
     }
 
-    int m_language;
+    Language m_language;
     std::string m_out;
 };
 
@@ -155,18 +158,19 @@ std::string pick(const std::vector<std::string>& list, int position) {
 // ----- channels --------------------------------------------------------------------------------
 
 void writeChannels(Html& html, const RadioImage& image) {
-    const int language = html.language();
-    AppState state(text::modelCodeOf(image), language);
-    state.adoptImage(image);
-    ChannelTable table;
-    table.refreshData(state);
+    const Language language = html.language();
+    const Configuration configuration = Configuration::fromImage(image);
+    const TextContext context(language);
+    const ChannelText text(configuration, context);
+    std::vector<std::pair<int, Channel>> channels;
+    for (int row = 1; row <= kChannelRows; ++row) {
+        if (std::optional<Channel> channel = RowChannel(configuration, row)) {
+            channels.emplace_back(row, *channel);
+        }
+    }
 
     html.heading("h2", html.text(TextId::ReportChannels));
-    bool any = false;
-    for (int row = 1; row <= kChannelRows && !any; ++row) {
-        any = !table.isEmptyRow(row);
-    }
-    if (!any) {
+    if (channels.empty()) {
         html.paragraph(html.text(TextId::ReportNoChannels));
         return;
     }
@@ -187,14 +191,11 @@ void writeChannels(Html& html, const RadioImage& image) {
 
     html.beginTable("channels");
     html.headerRow(headings);
-    for (int row = 1; row <= kChannelRows; ++row) {
-        if (table.isEmptyRow(row)) {
-            continue;
-        }
+    for (const auto& [row, channel] : channels) {
         const ChannelEditFields fields = ChannelEditFields::decode(image, row);
         std::vector<std::string> cells{RowLabel(row)};
         for (int column = 1; column <= kRowTextCount; ++column) {
-            cells.push_back(table.text(row, column));
+            cells.push_back(text.cell(channel, column));
         }
         cells.push_back(fields.signalling == kSignallingOff
                             ? std::string()
@@ -218,7 +219,7 @@ void writeChannels(Html& html, const RadioImage& image) {
 
 void writeOptions(Html& html, const RadioImage& image) {
     using O = OptionSettings;
-    const int language = html.language();
+    const Language language = html.language();
     const O s = O::decode(image);
     auto list = [&](O::List which, int position) { return pick(O::entries(which, language), position); };
     html.heading("h2", html.text(TextId::FunctionSetup), "settings");
@@ -253,7 +254,7 @@ void writeOptions(Html& html, const RadioImage& image) {
 }
 
 void writeKeys(Html& html, const RadioImage& image) {
-    const int language = html.language();
+    const Language language = html.language();
     const KeySettings keys = KeySettings::decode(image);
     html.heading("h2", std::string(KeySettings::title(language)));
     html.beginTable("settings");
@@ -270,7 +271,7 @@ void writeKeys(Html& html, const RadioImage& image) {
 
 void writeScan(Html& html, const RadioImage& image) {
     using S = ScanSettings;
-    const int language = html.language();
+    const Language language = html.language();
     const S s = S::decode(image);
     auto channel = [](const std::optional<int>& number) { return number ? std::to_string(*number) : std::string(); };
     html.heading("h2", html.text(TextId::InformationOfScan));
@@ -290,7 +291,7 @@ void writeScan(Html& html, const RadioImage& image) {
 
 void writeEmergency(Html& html, const RadioImage& image) {
     using E = EmergencySettings;
-    const int language = html.language();
+    const Language language = html.language();
     const E s = E::decode(image);
     const std::vector<std::string> seconds = E::secondsTexts();
     html.heading("h2", html.text(TextId::EmergencyInformation));
@@ -311,7 +312,7 @@ void writeEmergency(Html& html, const RadioImage& image) {
 
 void writeDtmf(Html& html, const RadioImage& image) {
     using D = DtmfSettings;
-    const int language = html.language();
+    const Language language = html.language();
     const D s = D::decode(image);
     html.heading("h2", html.text(TextId::DtmfTitle));
     html.beginTable("settings");
@@ -340,7 +341,7 @@ void writeDtmf(Html& html, const RadioImage& image) {
 
 void writeTwoTone(Html& html, const RadioImage& image) {
     using T = TwoToneSettings;
-    const int language = html.language();
+    const Language language = html.language();
     const T s = T::decode(image);
     html.heading("h2", html.text(TextId::TwoToneTitle));
     html.beginTable("settings");
@@ -383,7 +384,7 @@ void writeTwoTone(Html& html, const RadioImage& image) {
 
 void writeFiveTone(Html& html, const RadioImage& image) {
     using F = FiveToneSettings;
-    const int language = html.language();
+    const Language language = html.language();
     const F s = F::decode(image);
     const std::vector<std::string>& standards = FiveToneStandardNames();
     const std::vector<std::string> lengths = ToneLengthList();
@@ -450,7 +451,7 @@ void writeFiveTone(Html& html, const RadioImage& image) {
 }
 
 void writeNote(Html& html, const RadioImage& image) {
-    const int language = html.language();
+    const Language language = html.language();
     const CommunicationNote note = CommunicationNote::decode(image);
     html.heading("h2", html.text(TextId::CommunicationNote));
     bool any = false;
@@ -513,12 +514,12 @@ std::string HtmlEscape(std::string_view text) {
     return out;
 }
 
-std::string ConfigReportHtml(const RadioImage& image, const ReportHeader& header, int language) {
+std::string ConfigReportHtml(const RadioImage& image, const ReportHeader& header, Language language) {
     Html html(language);
     const std::uint8_t model = text::modelCodeOf(image);
     const std::string caption = MainCaption(model, BandLimitsFor(model), NumberLocale{});
     html.raw("<!DOCTYPE html>\n<html lang=\"");
-    html.raw(language == Chinese ? "zh" : "en");
+    html.raw(language == Language::Chinese ? "zh" : "en");
     html.raw("\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
     html.raw(HtmlEscape(html.text(TextId::ReportTitle) + " - " + header.fileName));
     html.raw("</title>\n<style>\n");

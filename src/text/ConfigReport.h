@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "Language.h"
 #include "RadioImage.h"
 
 namespace vm {
@@ -21,7 +24,7 @@ struct ReportHeader {
  * edit dialog's fields; then each editor's settings in the order of the configuration text,
  * every row labelled and valued as its dialog shows it.
  */
-std::string ConfigReportHtml(const RadioImage& image, const ReportHeader& header, int language);
+std::string ConfigReportHtml(const RadioImage& image, const ReportHeader& header, Language language);
 
 /**
  * Text for HTML: `<`, `>`, `&` and both quotes as entities. Bytes that do not form UTF-8 are

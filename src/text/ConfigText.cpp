@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ConfigText.h"
 
 #include <array>
@@ -6,8 +8,8 @@
 #include <optional>
 #include <set>
 
-#include "AppState.h"
 #include "Bands.h"
+#include "Configuration.h"
 #include "TextFields.h"
 
 namespace vm {
@@ -129,14 +131,14 @@ SectionsOfImage SectionsOf(const RadioImage& image) {
         for (std::size_t a = 0; a < kImageSize; ++a) {
             bases[b].setByte(a, b == 0 ? 0x00 : 0xFF);
         }
-        bases[b].setByte(AppState::kModelCodeAddress, model);
+        bases[b].setByte(kModelCodeAddress, model);
         Problems ignored;
         applySections(result.tree, bases[b], ignored);
     }
     for (std::size_t a = 0; a < kImageSize; ++a) {
         result.owned[a] = static_cast<std::uint8_t>(~(bases[0].byte(a) ^ bases[1].byte(a)));
     }
-    result.owned[AppState::kModelCodeAddress] = 0xFF;
+    result.owned[kModelCodeAddress] = 0xFF;
     return result;
 }
 
@@ -160,7 +162,7 @@ std::string ExportConfigText(const RadioImage& image) {
     applySections(sections, rebuilt, ignored);
     std::vector<bool> overrides(kImageSize, false);
     for (std::size_t a = 0; a < kImageSize; ++a) {
-        overrides[a] = a != AppState::kModelCodeAddress && rebuilt.byte(a) != image.byte(a);
+        overrides[a] = a != kModelCodeAddress && rebuilt.byte(a) != image.byte(a);
     }
 
     YAML::Emitter out;
@@ -232,7 +234,7 @@ std::variant<RadioImage, std::vector<TextProblem>> ImportConfigText(std::string_
     if (const YAML::Node node = root["overrides"]; node && !node.IsNull()) {
         readBytes(node, "overrides", image, problems);
     }
-    image.setByte(AppState::kModelCodeAddress, static_cast<std::uint8_t>(*model));
+    image.setByte(kModelCodeAddress, static_cast<std::uint8_t>(*model));
     if (!problems.empty()) {
         return problems.take();
     }

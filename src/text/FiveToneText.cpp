@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <string>
 
 #include "CommunicationNote.h"
@@ -65,17 +67,17 @@ const std::vector<Field<FiveToneSettings>>& fiveToneFields() {
         std::vector<Field<F>> table = {
             listField<F>("decode standard", &F::decodeStandard, standards()),
             listField<F>("decode response", &F::decodeResponse,
-                         [](const F&, const RadioImage&) { return F::responseList(English); }),
+                         [](const F&, const RadioImage&) { return F::responseList(Language::English); }),
             listField<F>("decode tone length", &F::decodeToneLength, toneLengths()),
             listField<F>("pretime", &F::pretime, delays),
             listField<F>("auto reset time", &F::autoResetTime,
                          [](const F&, const RadioImage&) { return F::autoResetTimeList(); }),
             listField<F>("time lapse", &F::timeLapse, delays),
             listField<F>("pause time", &F::pauseTime,
-                         [](const F&, const RadioImage&) { return F::pauseTimeList(English); }),
+                         [](const F&, const RadioImage&) { return F::pauseTimeList(Language::English); }),
             listField<F>("first delay", &F::firstDelay, delays),
             listField<F>("stop code", &F::stopCode,
-                         [](const F&, const RadioImage&) { return F::stopCodeList(English); }),
+                         [](const F&, const RadioImage&) { return F::stopCodeList(Language::English); }),
             listField<F>("stop time", &F::stopTime, [](const F&, const RadioImage&) { return F::stopTimeList(); }),
             listField<F>("decode time", &F::decodeTime,
                          [](const F&, const RadioImage&) { return F::decodeTimeList(); }),
@@ -170,8 +172,8 @@ void writeGroups(const RadioImage& image, YAML::Emitter& out) {
     out << YAML::Key << "information groups" << YAML::Value << YAML::BeginMap;
     for (int group = 0; group < FiveToneInfoGroup::kGroups; ++group) {
         const FiveToneInfoGroup info = FiveToneInfoGroup::decode(image, group);
-        const std::vector<std::string> options = FiveToneInfoGroup::optionList(English);
-        const std::vector<std::string> responses = FiveToneInfoGroup::responseList(info.option, English);
+        const std::vector<std::string> options = FiveToneInfoGroup::optionList(Language::English);
+        const std::vector<std::string> responses = FiveToneInfoGroup::responseList(info.option, Language::English);
         if (info.option < 0 || info.option >= static_cast<int>(options.size()) || info.response < 0 ||
             info.response >= static_cast<int>(responses.size()) || !printableText(info.name, 7)) {
             continue;
@@ -192,12 +194,13 @@ void readGroups(const YAML::Node& node, RadioImage& image, Problems& problems) {
     auto read = [&](unsigned number, const YAML::Node& fields, const std::string& what) {
         const int group = static_cast<int>(number) - 1;
         FiveToneInfoGroup info = FiveToneInfoGroup::decode(image, group);
-        if (auto option = readListed(fields, "option", what, FiveToneInfoGroup::optionList(English), problems)) {
+        if (auto option =
+                readListed(fields, "option", what, FiveToneInfoGroup::optionList(Language::English), problems)) {
             info.option = *option;
             info.response = FiveToneInfoGroup::optionRule(info.option).response;
         }
-        if (auto response =
-                readListed(fields, "response", what, FiveToneInfoGroup::responseList(info.option, English), problems)) {
+        if (auto response = readListed(fields, "response", what,
+                                       FiveToneInfoGroup::responseList(info.option, Language::English), problems)) {
             info.response = *response;
         }
         readText(fields, "id", what, FiveToneInfoGroup::kIdDigits, toneDigit, "at most 12 tone digits (0-9, A-F)",

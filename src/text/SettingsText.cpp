@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <algorithm>
 #include <functional>
 
@@ -18,7 +20,7 @@ namespace {
 const std::vector<Field<OptionSettings>>& optionFields() {
     using O = OptionSettings;
     auto list = [](O::List which) -> Entries<O> {
-        return [which](const O&, const RadioImage&) { return O::entries(which, English); };
+        return [which](const O&, const RadioImage&) { return O::entries(which, Language::English); };
     };
     static const std::vector<Field<O>> fields = {
         textField<O>("starting text", &O::startingText, O::kStartingTextLength, printable,
@@ -67,13 +69,13 @@ const std::vector<Field<ScanSettings>>& scanFields() {
     using S = ScanSettings;
     auto priority = [](const S&, const RadioImage& image) { return channelTexts(S::priorityChannels(image)); };
     static const std::vector<Field<S>> fields = {
-        listField<S>("scan", &S::scan, [](const S&, const RadioImage&) { return S::scanList(English); }),
+        listField<S>("scan", &S::scan, [](const S&, const RadioImage&) { return S::scanList(Language::English); }),
         listField<S>("priority mode", &S::priorityMode,
-                     [](const S&, const RadioImage&) { return S::priorityModeList(English); }),
+                     [](const S&, const RadioImage&) { return S::priorityModeList(Language::English); }),
         optionalField<S, int>("priority channel 1", &S::priorityChannel1, priority, channelNumber, parseChannel),
         optionalField<S, int>("priority channel 2", &S::priorityChannel2, priority, channelNumber, parseChannel),
         listField<S>("revert", &S::revert,
-                     [](const S& s, const RadioImage&) { return S::revertList(s.priorityMode, English); }),
+                     [](const S& s, const RadioImage&) { return S::revertList(s.priorityMode, Language::English); }),
         listField<S>("look back a", &S::lookBackA, [](const S&, const RadioImage&) { return S::lookBackList(); }),
         listField<S>("look back b", &S::lookBackB, [](const S&, const RadioImage&) { return S::lookBackList(); }),
         listField<S>("dropout delay", &S::dropoutDelay, [](const S&, const RadioImage&) { return S::delayList(); }),
@@ -90,9 +92,9 @@ const std::vector<Field<EmergencySettings>>& emergencyFields() {
     auto seconds = [](const E&, const RadioImage&) { return E::secondsTexts(); };
     static const std::vector<Field<E>> fields = {
         listField<E>("alarm type", &E::alarmType,
-                     [](const E&, const RadioImage&) { return E::alarmTypeTexts(English); }),
+                     [](const E&, const RadioImage&) { return E::alarmTypeTexts(Language::English); }),
         listField<E>("identity type", &E::identityType,
-                     [](const E&, const RadioImage&) { return E::identityTypeTexts(English); }),
+                     [](const E&, const RadioImage&) { return E::identityTypeTexts(Language::English); }),
         optionalField<E, std::string>(
             "identity", &E::identity,
             [](const E& s, const RadioImage& image) { return E::identityEntries(image, s.identityType); }, sameText,
@@ -101,12 +103,12 @@ const std::vector<Field<EmergencySettings>>& emergencyFields() {
         listField<E>("first duration", &E::firstDuration, seconds),
         listField<E>("second duration", &E::secondDuration, seconds),
         listField<E>("channel used", &E::channelUsed,
-                     [](const E&, const RadioImage&) { return E::channelUsedTexts(English); }),
+                     [](const E&, const RadioImage&) { return E::channelUsedTexts(Language::English); }),
         optionalField<E, int>(
             "channel", &E::channel,
             [](const E&, const RadioImage& image) { return channelTexts(E::occupiedChannels(image)); }, channelNumber,
             parseChannel),
-        listField<E>("cycle", &E::cycle, [](const E&, const RadioImage&) { return E::cycleTexts(English); }),
+        listField<E>("cycle", &E::cycle, [](const E&, const RadioImage&) { return E::cycleTexts(Language::English); }),
     };
     return fields;
 }
@@ -139,7 +141,7 @@ void WriteKeys(const RadioImage& image, const RadioImage&, YAML::Emitter& out) {
     const KeySettings keys = KeySettings::decode(image);
     out << YAML::Key << "key lock" << YAML::Value << YAML::BeginMap;
     for (int bit = 0; bit < KeySettings::kKeyCount; ++bit) {
-        out << YAML::Key << std::string(KeySettings::keyCaption(bit, English)) << YAML::Value
+        out << YAML::Key << std::string(KeySettings::keyCaption(bit, Language::English)) << YAML::Value
             << keys.locked[static_cast<std::size_t>(bit)];
     }
     out << YAML::EndMap;
@@ -152,7 +154,7 @@ void ReadKeys(const YAML::Node& node, RadioImage& image, Problems& problems) {
     }
     std::vector<std::string> captions;
     for (int bit = 0; bit < KeySettings::kKeyCount; ++bit) {
-        captions.emplace_back(KeySettings::keyCaption(bit, English));
+        captions.emplace_back(KeySettings::keyCaption(bit, Language::English));
     }
     checkKeys(node, captions, "key lock", problems);
     KeySettings keys = KeySettings::decode(image);

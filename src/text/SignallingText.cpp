@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <string>
 
 #include "DtmfDigits.h"
@@ -21,8 +23,8 @@ std::string dtmfRule(std::size_t capacity) {
 
 const std::vector<Field<DtmfSettings>>& dtmfFields() {
     using D = DtmfSettings;
-    auto list = [](std::vector<std::string> (*entries)(int)) -> Entries<D> {
-        return [entries](const D&, const RadioImage&) { return entries(English); };
+    auto list = [](std::vector<std::string> (*entries)(Language)) -> Entries<D> {
+        return [entries](const D&, const RadioImage&) { return entries(Language::English); };
     };
     auto plain = [](std::vector<std::string> (*entries)()) -> Entries<D> {
         return [entries](const D&, const RadioImage&) { return entries(); };
@@ -98,7 +100,7 @@ const std::vector<Field<TwoToneSettings>>& twoToneFields() {
             listField<T>("auto reset", &T::autoReset, [](const T&, const RadioImage&) { return T::autoResetList(); }),
             listField<T>("format", &T::format, [](const T&, const RadioImage&) { return T::formatList(); }),
             listField<T>("response", &T::response,
-                         [](const T&, const RadioImage&) { return T::responseList(English); }),
+                         [](const T&, const RadioImage&) { return T::responseList(Language::English); }),
             flagField<T>("side tone", &T::sideTone),
         };
         for (std::size_t letter = 0; letter < 4; ++letter) {

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <algorithm>
 #include <cstdio>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "TextFields.h"
 
 namespace vm::text {
@@ -144,6 +146,6 @@ void readNumbered(const YAML::Node& node, const std::string& label, unsigned fir
 
 bool printableCharacter(char c) { return c >= 0x20 && c <= 0x7E; }
 
-std::uint8_t modelCodeOf(const RadioImage& image) { return image.byte(AppState::kModelCodeAddress); }
+std::uint8_t modelCodeOf(const RadioImage& image) { return image.byte(kModelCodeAddress); }
 
 }  // namespace vm::text

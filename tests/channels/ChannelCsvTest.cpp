@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,6 +7,7 @@
 
 #include "ChannelCsv.h"
 #include "ChannelEdit.h"
+#include "ChannelRows.h"
 #include "GridRules.h"
 #include "Strings.h"
 
@@ -15,19 +18,46 @@ const std::string kHeading =
     "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,RxDtcsCode,CrossMode,Mode,"
     "TStep,Skip,Power,Comment";
 
-std::vector<std::uint8_t> recordBytes(const AppState& state, int row) {
+// A configuration and the text context it is read with.
+struct State {
+    explicit State(std::uint8_t model, Language language = Language::English, NumberLocale locale = {})
+        : config(model), context(language, locale) {}
+    State(Configuration configuration, TextContext text) : config(std::move(configuration)), context(std::move(text)) {}
+    RadioImage& image() { return config.image(); }
+    const RadioImage& image() const { return config.image(); }
+    ChannelText text() const { return ChannelText(config, context); }
+
+    Configuration config;
+    TextContext context;
+};
+
+CsvImport ReadChannelCsv(std::string_view text, const State& state) {
+    return vm::ReadChannelCsv(text, state.config, state.context);
+}
+void ApplyChannelCsv(std::span<const CsvChannel> channels, State& state) {
+    vm::ApplyChannelCsv(channels, state.config, state.context);
+}
+std::string WriteChannelCsv(const State& state) { return vm::WriteChannelCsv(state.config, state.context); }
+
+std::vector<std::uint8_t> recordBytes(const State& state, int row) {
     const RecordView r = ChannelRecord(state.image(), row);
     return {r.begin(), r.end()};
 }
 
-bool skipBit(const AppState& state, int row) { return BitmapBit(state.image(), mem::kScanSkipBitmap, row - 1); }
-bool emptyBit(const AppState& state, int row) { return BitmapBit(state.image(), mem::kEmptyChannelBitmap, row - 1); }
+bool skipBit(const State& state, int row) { return BitmapBit(state.image(), mem::kScanSkipBitmap, row - 1); }
+bool emptyBit(const State& state, int row) { return BitmapBit(state.image(), mem::kEmptyChannelBitmap, row - 1); }
 
-// RX|TX|name|step|spacing|power|RX tone|TX tone, then "off" and "skip" when set.
-std::string describe(const CsvChannel& channel) {
+// RX|TX|name|step|spacing|power|RX tone|TX tone as the grid shows them (the name without its
+// padding), then "off" and "skip" when set.
+std::string describe(const CsvChannel& channel, const State& state) {
+    const ChannelText text = state.text();
     std::string out;
     for (int column = kColRx; column <= kColTxTone; ++column) {
-        out += (column == kColRx ? "" : "|") + channel.texts[static_cast<std::size_t>(column - 1)];
+        std::string cell = text.cell(channel.channel, column);
+        if (column == kColName) {
+            cell.erase(cell.find_last_not_of(' ') + 1);
+        }
+        out += (column == kColRx ? "" : "|") + cell;
     }
     return out + (channel.txOff ? " off" : "") + (channel.scanSkip ? " skip" : "");
 }
@@ -137,7 +167,7 @@ TEST(ChannelCsvRead, RowsAsOtherToolsWriteThem) {
         {"30,,146.520000,,,,,,,,,,AM,,,,", "", {}, T::CsvUnknownValue, {"Mode", "AM"}},
         {"30,,146.520000,,,,,,,,,,,,,Turbo,", "", {}, T::CsvUnknownValue, {"Power", "Turbo"}},
     };
-    const AppState state(kModelVM40);
+    const State state(kModelVM40);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         const CsvImport result = ReadChannelCsv(kHeading + "\n" + c.row + "\n", state);
@@ -149,27 +179,27 @@ TEST(ChannelCsvRead, RowsAsOtherToolsWriteThem) {
             EXPECT_EQ(result.rejected[0].reason, (CsvMessage{c.reason, c.reasonValues}));
             continue;
         }
-        ASSERT_TRUE(result.rejected.empty()) << CsvMessageText(result.rejected[0].reason, English);
+        ASSERT_TRUE(result.rejected.empty()) << CsvMessageText(result.rejected[0].reason, Language::English);
         ASSERT_EQ(result.accepted.size(), 1u);
-        EXPECT_EQ(describe(result.accepted[0]), c.expected);
+        EXPECT_EQ(describe(result.accepted[0], state), c.expected);
         EXPECT_EQ(noteIds(result.accepted[0]), c.notes);
     }
 }
 
 TEST(ChannelCsvRead, NotesNameWhatChanged) {
-    const AppState state(kModelVM40);
+    const State state(kModelVM40);
     const CsvImport result = ReadChannelCsv(kHeading + "\n5,,146.523000,,,,,,,,,,,,,,\n6,,100,,,,,,,,,,,,,,\n", state);
     ASSERT_EQ(result.accepted.size(), 2u);
-    EXPECT_EQ(CsvMessageText(result.accepted[0].notes.at(0), English),
+    EXPECT_EQ(CsvMessageText(result.accepted[0].notes.at(0), Language::English),
               "RX frequency 146.523000 MHz moved onto the channel raster: 146.52000");
-    EXPECT_EQ(CsvMessageText(result.accepted[1].notes.at(0), English),
+    EXPECT_EQ(CsvMessageText(result.accepted[1].notes.at(0), Language::English),
               "RX frequency 100.000000 MHz lies outside the band: 136.00000 used");
-    EXPECT_EQ(CsvMessageText(result.accepted[1].notes.at(0), Chinese),
+    EXPECT_EQ(CsvMessageText(result.accepted[1].notes.at(0), Language::Chinese),
               "RX 频率 100.000000 MHz 超出频段：改为 136.00000");
 }
 
 TEST(ChannelCsvRead, DuplicatesAndLineNumbersCountPhysicalLines) {
-    const AppState state(kModelVM50);
+    const State state(kModelVM50);
     const std::string text = kHeading + "\r\n" +
                              "1,\"TWO\r\nLINES\",440.000000,,,,,,,,,,,,,,\r\n"  // lines 2-3
                              "\r\n"                                             // line 4: blank
@@ -183,7 +213,7 @@ TEST(ChannelCsvRead, DuplicatesAndLineNumbersCountPhysicalLines) {
     // The line break is left out of the name, which is then too long.
     EXPECT_EQ(result.accepted[0].notes, (std::vector<CsvMessage>{CsvMessage{TextId::CsvNameCharacters, {}},
                                                                  CsvMessage{TextId::CsvNameCut, {"TWOLINE"}}}));
-    EXPECT_EQ(result.accepted[0].texts[kColName - 1], "TWOLINE");
+    EXPECT_EQ(ChannelText::name(result.accepted[0].channel.name), "TWOLINE");
     EXPECT_EQ(result.accepted[1].line, 6);
     ASSERT_EQ(result.rejected.size(), 2u);
     EXPECT_EQ(result.rejected[0].line, 5);
@@ -193,7 +223,7 @@ TEST(ChannelCsvRead, DuplicatesAndLineNumbersCountPhysicalLines) {
 }
 
 TEST(ChannelCsvRead, ShortRowsQuotedHeadingsAndStrayLineEnds) {
-    const AppState state(kModelVM50);
+    const State state(kModelVM50);
     struct Case {
         const char* text;
         int acceptedLine;  // 0: none
@@ -216,7 +246,7 @@ TEST(ChannelCsvRead, ShortRowsQuotedHeadingsAndStrayLineEnds) {
         ASSERT_EQ(result.rejected.size(), c.rejectedLine == 0 ? 0u : 1u);
         if (c.acceptedLine != 0) {
             EXPECT_EQ(result.accepted[0].line, c.acceptedLine);
-            EXPECT_EQ(result.accepted[0].texts[kColRx - 1], "440.00000");
+            EXPECT_EQ(result.accepted[0].channel.rx, 44000000);
         } else {
             EXPECT_EQ(result.rejected[0].line, c.rejectedLine);
             EXPECT_EQ(result.rejected[0].reason, c.reason);
@@ -225,7 +255,7 @@ TEST(ChannelCsvRead, ShortRowsQuotedHeadingsAndStrayLineEnds) {
 }
 
 TEST(ChannelCsvRead, SemicolonsByteOrderMarkAndColumnsInAnyOrder) {
-    const AppState state(kModelVM50);
+    const State state(kModelVM50);
     const std::string expected = "440.50000|445.50000|A;B|5K|12.5K|Low|D023N|D023N skip";
     const std::string files[] = {
         // another column order, ";" separators, a byte order mark, columns left out, one unknown
@@ -244,13 +274,13 @@ TEST(ChannelCsvRead, SemicolonsByteOrderMarkAndColumnsInAnyOrder) {
         ASSERT_EQ(result.accepted.size(), 1u);
         EXPECT_TRUE(result.rejected.empty());
         EXPECT_EQ(result.accepted[0].location, 7);
-        EXPECT_EQ(describe(result.accepted[0]), expected);
+        EXPECT_EQ(describe(result.accepted[0], state), expected);
         EXPECT_TRUE(result.accepted[0].notes.empty());
     }
 }
 
 TEST(ChannelCsvRead, TextsWithoutTheRequiredColumnsAreNoChannelList) {
-    const AppState state(kModelVM50);
+    const State state(kModelVM50);
     const std::pair<std::string, const char*> cases[] = {
         {"", "Location"},
         {"Name,Frequency\nA,440\n", "Location"},
@@ -291,45 +321,47 @@ TEST(CsvRecords, QuotingAndLineEnds) {
 }
 
 // A channel put in as a user would in the grid and the edit dialog.
-void typeChannel(AppState& state, ChannelTable& table, int row, const char* rx, const char* tx, const char* name,
-                 const char* power, const char* rxTone, const char* txTone, bool skip, bool txOff) {
-    const int language = state.language();
-    table.setChannelRx(state, row, rx);
-    table.setChannelTx(state, row, tx, table.text(row, kColTx));
-    table.setText(row, kColName, name);
-    table.setText(row, kColPower,
-                  Text(power == std::string("Mid")   ? TextId::Mid
-                       : power == std::string("Low") ? TextId::Low
-                                                     : TextId::High,
-                       language));
-    table.setText(row, kColRxTone, NormalizeToneEntry(rxTone, "", state.tones(), language, state.locale()));
-    table.setText(row, kColTxTone, NormalizeToneEntry(txTone, "", state.tones(), language, state.locale()));
-    table.saveRow(state, row);
-    StoreGridSquelchMode(state.image(), row, table.text(row, kColRxTone), table.text(row, kColSignalling), language);
+void typeChannel(State& state, int row, const char* rx, const char* tx, const char* name, const char* power,
+                 const char* rxTone, const char* txTone, bool skip, bool txOff) {
+    const Language language = state.context.language();
+    const ChannelText text = state.text();
+    const TextContext& context = state.context;
+    EnterRx(state.config, text, row, rx);
+    EnterTx(state.config, text, row, tx);
+    EnterText(state.config, text, row, kColName, name, true);
+    EnterText(state.config, text, row, kColPower,
+              Text(power == std::string("Mid")   ? TextId::Mid
+                   : power == std::string("Low") ? TextId::Low
+                                                 : TextId::High,
+                   language),
+              true);
+    const auto tone = [&](const char* typed) {
+        return NormalizeToneEntry(typed, "", context.tones(), language, context.locale());
+    };
+    EnterText(state.config, text, row, kColRxTone, tone(rxTone), true);
+    EnterText(state.config, text, row, kColTxTone, tone(txTone), true);
     ChannelEditFields fields = ChannelEditFields::decode(state.image(), row);
     fields.scanSkip = skip;
     fields.txOff = txOff;
     fields.encode(state.image(), row);
 }
 
-AppState fixture(int language, const NumberLocale& locale) {
-    AppState state(kModelVM50, language, locale);
-    ChannelTable table;
-    table.refreshData(state);
-    typeChannel(state, table, 1, "440.025", "445.025", "DCS,1", "Low", "D023I", "D023N", true, false);
-    typeChannel(state, table, 2, "441.5", "441.5", "Q\"T", "Mid", "D411N", "D654I", false, false);
-    typeChannel(state, table, 3, "442.5", "437.5", "", "High", "", "100", false, false);
-    typeChannel(state, table, 4, "443.5", "443.5", "TSQL", "High", "123", "123", true, false);
-    typeChannel(state, table, 5, "444.5", "444.5", "XTONE", "Low", "67", "D125N", false, false);
-    typeChannel(state, table, 6, "445.5", "445.5", "RXTONE", "High", "156.7", "", false, true);
-    typeChannel(state, table, 100, "446.00625", "446.00625", "  ", "High", "", "", false, false);
+State fixture(Language language, const NumberLocale& locale) {
+    State state(kModelVM50, language, locale);
+    typeChannel(state, 1, "440.025", "445.025", "DCS,1", "Low", "D023I", "D023N", true, false);
+    typeChannel(state, 2, "441.5", "441.5", "Q\"T", "Mid", "D411N", "D654I", false, false);
+    typeChannel(state, 3, "442.5", "437.5", "", "High", "", "100", false, false);
+    typeChannel(state, 4, "443.5", "443.5", "TSQL", "High", "123", "123", true, false);
+    typeChannel(state, 5, "444.5", "444.5", "XTONE", "Low", "67", "D125N", false, false);
+    typeChannel(state, 6, "445.5", "445.5", "RXTONE", "High", "156.7", "", false, true);
+    typeChannel(state, 100, "446.00625", "446.00625", "  ", "High", "", "", false, false);
     return state;
 }
 
 TEST(ChannelCsvWrite, TheFormatIsNotLocalised) {
     // A Chinese user with "," decimals gets the same file as anyone else.
-    const AppState english = fixture(English, {".", ","});
-    const AppState chinese = fixture(Chinese, {",", "."});
+    const State english = fixture(Language::English, {".", ","});
+    const State chinese = fixture(Language::Chinese, {",", "."});
     const std::string expected =
         kHeading + "\r\n" +
         "0,\"DCS,1\",440.025000,+,5.000000,DTCS,62.5,62.5,023,NR,023,Tone->Tone,FM,5.00,S,Low,\r\n"
@@ -344,12 +376,9 @@ TEST(ChannelCsvWrite, TheFormatIsNotLocalised) {
 }
 
 TEST(ChannelCsvWrite, TwentyKilohertzSpacingIsWrittenAsFmWithAComment) {
-    AppState state(kModelVM50);
-    ChannelTable table;
-    table.refreshData(state);
-    table.setChannelRx(state, 1, "440");
-    table.setText(1, kColSpacing, "20K");
-    table.saveData(state);
+    State state(kModelVM50);
+    EnterRx(state.config, state.text(), 1, "440");
+    EnterText(state.config, state.text(), 1, kColSpacing, "20K", true);
     const std::string csv = WriteChannelCsv(state);
     EXPECT_NE(csv.find("\r\n0,,440.000000,,0.000000,,62.5,62.5,000,NN,000,Tone->Tone,FM,5.00,,High,spacing 20K\r\n"),
               std::string::npos)
@@ -357,8 +386,8 @@ TEST(ChannelCsvWrite, TwentyKilohertzSpacingIsWrittenAsFmWithAComment) {
 }
 
 // Exports state, imports the file into a fresh default image of the same model.
-AppState roundTrip(const AppState& state) {
-    AppState fresh(state.modelCode(), state.language(), state.locale());
+State roundTrip(const State& state) {
+    State fresh(Configuration(state.config.modelCode()), state.context);
     const CsvImport read = ReadChannelCsv(WriteChannelCsv(state), fresh);
     EXPECT_FALSE(read.fileError);
     EXPECT_TRUE(read.rejected.empty());
@@ -370,42 +399,35 @@ AppState roundTrip(const AppState& state) {
 }
 
 TEST(ChannelCsvRoundTrip, TheFixtureComesBackByteForByte) {
-    for (int language : {English, Chinese}) {
-        const AppState original = fixture(language, language == Chinese ? NumberLocale{",", "."} : NumberLocale{});
-        const AppState back = roundTrip(original);
-        EXPECT_EQ(back.image(), original.image()) << "language " << language;
+    for (Language language : {Language::English, Language::Chinese}) {
+        const State original =
+            fixture(language, language == Language::Chinese ? NumberLocale{",", "."} : NumberLocale{});
+        const State back = roundTrip(original);
+        EXPECT_EQ(back.image(), original.image()) << "language " << static_cast<int>(language);
     }
 }
 
 TEST(ChannelCsvRoundTrip, DemoChannelsWhoseSettingsAllHaveColumns) {
     for (std::uint8_t model : {kModelVM40, kModelVM50}) {
         SCOPED_TRACE(int(model));
-        AppState demo(model);
-        LoadDemoChannels(demo);
-        const AppState back = roundTrip(demo);
-        ChannelTable was;
-        ChannelTable now;
-        AppState demoCopy = demo;
-        AppState backCopy = back;
-        was.refreshData(demoCopy);
-        now.refreshData(backCopy);
+        const State demo(DemoConfiguration(model), TextContext());
+        const State back = roundTrip(demo);
 
         int identical = 0;
         for (int row = 1; row <= kMemoryChannels; ++row) {
             SCOPED_TRACE(row);
             EXPECT_EQ(skipBit(back, row), skipBit(demo, row));
             // The demo data leaves its channels marked empty, which the grid corrects when it stores them.
-            EXPECT_EQ(emptyBit(back, row), was.isEmptyRow(row));
-            for (int column = 1; column <= kRowTextCount; ++column) {
-                EXPECT_EQ(now.text(row, column), was.text(row, column)) << "column " << column;
-            }
+            const std::optional<Channel> was = RowChannel(demo.config, row);
+            EXPECT_EQ(emptyBit(back, row), !was);
+            EXPECT_EQ(RowTextsOf(back.config, back.text(), row), RowTextsOf(demo.config, demo.text(), row));
             // Settings without a column (signalling, squelch mode other than the grid's, busy lock-out,
             // compander, ...) start over as a new channel's; every other channel comes back whole.
             ChannelEditFields defaults;
             ChannelEditFields fields = ChannelEditFields::decode(demo.image(), row);
             fields.txOff = false;
             fields.scanSkip = false;
-            defaults.squelchMode = GridSquelchMode(was.text(row, kColRxTone), was.text(row, kColSignalling), English);
+            defaults.squelchMode = was ? GridSquelchMode(*was) : std::uint8_t{kSquelchCarrier};
             const bool allInColumns = fields == defaults && ChannelAt(demo.image(), row).busyLockout() == 0;
             if (allInColumns) {
                 EXPECT_EQ(recordBytes(back, row), recordBytes(demo, row));
@@ -414,15 +436,14 @@ TEST(ChannelCsvRoundTrip, DemoChannelsWhoseSettingsAllHaveColumns) {
         }
         EXPECT_GE(identical, 14);  // half the demo channels use nothing beyond the columns
         for (int row = kRowPA; row <= kRowVFO; ++row) {
-            EXPECT_EQ(recordBytes(back, row), recordBytes(AppState(model), row));
+            EXPECT_EQ(recordBytes(back, row), recordBytes(State(model), row));
         }
     }
 }
 
 TEST(ChannelCsvApply, OnlyTheListedLocationsChangeAndStartAsNewChannels) {
-    AppState state(kModelVM50);
-    LoadDemoChannels(state);
-    const AppState before = state;
+    State state(DemoConfiguration(kModelVM50), TextContext());
+    const State before = state;
     // Demo channel 21 has the compander on and channel 9 a squelch mode of its own.
     ChannelAt(state.image(), 22).setSignalling(kSignallingDtmf);
     const CsvImport read = ReadChannelCsv(
@@ -447,12 +468,12 @@ TEST(ChannelCsvApply, OnlyTheListedLocationsChangeAndStartAsNewChannels) {
     EXPECT_TRUE(skipBit(state, 41));
     EXPECT_EQ(ChannelAt(state.image(), 41).squelchMode(), kSquelchTone);  // what the grid stores for an RX tone
 
-    ChannelTable table;
-    table.refreshData(state);
-    EXPECT_EQ(table.text(22, kColName), "NEW    ");
-    EXPECT_EQ(table.text(22, kColRx), "450.00000");
-    EXPECT_EQ(table.text(41, kColRxTone), "88.5");
-    EXPECT_EQ(table.text(41, kColTxTone), "88.5");
+    const RowTexts row22 = RowTextsOf(state.config, state.text(), 22);
+    const RowTexts row41 = RowTextsOf(state.config, state.text(), 41);
+    EXPECT_EQ(row22[kColName - 1], "NEW    ");
+    EXPECT_EQ(row22[kColRx - 1], "450.00000");
+    EXPECT_EQ(row41[kColRxTone - 1], "88.5");
+    EXPECT_EQ(row41[kColTxTone - 1], "88.5");
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,40 +47,42 @@ TEST(SquelchModes, OfferedModesFollowToneAndSignalling) {
         {true, true, {0, 1, 2, 3, 4}, kSquelchToneAndSignal},
     };
     for (const Case& c : cases) {
-        const auto entries = SquelchModeEntries(c.tone, c.signalling, English);
+        const auto entries = SquelchModeEntries(c.tone, c.signalling, Language::English);
         EXPECT_EQ(modes(entries), c.offered) << c.tone << c.signalling;
         EXPECT_EQ(RichestSquelchMode(c.tone, c.signalling), c.richest) << c.tone << c.signalling;
         EXPECT_EQ(entries[static_cast<std::size_t>(SquelchModePosition(entries, c.richest))].mode, c.richest);
     }
 
     std::vector<std::string> english;
-    for (const SquelchEntry& e : SquelchModeEntries(true, true, English)) {
+    for (const SquelchEntry& e : SquelchModeEntries(true, true, Language::English)) {
         english.push_back(e.text);
     }
     EXPECT_EQ(english, (std::vector<std::string>{"Carrier", "CTCSS/DCS", "Opt.Signal", "CTCSS/DCSANDOpt.Signal",
                                                  "CTCSS/DCSOROpt.Signal"}));
-    EXPECT_EQ(SquelchModeText(kSquelchToneAndSignal, Chinese), "CTCSS/DCS与" + Text(TextId::OptSignal, Chinese));
-    EXPECT_EQ(SquelchModeText(kSquelchToneOrSignal, Chinese), "CTCSS/DCS或" + Text(TextId::OptSignal, Chinese));
-    EXPECT_EQ(SquelchModeText(kSquelchCarrier, Chinese), Text(TextId::Carrier, Chinese));
+    EXPECT_EQ(SquelchModeText(kSquelchToneAndSignal, Language::Chinese),
+              "CTCSS/DCS与" + Text(TextId::OptSignal, Language::Chinese));
+    EXPECT_EQ(SquelchModeText(kSquelchToneOrSignal, Language::Chinese),
+              "CTCSS/DCS或" + Text(TextId::OptSignal, Language::Chinese));
+    EXPECT_EQ(SquelchModeText(kSquelchCarrier, Language::Chinese), Text(TextId::Carrier, Language::Chinese));
 }
 
 TEST(SquelchModes, TextsMapBackAndStrayModesShowCarrier) {
-    for (int language : {English, Chinese}) {
+    for (Language language : {Language::English, Language::Chinese}) {
         for (std::uint8_t mode = 0; mode <= 4; ++mode) {
-            EXPECT_EQ(SquelchModeValue(SquelchModeText(mode, language), language), mode) << language;
+            EXPECT_EQ(SquelchModeValue(SquelchModeText(mode, language), language), mode) << static_cast<int>(language);
         }
     }
-    EXPECT_EQ(SquelchModeValue("", English), std::nullopt);
-    EXPECT_EQ(SquelchModeValue("CTCSS/DCSANDOpt.Signal", Chinese), std::nullopt);
+    EXPECT_EQ(SquelchModeValue("", Language::English), std::nullopt);
+    EXPECT_EQ(SquelchModeValue("CTCSS/DCSANDOpt.Signal", Language::Chinese), std::nullopt);
 
-    const auto toneOnly = SquelchModeEntries(true, false, English);
+    const auto toneOnly = SquelchModeEntries(true, false, Language::English);
     EXPECT_EQ(SquelchModePosition(toneOnly, kSquelchTone), 1);
     EXPECT_EQ(SquelchModePosition(toneOnly, kSquelchToneOrSignal), 0);  // not offered
     EXPECT_EQ(SquelchModePosition(toneOnly, 9), 0);
 
-    EXPECT_FALSE(NamesTone("None", English));
-    EXPECT_TRUE(NamesTone("67.0", English));
-    EXPECT_FALSE(NamesTone(Text(TextId::None, Chinese), Chinese));
+    EXPECT_FALSE(NamesTone("None", Language::English));
+    EXPECT_TRUE(NamesTone("67.0", Language::English));
+    EXPECT_FALSE(NamesTone(Text(TextId::None, Language::Chinese), Language::Chinese));
 }
 
 TEST(SignallingCodes, ListsFollowTheEmptyCodeBitmaps) {
@@ -302,50 +306,72 @@ TEST(ChannelEdit, KeyFilters) {
 }
 
 TEST(ChannelEdit, RxEntriesRetuneOrStartAChannel) {
-    const AppState vm40(kModelVM40);
+    const TextContext context;
+    const ChannelText vm40(context, kModelVM40);
     struct Case {
         const char* entry;
-        const char* rxTone;
+        bool holdsChannel;
         RxEntryResult::Outcome outcome;
-        const char* rx;
-        const char* tx;
+        long long rx, tx;
     };
     const Case cases[] = {
-        {"", "67.0", RxEntryResult::Cleared, "", ""},
-        {"145.1", "67.0", RxEntryResult::Retuned, "145.10000", ""},
-        {"145.1", "None", RxEntryResult::Retuned, "145.10000", ""},
-        {"145.1", "", RxEntryResult::NewChannel, "145.10000", "145.10000"},
+        {"", true, RxEntryResult::Cleared, 0, 0},
+        {"145.1", true, RxEntryResult::Retuned, 14510000, 0},
+        {"145.1", false, RxEntryResult::NewChannel, 14510000, 14510000},
         // clamped without a warning; inside the TX band the raster applies
-        {"180", "", RxEntryResult::NewChannel, "173.99750", "173.99500"},
-        {"145.0062", "", RxEntryResult::NewChannel, "145.00500", "145.00500"},
+        {"180", false, RxEntryResult::NewChannel, 17399750, 17399500},
+        {"145.0062", false, RxEntryResult::NewChannel, 14500500, 14500500},
     };
     for (const Case& c : cases) {
-        const RxEntryResult result = ApplyRxEntry(c.entry, c.rxTone, vm40);
-        EXPECT_EQ(result.outcome, c.outcome) << c.entry << "/" << c.rxTone;
-        EXPECT_EQ(result.rx, c.rx) << c.entry << "/" << c.rxTone;
-        EXPECT_EQ(result.tx.text, c.tx) << c.entry << "/" << c.rxTone;
+        const RxEntryResult result = ApplyRxEntry(c.entry, c.holdsChannel, vm40);
+        EXPECT_EQ(result.outcome, c.outcome) << c.entry << "/" << c.holdsChannel;
+        EXPECT_EQ(result.rx, c.rx) << c.entry << "/" << c.holdsChannel;
+        EXPECT_EQ(result.tx.units, c.tx) << c.entry << "/" << c.holdsChannel;
         EXPECT_FALSE(result.tx.outOfRange) << c.entry;
     }
 
-    const AppState narrowTx(0x02);  // RX 136-173.9975, TX 144-145.9975
-    const RxEntryResult high = ApplyRxEntry("150", "", narrowTx);
-    EXPECT_EQ(high.rx, "150.00000");
-    EXPECT_EQ(high.tx.text, "145.99750");
+    const ChannelText narrowTx(context, 0x02);  // RX 136-173.9975, TX 144-145.9975
+    const RxEntryResult high = ApplyRxEntry("150", false, narrowTx);
+    EXPECT_EQ(high.rx, 15000000);
+    EXPECT_EQ(high.tx.units, 14599750);
     EXPECT_TRUE(high.tx.outOfRange);
-    EXPECT_EQ(ApplyRxEntry("140", "", narrowTx).tx.text, "144.00000");
-    EXPECT_FALSE(ApplyRxEntry("140", "", narrowTx).tx.outOfRange);  // below the band: no warning
+    EXPECT_EQ(ApplyRxEntry("140", false, narrowTx).tx.units, 14400000);
+    EXPECT_FALSE(ApplyRxEntry("140", false, narrowTx).tx.outOfRange);  // below the band: no warning
 }
 
 TEST(ChannelEdit, TxEntriesNeverEmpty) {
-    const AppState vm40(kModelVM40);
-    const NormalizedFrequency kept = ApplyTxEntry("", "145.60000", vm40);
-    EXPECT_EQ(kept.text, "145.60000");
+    const TextContext context;
+    const ChannelText vm40(context, kModelVM40);
+    const FrequencyEntry kept = ApplyTxEntry("", 14560000, vm40);
+    EXPECT_EQ(kept.units, 14560000);
     EXPECT_FALSE(kept.outOfRange);
-    const NormalizedFrequency high = ApplyTxEntry("180", "145.60000", vm40);
-    EXPECT_EQ(high.text, "173.99750");
+    const FrequencyEntry high = ApplyTxEntry("180", 14560000, vm40);
+    EXPECT_EQ(high.units, 17399750);
     EXPECT_TRUE(high.outOfRange);
-    EXPECT_EQ(ApplyTxEntry("100", "", vm40).text, "136.00000");
-    EXPECT_FALSE(ApplyTxEntry("100", "", vm40).outOfRange);
+    EXPECT_EQ(ApplyTxEntry("100", 0, vm40).units, 13600000);
+    EXPECT_FALSE(ApplyTxEntry("100", 0, vm40).outOfRange);
+}
+
+// The dialog's value is the row as the grid shows it; storing it back as OK does changes no byte
+// of a channel the grid would not change, and an empty row stores the grid's empty row.
+TEST(ChannelEdit, ValueStoresTheRowAsOkDoes) {
+    Configuration config = DemoConfiguration(kModelVM40);
+    RadioImage expected = config.image();
+    const ChannelEditValue value = ChannelEditValue::decode(config, 3);
+    ASSERT_TRUE(value.channel);
+    EXPECT_EQ(value.channel->rxTone, Tone::ctcssTone(1));
+    value.encode(config, 3);
+    expected.setBit(0x0100, 2, false);  // marked in use
+    EXPECT_EQ(config.image(), expected);
+
+    ChannelEditValue emptied = value;
+    emptied.channel.reset();
+    emptied.encode(config, 3);
+    EXPECT_EQ(ChannelAt(std::as_const(config).image(), 3).holdsChannel(), false);
+    EXPECT_TRUE(BitmapBit(config.image(), mem::kEmptyChannelBitmap, 2));
+    EXPECT_TRUE(BitmapBit(config.image(), mem::kScanSkipBitmap, 2));
+    EXPECT_EQ(ChannelEditValue::decode(config, 3),
+              (ChannelEditValue{std::nullopt, ChannelEditFields::decode(config.image(), 3)}));
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
-#include "ChannelTable.h"
+#include "ChannelColumns.h"
+#include "ChannelEdit.h"
+#include "ChannelRows.h"
 #include "GridRules.h"
 #include "Strings.h"
 
@@ -8,7 +12,7 @@ namespace vm {
 namespace {
 
 TEST(ToneEntry, NormalisesTypedTones) {
-    const ToneTable tones = BuildToneTable(English, {});
+    const ToneTable tones = BuildToneTable(Language::English, {});
     struct Case {
         const char* typed;
         const char* atFocus;
@@ -24,13 +28,13 @@ TEST(ToneEntry, NormalisesTypedTones) {
         {"None", "67.0", "None"},  {"x", "67.0", "None"},    {"", "67.0", "None"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NormalizeToneEntry(c.typed, c.atFocus, tones, English, {}), c.result) << c.typed;
+        EXPECT_EQ(NormalizeToneEntry(c.typed, c.atFocus, tones, Language::English, {}), c.result) << c.typed;
     }
-    const ToneTable comma = BuildToneTable(Chinese, {",", "."});
-    EXPECT_EQ(NormalizeToneEntry("67", "无", comma, Chinese, {",", "."}), "67,0");
-    EXPECT_EQ(NormalizeToneEntry("71,9", "无", comma, Chinese, {",", "."}), "71,9");
-    EXPECT_EQ(NormalizeToneEntry("D23", "无", comma, Chinese, {",", "."}), "D023N");
-    EXPECT_EQ(NormalizeToneEntry("无", "67,0", comma, Chinese, {",", "."}), "无");
+    const ToneTable comma = BuildToneTable(Language::Chinese, {",", "."});
+    EXPECT_EQ(NormalizeToneEntry("67", "无", comma, Language::Chinese, {",", "."}), "67,0");
+    EXPECT_EQ(NormalizeToneEntry("71,9", "无", comma, Language::Chinese, {",", "."}), "71,9");
+    EXPECT_EQ(NormalizeToneEntry("D23", "无", comma, Language::Chinese, {",", "."}), "D023N");
+    EXPECT_EQ(NormalizeToneEntry("无", "67,0", comma, Language::Chinese, {",", "."}), "无");
 }
 
 TEST(ToneEntry, KeyFilter) {
@@ -63,12 +67,24 @@ TEST(ToneEntry, KeyFilter) {
 }
 
 TEST(GridRules, SquelchModeAndNextCell) {
-    EXPECT_EQ(GridSquelchMode("67.0", "DTMF", English), 3);
-    EXPECT_EQ(GridSquelchMode("67.0", "Off", English), 1);
-    EXPECT_EQ(GridSquelchMode("None", "2Tone", English), 2);
-    EXPECT_EQ(GridSquelchMode("None", "Off", English), 0);
-    EXPECT_EQ(GridSquelchMode("无", "无", Chinese), 0);  // "None" and "Off" read the same in Chinese
-    EXPECT_EQ(GridSquelchMode("D023N", "无", Chinese), 1);
+    struct Case {
+        Tone rxTone;
+        std::uint8_t signalling, mode;
+    };
+    const Case cases[] = {
+        {Tone::ctcssTone(1), std::uint8_t{kSignallingDtmf}, 3},
+        {Tone::ctcssTone(1), std::uint8_t{kSignallingOff}, 1},
+        {Tone::none(), std::uint8_t{kSignalling2Tone}, 2},
+        {Tone::none(), std::uint8_t{kSignallingOff}, 0},
+        {Tone::dcs(023, false), std::uint8_t{kSignallingOff}, 1},
+        {Tone::unreadable(), std::uint8_t{kSignallingOff}, 1},  // a blank tone is no "None"
+    };
+    for (const Case& c : cases) {
+        Channel channel;
+        channel.rxTone = c.rxTone;
+        channel.signalling = c.signalling;
+        EXPECT_EQ(GridSquelchMode(channel), c.mode) << int(c.signalling);
+    }
 
     EXPECT_EQ(NextGridCell({5, 1}), (GridCell{5, 2}));
     EXPECT_EQ(NextGridCell({5, 9}), (GridCell{5, 10}));
@@ -80,37 +96,39 @@ TEST(GridRules, SquelchModeAndNextCell) {
 // (their step codes differ) and both languages.
 TEST(GridRules, EveryFixedListEntrySurvivesTheRecord) {
     for (const std::uint8_t model : {kModelVM40, kModelVM50}) {
-        for (const int language : {English, Chinese}) {
-            AppState state(model, language);
-            LoadDemoChannels(state);
-            ChannelTable table;
-            table.refreshData(state);
+        for (const Language language : {Language::English, Language::Chinese}) {
+            Configuration config = DemoConfiguration(model);
+            const TextContext context(language);
+            const ChannelText text(config, context);
             for (const int column : {kColStep, kColSpacing, kColPower, kColSignalling}) {
                 const std::vector<std::string> entries = FixedListEntries(column, language);
                 ASSERT_FALSE(entries.empty()) << column;
                 for (const std::string& entry : entries) {
-                    table.setText(1, column, entry);
-                    table.saveData(state);
-                    table.refreshData(state);
-                    EXPECT_EQ(table.text(1, column), entry) << int{model} << " " << language << " " << column;
+                    EnterText(config, text, 1, column, entry, true);
+                    EXPECT_EQ(RowTextsOf(config, text, 1)[static_cast<std::size_t>(column - 1)], entry)
+                        << int{model} << " " << static_cast<int>(language) << " " << column;
                 }
             }
         }
     }
 }
 
+// A tone or signalling typed over with the text it had stores nothing but the squelch mode.
 TEST(GridRules, StoredSquelchModeLandsInTheRowsRecordOnly) {
-    RadioImage image;
-    image.fill(0x2000, 0x1900, 0x77);
-    image.fill(0x0260, 0x80, 0x77);
-    StoreGridSquelchMode(image, 6, "67.0", "DTMF", English);
-    StoreGridSquelchMode(image, kRowPB, "None", "2Tone", English);
-    RadioImage expected;
-    expected.fill(0x2000, 0x1900, 0x77);
-    expected.fill(0x0260, 0x80, 0x77);
-    expected.setByte(0x2000 + 5 * 32 + 29, 3);
-    expected.setByte(0x0260 + 29, 2);
-    EXPECT_EQ(image, expected);
+    Configuration config = DemoConfiguration(kModelVM40);
+    const TextContext context;
+    const ChannelText text(config, context);
+    ChannelAt(config.image(), 5).setSignalling(kSignallingDtmf);
+    ChannelAt(config.image(), 5).setSquelchMode(0x77);
+    ChannelAt(config.image(), 2).setSignalling(kSignalling2Tone);
+    ChannelAt(config.image(), 2).setSquelchMode(0x77);
+    RadioImage expected = config.image();
+    EnterText(config, text, 5, kColRxTone, "254.1", true);
+    EnterText(config, text, 2, kColSignalling, "2Tone", true);
+    EnterText(config, text, 3, kColSignalling, "Off", false);  // not changed by the user: no squelch mode
+    expected.setByte(0x2000 + 4 * 32 + 29, 3);
+    expected.setByte(0x2000 + 1 * 32 + 29, 2);
+    EXPECT_EQ(config.image(), expected);
 }
 
 }  // namespace

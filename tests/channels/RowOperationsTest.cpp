@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "RowOperations.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ChannelRows.h"
 #include "Strings.h"
 
 namespace vm {
@@ -26,17 +29,14 @@ void putChannel(RadioImage& image, int row, long long rx100Hz, const char* name 
     channel.clear();
     channel.setRx100Hz(rx100Hz);
     channel.setBusyLockout(static_cast<unsigned>(row % 3));
-    EncodeChannelName(ChannelRecord(image, row), name);
+    const ChannelName bytes = ChannelText::nameBytes(name);
+    std::copy(bytes.begin(), bytes.end(), channel.name().begin());
     SetBitmapBit(image, mem::kEmptyChannelBitmap, row - 1, false);
     SetBitmapBit(image, mem::kScanSkipBitmap, row - 1, skip);
 }
 
 // The default image with its channel rows empty, as New leaves them.
-AppState emptyState(std::uint8_t model = kModelVM40) {
-    AppState state(model);
-    state.buildDefaultImage();
-    return state;
-}
+Configuration emptyState(std::uint8_t model = kModelVM40) { return Configuration(model); }
 
 // What a row holds, record and bits, for comparing rows before and after an operation.
 struct RowContent {
@@ -53,7 +53,7 @@ RowContent content(const RadioImage& image, int row) {
 RowContent emptyRow() { return {std::vector<std::uint8_t>(kChannelRecordSize, 0), true, true}; }
 
 TEST(RowOperations, DeleteClearsRecordsAndMarksThemEmptyAndSkipped) {
-    AppState state = emptyState();
+    Configuration state = emptyState();
     RadioImage& image = state.image();
     putChannel(image, 4, 1450000);
     putChannel(image, 5, 1451000);
@@ -68,18 +68,16 @@ TEST(RowOperations, DeleteClearsRecordsAndMarksThemEmptyAndSkipped) {
     EXPECT_EQ(content(image, 5), kept);
     EXPECT_EQ(recordBytes(image, kRowPA), pa) << "PA takes no part in a delete";
 
-    // The same result as clearing the RX cell in the grid and storing the table.
-    AppState typed = emptyState();
+    // The same result as clearing the RX cell in the grid.
+    Configuration typed = emptyState();
     putChannel(typed.image(), 4, 1450000);
-    ChannelTable table;
-    table.refreshData(typed);
-    table.setChannelRx(typed, 4, "");
-    table.saveData(typed);
+    const TextContext context;
+    EnterRx(typed, ChannelText(typed, context), 4, "");
     EXPECT_EQ(content(typed.image(), 4), content(image, 4));
 }
 
 TEST(RowOperations, InsertMovesChannelsDownWithTheirBits) {
-    AppState state = emptyState();
+    Configuration state = emptyState();
     RadioImage& image = state.image();
     putChannel(image, 3, 1450000, "A");
     putChannel(image, 4, 1451000, "B", true);
@@ -128,7 +126,7 @@ TEST(RowOperations, MoveSwapsABlockWithItsNeighbour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppState state = emptyState();
+        Configuration state = emptyState();
         RadioImage& image = state.image();
         std::array<RowContent, 5> original;
         for (int row = 1; row <= 5; ++row) {
@@ -144,7 +142,7 @@ TEST(RowOperations, MoveSwapsABlockWithItsNeighbour) {
 }
 
 TEST(RowOperations, SortOrdersTheSelectedRowsStablyWithEmptyRowsLast) {
-    AppState state = emptyState();
+    Configuration state = emptyState();
     RadioImage& image = state.image();
     putChannel(image, 2, 1460000, "delta", true);
     // row 3 stays empty
@@ -181,26 +179,41 @@ TEST(RowOperations, SortOrdersTheSelectedRowsStablyWithEmptyRowsLast) {
 // ---------------------------------------------------------------------------------------------
 // The clipboard
 
-ChannelTable loadedTable(AppState& state) {
-    ChannelTable table;
-    table.refreshData(state);
-    return table;
-}
+// The rows of a configuration as the grid shows them.
+class Shown {
+public:
+    explicit Shown(const Configuration& config, TextContext context = TextContext())
+        : m_config(config), m_context(std::move(context)) {}
+    const TextContext& context() const { return m_context; }
+    ChannelText channelText() const { return ChannelText(m_config, m_context); }
+    std::string text(int row, int column) const {
+        return RowTextsOf(m_config, channelText(), row)[static_cast<std::size_t>(column - 1)];
+    }
+    bool isEmptyRow(int row) const { return !RowChannel(m_config, row); }
 
-std::vector<std::string> rowTexts(const ChannelTable& table, int row) {
+private:
+    const Configuration& m_config;
+    TextContext m_context;
+};
+
+std::vector<std::string> rowTexts(const Shown& shown, int row) {
     std::vector<std::string> texts;
     for (int column = 1; column <= kRowTextCount; ++column) {
-        texts.push_back(table.text(row, column));
+        texts.push_back(shown.text(row, column));
     }
     return texts;
 }
 
+std::string trimmedName(std::string name) {
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+}
+
 TEST(RowOperations, CopiedTextHasTheNineGridTextsPerLine) {
-    AppState state(kModelVM40);
-    LoadDemoChannels(state);
-    const ChannelTable table = loadedTable(state);
+    const Configuration state = DemoConfiguration(kModelVM40);
+    const TextContext context;
     const std::vector<int> rows = {3, 1, kRowVFO};
-    EXPECT_EQ(CopyRowsText(table, rows),
+    EXPECT_EQ(CopyRowsText(state, ChannelText(state, context), rows),
               "145.10000\t145.10000\t\t12.5K\t25K\tHigh\tNone\tNone\tOff\n"
               "144.07500\t144.07500\t\t12.5K\t25K\tHigh\t67.0\t67.0\tOff\n");
 }
@@ -208,37 +221,34 @@ TEST(RowOperations, CopiedTextHasTheNineGridTextsPerLine) {
 TEST(RowOperations, TextOfDemoRowsPastesIntoAFreshImageAsTheSameChannels) {
     for (const std::uint8_t model : {kModelVM40, kModelVM50}) {
         SCOPED_TRACE(static_cast<int>(model));
-        AppState source(model);
-        LoadDemoChannels(source);
-        ChannelTable sourceTable = loadedTable(source);
-        sourceTable.setText(7, kColName, "GATE 7");
-        sourceTable.setText(8, kColSignalling, "DTMF");
-        sourceTable.setText(9, kColPower, Text(TextId::Low, English));
-        sourceTable.saveData(source);
-        const ChannelTable shown = loadedTable(source);  // the name as the grid shows it, blanks and all
+        Configuration source = DemoConfiguration(model);
+        const Shown shown(source);  // the name as the grid shows it, blanks and all
+        const ChannelText sourceText = shown.channelText();
+        EnterText(source, sourceText, 7, kColName, "GATE 7", true);
+        EnterText(source, sourceText, 8, kColSignalling, "DTMF", true);
+        EnterText(source, sourceText, 9, kColPower, Text(TextId::Low, Language::English), true);
         std::vector<int> rows;
         for (int row = 1; row <= 40; ++row) {
             rows.push_back(row);
         }
-        const std::string text = CopyRowsText(sourceTable, rows);
+        const std::string text = CopyRowsText(source, sourceText, rows);
 
-        AppState target = emptyState(model);
-        ChannelTable table = loadedTable(target);
-        const Result<PasteReport> pasted = PasteRowsText(table, target, text, {1, 0});
+        Configuration target = emptyState(model);
+        const Result<PasteReport> pasted = PasteRowsText(target, TextContext(), text, {1, 0});
         ASSERT_TRUE(pasted.ok());
         EXPECT_EQ(pasted.value().rows, 40);
         EXPECT_TRUE(pasted.value().badLines.empty());
-        const ChannelTable reloaded = loadedTable(target);
+        const Shown reloaded(target);
         for (const int row : rows) {
             SCOPED_TRACE(row);
             EXPECT_EQ(rowTexts(reloaded, row), rowTexts(shown, row));
-            EXPECT_EQ(emptyBit(target.image(), row), emptyBit(source.image(), row));
+            EXPECT_EQ(emptyBit(target.image(), row), !RowChannel(source, row));  // in use when it holds a channel
             // The record fields behind the shown columns.
             const ChannelView was = ChannelAt(source.image(), row);
             const ChannelView now = ChannelAt(target.image(), row);
             EXPECT_EQ(now.rx100Hz(), was.rx100Hz());
             EXPECT_EQ(now.txOffset100Hz(), was.txOffset100Hz());
-            EXPECT_EQ(DecodeChannelName(now.bytes()), DecodeChannelName(was.bytes()));
+            EXPECT_EQ(DecodeName(now), DecodeName(was));
             EXPECT_EQ(now.step(), was.step());
             EXPECT_EQ(now.spacing(), was.spacing());
             EXPECT_EQ(now.power(), was.power());
@@ -257,10 +267,10 @@ TEST(RowOperations, TextOfDemoRowsPastesIntoAFreshImageAsTheSameChannels) {
 }
 
 TEST(RowOperations, PastedTextFollowsTheTypingRulesAndReportsBadLines) {
-    AppState state = emptyState();
+    Configuration state = emptyState();
     putChannel(state.image(), 4, 1450000, "OLD");
     putChannel(state.image(), 8, 1450000, "KEEP");
-    ChannelTable table = loadedTable(state);
+    const Shown table(state);
     const std::string kept8 = table.text(8, kColName);
 
     const std::string text =
@@ -274,7 +284,7 @@ TEST(RowOperations, PastedTextFollowsTheTypingRulesAndReportsBadLines) {
         "146\t146.6\t\t5K\t25K\tMax\n"                      // 8: unknown power; row 8 keeps its channel
         "146\tabc\n"                                        // 9: TX not a number
         "147,5\t\tZ\t5k\t12.5K\t低\tD754I\tNone\t2Tone\n";  // 10: the other language's power, a comma
-    const Result<PasteReport> result = PasteRowsText(table, state, text, {1, 0});
+    const Result<PasteReport> result = PasteRowsText(state, table.context(), text, {1, 0});
     ASSERT_TRUE(result.ok());
     const PasteReport& report = result.value();
     EXPECT_EQ(report.first, 1);
@@ -296,10 +306,10 @@ TEST(RowOperations, PastedTextFollowsTheTypingRulesAndReportsBadLines) {
     EXPECT_TRUE(table.isEmptyRow(4));
     EXPECT_EQ(content(state.image(), 4), emptyRow());
     EXPECT_EQ(table.text(8, kColName), kept8);
-    EXPECT_EQ(DecodeChannelName(ChannelRecord(state.image(), 8)), "KEEP   ");
+    EXPECT_EQ(ChannelText::name(DecodeName(ChannelAt(std::as_const(state).image(), 8))), "KEEP   ");
     // "147,5" reads as 1475 in a "." locale: the grid clamps it to the top of the band, and the
     // TX of the new channel snaps to the raster below it.
-    EXPECT_EQ(rowTexts(table, 10), (std::vector<std::string>{"173.99750", "173.99500", "Z", "5K", "12.5K", "Low",
+    EXPECT_EQ(rowTexts(table, 10), (std::vector<std::string>{"173.99750", "173.99500", "Z      ", "5K", "12.5K", "Low",
                                                              "D754I", "None", "2Tone"}));
 
     // The good rows are in the image too, with the squelch mode a typed tone and signalling give.
@@ -316,9 +326,9 @@ TEST(RowOperations, PastedTextFollowsTheTypingRulesAndReportsBadLines) {
 // hold is a bad line that leaves its row alone, rather than one the grid shows and the image
 // stores as '?'; a name within Latin-1 is stored and reads back as it was pasted.
 TEST(RowOperations, PastedNamesMustFitTheRecord) {
-    AppState state = emptyState();
+    Configuration state = emptyState();
     putChannel(state.image(), 2, 1450000, "KEEP");
-    ChannelTable table = loadedTable(state);
+    const Shown table(state);
     const RowContent kept[] = {content(state.image(), 2), content(state.image(), 3), content(state.image(), 4)};
     const std::string text =
         "146\t\tCAF\xC3\xA9 1\n"         // 1: é is Latin-1
@@ -326,7 +336,7 @@ TEST(RowOperations, PastedNamesMustFitTheRecord) {
         "146\t\tAB\xB7-CD\n"             // 3: a byte that is no UTF-8 character
         "146\t\t\xE4\xB8\xAD\n"          // 4: a CJK character
         "146\t\tABCDEFG\xE2\x82\xAC\n";  // 5: one beyond the seven kept does not matter
-    const Result<PasteReport> result = PasteRowsText(table, state, text, {1, 0});
+    const Result<PasteReport> result = PasteRowsText(state, table.context(), text, {1, 0});
     ASSERT_TRUE(result.ok());
     using F = BadLine::Fault;
     const std::vector<BadLine> expected = {
@@ -336,63 +346,55 @@ TEST(RowOperations, PastedNamesMustFitTheRecord) {
         EXPECT_EQ(content(state.image(), row), kept[row - 2]) << "row " << row;
     }
 
-    const ChannelTable reloaded = loadedTable(state);
-    for (const int row : {1, 5}) {
-        SCOPED_TRACE(row);
-        std::string name = reloaded.text(row, kColName);
-        name.erase(name.find_last_not_of(' ') + 1);
-        EXPECT_EQ(name, table.text(row, kColName));
-    }
-    EXPECT_EQ(table.text(1, kColName), "CAF\xC3\xA9 1");
+    EXPECT_EQ(trimmedName(table.text(1, kColName)), "CAF\xC3\xA9 1");
     EXPECT_EQ(ChannelRecord(std::as_const(state.image()), 1)[mem::rec::kName.address + 3], 0xE9);
     EXPECT_EQ(table.text(5, kColName), "ABCDEFG");
 }
 
 TEST(RowOperations, PastedTextFollowsTheLocaleAndTheLanguage) {
-    AppState state(kModelVM50, Chinese, NumberLocale{",", "."});
-    state.buildDefaultImage();
-    ChannelTable table = loadedTable(state);
+    Configuration state(kModelVM50);
+    const Shown table(state, TextContext(Language::Chinese, NumberLocale{",", "."}));
     const Result<PasteReport> result =
-        PasteRowsText(table, state, "435,5\t\t\t\t\tHigh\t67,0\tNone\tOff\n", {kRowPB, 0});
+        PasteRowsText(state, table.context(), "435,5\t\t\t\t\tHigh\t67,0\tNone\tOff\n", {kRowPB, 0});
     ASSERT_TRUE(result.ok());
     EXPECT_TRUE(result.value().badLines.empty());
     EXPECT_EQ(rowTexts(table, kRowPB),
-              (std::vector<std::string>{"435,50000", "435,50000", "", "5K", "25K", Text(TextId::High, Chinese), "67,0",
-                                        Text(TextId::None, Chinese), Text(TextId::SignallingOff, Chinese)}));
+              (std::vector<std::string>{
+                  "435,50000", "435,50000", "", "5K", "25K", Text(TextId::High, Language::Chinese), "67,0",
+                  Text(TextId::None, Language::Chinese), Text(TextId::SignallingOff, Language::Chinese)}));
     EXPECT_FALSE(emptyBit(state.image(), kRowPB));
 }
 
 TEST(RowOperations, PasteStopsAtTheLastMemoryRowOrTheTarget) {
-    AppState state = emptyState();
-    ChannelTable table = loadedTable(state);
+    Configuration state = emptyState();
+    const Shown table(state);
     const std::string text = "145\n146\n147\n";
 
-    const Result<PasteReport> atEnd = PasteRowsText(table, state, text, {199, 0});
+    const Result<PasteReport> atEnd = PasteRowsText(state, table.context(), text, {199, 0});
     ASSERT_TRUE(atEnd.ok());
     EXPECT_EQ(atEnd.value().rows, 2);
     EXPECT_EQ(atEnd.value().dropped, 1);
     EXPECT_EQ(table.text(200, kColRx), "146.00000");
     EXPECT_TRUE(table.isEmptyRow(kRowPA)) << "a paste never runs on into PA";
 
-    const Result<PasteReport> limited = PasteRowsText(table, state, text, {10, 2});
+    const Result<PasteReport> limited = PasteRowsText(state, table.context(), text, {10, 2});
     ASSERT_TRUE(limited.ok());
     EXPECT_EQ(limited.value().dropped, 1);
     EXPECT_TRUE(table.isEmptyRow(12));
 
     const std::vector<std::string> vfo = rowTexts(table, kRowVFO);
-    const Result<PasteReport> intoVfo = PasteRowsText(table, state, text, {kRowVFO, 0});
+    const Result<PasteReport> intoVfo = PasteRowsText(state, table.context(), text, {kRowVFO, 0});
     ASSERT_FALSE(intoVfo.ok());
     EXPECT_EQ(intoVfo.error().kind, static_cast<int>(RowError::SingleRowOnly));
     EXPECT_EQ(rowTexts(table, kRowVFO), vfo);
-    const Result<PasteReport> oneLine = PasteRowsText(table, state, "146.5\n", {kRowVFO, 0});
+    const Result<PasteReport> oneLine = PasteRowsText(state, table.context(), "146.5\n", {kRowVFO, 0});
     ASSERT_TRUE(oneLine.ok());
     EXPECT_EQ(table.text(kRowVFO, kColRx), "146.50000");
     EXPECT_EQ(ChannelAt(std::as_const(state.image()), kRowVFO).rx100Hz(), 1465000);
 }
 
 TEST(RowOperations, ClipKeepsEveryBitOfTheRecords) {
-    AppState source(kModelVM40);
-    LoadDemoChannels(source);
+    Configuration source = DemoConfiguration(kModelVM40);
     RadioImage& image = source.image();
     // Settings the grid does not show, from the channel edit dialog.
     const MutableChannelView hidden = ChannelAt(image, 6);
@@ -410,7 +412,7 @@ TEST(RowOperations, ClipKeepsEveryBitOfTheRecords) {
     const std::vector<int> rows = {5, 6, 7};
     const Bytes clip = CopyRowsClip(image, source.modelCode(), rows);
 
-    AppState target = emptyState(0x07);  // another VM40 code with the same band
+    Configuration target = emptyState(0x07);  // another VM40 code with the same band
     const Result<PasteReport> pasted = PasteRowsClip(target.image(), target.modelCode(), clip, {20, 0});
     ASSERT_TRUE(pasted.ok());
     EXPECT_EQ(pasted.value().rows, 3);
@@ -438,8 +440,7 @@ TEST(RowOperations, ClipKeepsEveryBitOfTheRecords) {
 }
 
 TEST(RowOperations, MalformedOrForeignClipsAreRefusedUntouched) {
-    AppState source(kModelVM50);
-    LoadDemoChannels(source);
+    Configuration source = DemoConfiguration(kModelVM50);
     const std::vector<int> rows = {1, 2};
     const Bytes good = CopyRowsClip(source.image(), source.modelCode(), rows);
     ASSERT_EQ(good.size(), 8u + 2 * 33);
@@ -471,7 +472,7 @@ TEST(RowOperations, MalformedOrForeignClipsAreRefusedUntouched) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppState target = emptyState(c.model);
+        Configuration target = emptyState(c.model);
         const RadioImage before = target.image();
         const Result<PasteReport> pasted = PasteRowsClip(target.image(), c.model, c.clip, {1, 0});
         ASSERT_FALSE(pasted.ok());
@@ -480,7 +481,7 @@ TEST(RowOperations, MalformedOrForeignClipsAreRefusedUntouched) {
     }
 
     // No clip cut short anywhere is read past its end or written.
-    AppState target = emptyState(kModelVM50);
+    Configuration target = emptyState(kModelVM50);
     const RadioImage before = target.image();
     for (std::size_t size = 0; size < good.size(); ++size) {
         const Result<PasteReport> pasted =

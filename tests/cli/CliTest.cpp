@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -20,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "AppState.h"
 #include "CliFixture.h"
+#include "Configuration.h"
 #include "Eliminator.h"
 #include "FaultRecords.h"
 #include "FileIo.h"
@@ -485,8 +487,7 @@ TEST_F(CliTest, EveryOutputCanGoToStandardOutput) {
 }
 
 TEST_F(CliTest, ChannelNamesEscapeTheBytesThatWouldBreakTheLines) {
-    AppState state(3);
-    LoadDemoChannels(state);
+    Configuration state = DemoConfiguration(3);
     const std::uint8_t name[] = {'A', '\t', '\n', '\r', 0x00, '\\', 'z'};
     for (std::size_t i = 0; i < sizeof name; ++i) {
         state.image().setByte(0x2000 + 32 * 5 + 19 + i, name[i]);  // channel 5, record bytes 20-26
@@ -518,8 +519,7 @@ TEST_F(CliTest, ReadChecksItsOutputBeforeTheRadio) {
 }
 
 TEST_F(CliTest, ReadToStandardOutputKeepsTheReportApart) {
-    AppState radio(0x31);
-    LoadDemoChannels(radio);
+    Configuration radio = DemoConfiguration(0x31);
     writeBytes(path("radio.tw"), EncodeImageFile(radio.image()));
     vm::test::SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("radio.tw")});
     ASSERT_FALSE(sim.device().empty());

@@ -1,13 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "AppState.h"
-#include "ChannelTable.h"
+#include "ChannelColumns.h"
+#include "ChannelRows.h"
 #include "CliFixture.h"
+#include "Configuration.h"
 #include "ImageFile.h"
+#include "TextContext.h"
 
 namespace vm::cli {
 namespace {
@@ -68,16 +72,15 @@ TEST_F(CsvVerbsTest, ARejectedRowWritesNothingUnlessSkipBadIsGiven) {
     EXPECT_EQ(m_err.str(), "");
     const Result<RadioImage> image = DecodeImageFile(readBytes(path("out.tw")));
     ASSERT_TRUE(image);
-    AppState state;
-    state.adoptImage(image.value());
-    ChannelTable table;
-    table.refreshData(state);
-    EXPECT_EQ(table.text(4, kColRx), "440.00000");
-    EXPECT_EQ(table.text(4, kColName), "GOOD   ");
-    EXPECT_EQ(table.text(4, kColSpacing), "12.5K");
-    EXPECT_EQ(table.text(4, kColRxTone), "100.0");
-    EXPECT_TRUE(table.isEmptyRow(5));
-    EXPECT_EQ(table.programmedChannels(), 1);
+    const Configuration config = Configuration::fromImage(image.value());
+    const TextContext context;
+    const RowTexts row4 = RowTextsOf(config, ChannelText(config, context), 4);
+    EXPECT_EQ(row4[kColRx - 1], "440.00000");
+    EXPECT_EQ(row4[kColName - 1], "GOOD   ");
+    EXPECT_EQ(row4[kColSpacing - 1], "12.5K");
+    EXPECT_EQ(row4[kColRxTone - 1], "100.0");
+    EXPECT_FALSE(RowChannel(config, 5));
+    EXPECT_EQ(ProgrammedChannels(config), 1);
 }
 
 TEST_F(CsvVerbsTest, TheReportGoesToTheErrorStreamWhenTheImageGoesToStandardOutput) {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,8 +15,8 @@
 #include <sstream>
 #include <thread>
 
-#include "AppState.h"
 #include "CliFixture.h"
+#include "Configuration.h"
 #include "ImageBytes.h"
 #include "ImageFile.h"
 #include "ImageQueries.h"
@@ -407,7 +409,7 @@ TEST_F(LinkEndToEnd, AWriteIsReadBackAndComparedUnlessToldNot) {
          {},
          kExitNotVerified,
          written,
-         "vmprog-cli: verification read failed: " + Text(TextId::ConnectionLost, English) +
+         "vmprog-cli: verification read failed: " + Text(TextId::ConnectionLost, Language::English) +
              "; the write itself completed\n"},
     };
     for (const Case& c : cases) {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "AppState.h"
 #include "CliFixture.h"
+#include "Configuration.h"
 #include "Eliminator.h"
 #include "ImageBytes.h"
 #include "ImageFile.h"
@@ -63,15 +65,13 @@ TEST_F(NoteVerbsTest, AnEmptyListExportsAsTheBareRecord) {
 // Every byte of the list area, text or not, and the eighth byte of each name slot, which no
 // entry owns, travels through the file; the target keeps everything else.
 TEST_F(NoteVerbsTest, ExportThenImportCarriesTheWholeListAndNothingElse) {
-    AppState source(3);
-    LoadDemoChannels(source);
+    Configuration source = DemoConfiguration(3);
     for (std::size_t i = 0; i < kListSize; ++i) {
         source.image().setByte(kListStart + i, static_cast<std::uint8_t>(i * 7 + 1));
     }
     writeBytes(path("source.tw"), EncodeImageFile(source.image()));
 
-    AppState target(0x31);
-    LoadDemoChannels(target);
+    Configuration target = DemoConfiguration(0x31);
     target.image().fill(kListStart - 16, kListSize + 32, 0xA5);  // the neighbours too
     writeBytes(path("target.tw"), EncodeImageFile(target.image()));
     const Bytes targetFile = readBytes(path("target.tw"));
@@ -114,8 +114,7 @@ TEST_F(NoteVerbsTest, ANoteFileThatIsNoCallListIsRefused) {
         {"uncompressed record", uncompressed},
     };
 
-    AppState target(3);
-    LoadDemoChannels(target);
+    Configuration target = DemoConfiguration(3);
     writeBytes(path("target.tw"), EncodeImageFile(target.image()));
     const Bytes targetFile = readBytes(path("target.tw"));
     for (const auto& [name, bytes] : files) {
@@ -176,7 +175,7 @@ TEST_F(NoteVerbsTest, NotePrintsTheEntriesInUse) {
     ASSERT_EQ(run({"note", path("empty.tw")}), kExitOk);
     EXPECT_EQ(m_out.str(), "");
 
-    AppState state(3);
+    Configuration state(3);
     RadioImage& image = state.image();
     putText(image, 0x1980, "5");   // entry 0: a CALL ID alone
     putText(image, 0x198F, "12");  // entry 3

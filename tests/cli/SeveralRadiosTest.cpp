@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,8 +13,8 @@
 #include <sstream>
 #include <thread>
 
-#include "AppState.h"
 #include "CliFixture.h"
+#include "Configuration.h"
 #include "ImageBytes.h"
 #include "ImageFile.h"
 #include "PseudoTerminal.h"

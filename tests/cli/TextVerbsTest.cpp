@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,19 +68,20 @@ TEST_F(TextVerbs, ReportWritesAnHtmlPageInTheLanguageAskedFor) {
     const std::string english(en.begin(), en.end());
     EXPECT_EQ(english.rfind("<!DOCTYPE html>", 0), 0U);
     EXPECT_NE(english.find("<td>shop.tw</td>"), std::string::npos);  // the file's name, not its folder
-    const std::size_t date = english.find("</th><td>", english.find(">" + Text(TextId::ReportDate, English) + "<"));
+    const std::size_t date =
+        english.find("</th><td>", english.find(">" + Text(TextId::ReportDate, Language::English) + "<"));
     ASSERT_NE(date, std::string::npos);
     const std::string today = english.substr(date + 9, 10);  // YYYY-MM-DD
     EXPECT_TRUE(std::all_of(today.begin(), today.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); }))
         << today;
     EXPECT_EQ(english.substr(date + 9 + 10, 5), "</td>");
-    EXPECT_NE(english.find(Text(TextId::ReportChannels, English)), std::string::npos);
+    EXPECT_NE(english.find(Text(TextId::ReportChannels, Language::English)), std::string::npos);
 
     ASSERT_EQ(run({"report", "--language", "zh", path("shop.tw"), "-o", path("zh.html")}), kExitOk) << m_err.str();
     const Bytes zh = readBytes(path("zh.html"));
     const std::string chinese(zh.begin(), zh.end());
-    EXPECT_NE(chinese.find(Text(TextId::ReportChannels, Chinese)), std::string::npos);
-    EXPECT_EQ(chinese.find(Text(TextId::FunctionSetup, English)), std::string::npos);
+    EXPECT_NE(chinese.find(Text(TextId::ReportChannels, Language::Chinese)), std::string::npos);
+    EXPECT_EQ(chinese.find(Text(TextId::FunctionSetup, Language::English)), std::string::npos);
 
     EXPECT_EQ(run({"report", path("shop.tw"), "-o", path("fr.html"), "--language", "fr"}), kExitUsage);
     EXPECT_NE(m_err.str().find("invalid language 'fr' (en or zh)"), std::string::npos) << m_err.str();

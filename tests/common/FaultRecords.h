@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Tests that drive a fault (on the clone link, or under a save) record the case and the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Names the faults a test sets on the simulated radio, by the phase of the transfer they hit,

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "AppState.h"
 #include "ChannelRecord.h"
+#include "Configuration.h"
 #include "Document.h"
 #include "Strings.h"
 
@@ -15,68 +16,42 @@ namespace {
 
 using Runs = std::vector<std::pair<int, int>>;
 
-// The VM40 demo channels (rows 1-32) with the channel window's table loaded, and a log of
-// every announcement in the order the document made it.
+// A document on the VM40 demo channels (rows 1-32) and a log of every announcement in the order
+// the document made it.
 class DocumentTest : public ::testing::Test {
 protected:
     DocumentTest() {
-        LoadDemoChannels(state);
-        document.loadChannels();
         QObject::connect(&document, &Document::languageChanged, [this] { log.push_back("language"); });
         QObject::connect(&document, &Document::modelChanged, [this] { log.push_back("model"); });
         QObject::connect(&document, &Document::imageReplaced, [this] { log.push_back("image"); });
-        QObject::connect(&document, &Document::rowsChanged, [this](int first, int last) {
-            rows.emplace_back(first, last);
-            // what a view reads when it is told: the table as it is after the change
-            shownWhenTold.push_back(document.channels().text(first, kColPower));
-        });
+        QObject::connect(&document, &Document::rowsChanged,
+                         [this](int first, int last) { rows.emplace_back(first, last); });
+        QObject::connect(&document, &Document::historyChanged, [this] { ++historyChanges; });
     }
 
     std::vector<std::string> takeLog() { return std::exchange(log, {}); }
+    void flip(std::initializer_list<std::size_t> addresses) {
+        document.edit({EditKind::MemoryMap}, [&](Configuration& configuration) {
+            for (const std::size_t address : addresses) {
+                configuration.image().setByte(address, configuration.image().byte(address) ^ 0x08);
+            }
+        });
+    }
 
-    AppState state{kModelVM40};
-    Document document{state};
+    Document document{DemoConfiguration(kModelVM40)};
     std::vector<std::string> log;
     Runs rows;
-    std::vector<std::string> shownWhenTold;
+    int historyChanges = 0;
 };
 
 std::size_t recordAddress(int row, std::size_t offset) { return ChannelRecordAddress(row) + offset; }
 
-TEST_F(DocumentTest, RefreshAllAnnouncesWhatChangedSinceItsLastAnnouncement) {
-    document.refreshAll();
-    EXPECT_EQ(takeLog(), (std::vector<std::string>{"language", "model", "image"}));  // nothing announced before
-
-    document.refreshAll();
-    EXPECT_EQ(takeLog(), (std::vector<std::string>{"image"}));
-
-    document.setLanguage(Chinese);
-    EXPECT_TRUE(log.empty());  // the sequence announces once, at its end
-    document.refreshAll();
-    EXPECT_EQ(takeLog(), (std::vector<std::string>{"language", "image"}));
-    EXPECT_EQ(state.tones().name(0), Text(TextId::None, Chinese));
-
-    state.setModelCode(kModelVM50);
-    document.buildDefaultImage();
-    document.applyModelCode();
-    document.refreshAll();
-    EXPECT_EQ(takeLog(), (std::vector<std::string>{"model", "image"}));
-    EXPECT_EQ(state.image().byte(AppState::kModelCodeAddress), kModelVM50);
-
-    // An image that brings back the first model is a model change again.
-    document.adoptImage(DefaultImage(kModelVM40, kDefaultPowerOnPassword));
-    document.refreshAll();
-    EXPECT_EQ(takeLog(), (std::vector<std::string>{"model", "image"}));
-    EXPECT_FALSE(state.isImageModified());
-    EXPECT_TRUE(rows.empty());
-}
-
-// Edits from outside the grid: exactly the channel rows whose records changed are announced,
-// in runs of adjacent rows, and only they are reloaded into the table.
-TEST_F(DocumentTest, EditImageAnnouncesAndReloadsTheRowsWhoseRecordsChanged) {
+// An edit announces exactly the channel rows whose records or bitmap bits changed, in runs of
+// adjacent rows, and is one undo step; an edit that changes nothing leaves no trace.
+TEST_F(DocumentTest, AnEditAnnouncesTheRowsItChangedAndIsOneStep) {
     struct Case {
         const char* name;
-        std::vector<std::size_t> addresses;  // bytes the edit flips (bit 3: the power becomes Low)
+        std::vector<std::size_t> addresses;  // bytes the edit flips (bit 3)
         Runs announced;
     };
     const Case cases[] = {
@@ -89,108 +64,134 @@ TEST_F(DocumentTest, EditImageAnnouncesAndReloadsTheRowsWhoseRecordsChanged) {
         // PB lies below PA in the image; the rows still run PA, PB, VFO.
         {"PB, then PA", {recordAddress(kRowPB, 10), recordAddress(kRowPA, 10)}, {{201, 202}}},
         {"the VFO", {recordAddress(kRowVFO, 10)}, {{203, 203}}},
+        // bit 3 of each: channel 19 (row 20) empty, channel 3 (row 4) skipped
+        {"an empty-channel bit and a scan-skip bit", {0x0102, 0x0120}, {{4, 4}, {20, 20}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LoadDemoChannels(state);
-        document.loadChannels();
-        document.channels().setText(4, kColName, "PEND");  // a grid edit not stored yet
         rows.clear();
-        shownWhenTold.clear();
-
-        document.editImage([&](RadioImage& image) {
-            for (std::size_t address : c.addresses) {
-                image.setByte(address, image.byte(address) ^ 0x08);
+        const std::size_t steps = document.history().stepCount();
+        document.edit({EditKind::MemoryMap}, [&](Configuration& configuration) {
+            for (const std::size_t address : c.addresses) {
+                configuration.image().setByte(address, configuration.image().byte(address) ^ 0x08);
             }
         });
         EXPECT_EQ(rows, c.announced);
-        for (const auto& [first, last] : c.announced) {
-            for (int row = first; row <= last; ++row) {
-                if (!document.channels().isEmptyRow(row)) {
-                    EXPECT_EQ(document.channels().text(row, kColPower), "Low") << row;
-                }
-            }
-        }
-        if (!c.announced.empty() && !document.channels().isEmptyRow(c.announced.front().first)) {
-            EXPECT_EQ(shownWhenTold.front(), "Low");  // reloaded before the views are told
-        }
-        EXPECT_EQ(document.channels().text(4, kColName), "PEND");
+        EXPECT_EQ(document.history().stepCount(), steps + 1);
         EXPECT_TRUE(log.empty());
     }
-}
 
-TEST_F(DocumentTest, EditImageAnnouncesTheRowsWhoseBitmapBitsChanged) {
-    document.editImage([](RadioImage& image) {
-        image.setBit(0x0100 + 20 / 8, 20 % 8, !image.bit(0x0100 + 20 / 8, 20 % 8));  // channel 20 (row 21)
-        image.setBit(0x0120 + 5 / 8, 5 % 8, !image.bit(0x0120 + 5 / 8, 5 % 8));      // channel 5, scan skip
-    });
-    EXPECT_EQ(rows, (Runs{{6, 6}, {21, 21}}));
-}
-
-TEST_F(DocumentTest, EditImageWithTheWindowClosedLeavesTheTableAlone) {
-    state.values().openWindowFlags = 0;
-    const std::string before = document.channels().text(3, kColPower);
-    document.editImage(
-        [](RadioImage& image) { image.setByte(recordAddress(3, 10), image.byte(recordAddress(3, 10)) | 0x08); });
-    EXPECT_EQ(rows, (Runs{{3, 3}}));
-    EXPECT_EQ(document.channels().text(3, kColPower), before);
-
-    // Writing a byte over with the same value is no change.
     rows.clear();
-    state.values().openWindowFlags = 1;
-    document.editImage([](RadioImage& image) { image.setByte(recordAddress(7, 0), image.byte(recordAddress(7, 0))); });
-    EXPECT_TRUE(rows.empty());
-}
-
-// Edits through the table: the rows are announced after the edit, and the texts it left stay
-// as they are even where it also wrote the record (the grid stores them later).
-TEST_F(DocumentTest, EditRowsAnnouncesTheRowsAfterTheEdit) {
-    document.editRows(6, 6, [](ChannelTable& table, AppState& edited) {
-        table.setText(6, kColPower, "Low");
-        table.setText(6, kColName, "HILL");
-        ChannelRecord(edited.image(), 6)[29] = 1;
+    const int changes = historyChanges;
+    const std::size_t steps = document.history().stepCount();
+    document.edit({EditKind::Scan}, [](Configuration& configuration) {
+        configuration.image().setByte(0x03B0, configuration.image().byte(0x03B0));  // the same value again
     });
-    EXPECT_EQ(rows, (Runs{{6, 6}}));
-    EXPECT_EQ(shownWhenTold, (std::vector<std::string>{"Low"}));
-    EXPECT_EQ(document.channels().text(6, kColName), "HILL");
-    EXPECT_EQ(ChannelRecord(state.image(), 6)[29], 1);
-
-    document.storeChannels();
-    EXPECT_EQ(ChannelRecord(state.image(), 6)[19], 'H');
-    EXPECT_EQ(ChannelRecord(state.image(), 6)[10] & 0x0C, 0x08);
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(document.history().stepCount(), steps);
+    EXPECT_EQ(historyChanges, changes);
 }
 
-// Undo and redo announce what they restore the way edits do: changed rows, or a whole new image
-// when the model comes back too.
-TEST_F(DocumentTest, UndoAndRedoAnnounceWhatTheyRestore) {
-    document.resetHistory();
-    document.editImage([](RadioImage& image) { ChannelRecord(image, 8)[10] ^= 0x08; });
-    document.recordStep({EditKind::MemoryMap});
-    const RadioImage edited = state.image();
+// Another model, by an edit or by undo, reads every row differently: the whole image is announced.
+TEST_F(DocumentTest, AModelChangeAnnouncesTheModelAndTheWholeImage) {
+    const RadioImage vhf = document.image();
+    document.edit({EditKind::ModelChange},
+                  [](Configuration& configuration) { configuration = Configuration(kModelVM50); });
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"model", "image"}));
+    EXPECT_EQ(document.modelCode(), kModelVM50);
+    EXPECT_EQ(document.limits(), BandLimitsFor(kModelVM50));
+    EXPECT_TRUE(rows.empty());
+
+    document.undo();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"model", "image"}));
+    EXPECT_EQ(document.modelCode(), kModelVM40);
+    EXPECT_EQ(document.limits().rxLower, 136);
+    EXPECT_EQ(document.image(), vhf);
+
+    flip({recordAddress(8, 10)});
+    const RadioImage edited = document.image();
     rows.clear();
     document.undo();
     EXPECT_EQ(rows, (Runs{{8, 8}}));
-    EXPECT_EQ(document.channels().text(8, kColPower), "High");
     EXPECT_TRUE(log.empty());
     document.redo();
-    EXPECT_EQ(state.image(), edited);
-    EXPECT_EQ(document.channels().text(8, kColPower), "Low");
+    EXPECT_EQ(document.image(), edited);
+}
 
-    document.refreshAll();
-    takeLog();
-    state.setModelCode(kModelVM50);
-    document.buildDefaultImage();
-    document.applyModelCode();
-    document.refreshAll();
-    document.recordStep({EditKind::ModelChange});
-    takeLog();
+// One answer to "is it modified?": whatever the command, only a save of this very state, or
+// undo back to it, makes it false.
+TEST_F(DocumentTest, ModifiedIsWhatNoFileHolds) {
+    document.replace(DemoConfiguration(kModelVM40), Provenance{}, Document::Arrival::Fresh);
+    EXPECT_FALSE(document.isModified());
+    EXPECT_FALSE(document.history().canUndo());
+    EXPECT_TRUE(document.filePath().isEmpty());
+
+    flip({0x0223});
+    EXPECT_TRUE(document.isModified());
+    document.markSaved(QStringLiteral("/tmp/a.tw"));
+    EXPECT_FALSE(document.isModified());
+    EXPECT_EQ(document.filePath(), "/tmp/a.tw");
+    EXPECT_TRUE(document.history().canUndo());  // a save keeps the history
+
     document.undo();
-    EXPECT_EQ(state.modelCode(), kModelVM40);
-    EXPECT_EQ(state.limits().rxLower, 136);
-    EXPECT_EQ(state.image(), edited);
+    EXPECT_TRUE(document.isModified());
+    EXPECT_EQ(document.filePath(), "/tmp/a.tw");  // the file stays the configuration's
+    document.redo();
+    EXPECT_FALSE(document.isModified());
+
+    // A name chosen for a save that then failed is the file's, but nothing is saved.
+    flip({0x0223});
+    document.setFile(QStringLiteral("/tmp/b.tw"));
+    EXPECT_EQ(document.filePath(), "/tmp/b.tw");
+    EXPECT_TRUE(document.isModified());
+
+    // Recovered work is unsaved from the start.
+    document.replace(DemoConfiguration(kModelVM40), Provenance{Provenance::Kind::File, "/tmp/c.tw"},
+                     Document::Arrival::Recovered);
+    EXPECT_TRUE(document.isModified());
+    EXPECT_EQ(document.filePath(), "/tmp/c.tw");
+    EXPECT_FALSE(document.history().canUndo());
+}
+
+// A configuration read from a radio is not the open file: untitled, unsaved, and one step that
+// Undo takes back, file name and all.
+TEST_F(DocumentTest, AReadReplacesAsOneStepThatUndoTakesBackWithTheFile) {
+    document.replace(DemoConfiguration(kModelVM40), Provenance{Provenance::Kind::File, "/tmp/vhf.tw"},
+                     Document::Arrival::Fresh);
+    const Configuration opened = document.configuration();
+    takeLog();
+
+    document.replace(Configuration(kModelVM50), Provenance{Provenance::Kind::Radio, {}}, Document::Arrival::Step,
+                     EditKind::RadioRead);
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"model", "image"}));
-    EXPECT_TRUE(document.history().canUndo());
+    EXPECT_EQ(document.provenance().kind, Provenance::Kind::Radio);
+    EXPECT_TRUE(document.filePath().isEmpty());
+    EXPECT_TRUE(document.isModified());
+    ASSERT_TRUE(document.history().canUndo());
+    EXPECT_EQ(document.history().undoStep().kind, EditKind::RadioRead);
+
+    document.undo();
+    EXPECT_EQ(document.configuration(), opened);
+    EXPECT_EQ(document.filePath(), "/tmp/vhf.tw");
+    EXPECT_FALSE(document.isModified());
+    document.redo();
+    EXPECT_EQ(document.provenance().kind, Provenance::Kind::Radio);
+    EXPECT_TRUE(document.isModified());
+
+    // The same bytes read again are still the radio's, not the file's.
+    document.undo();
+    document.replace(opened, Provenance{Provenance::Kind::Radio, {}}, Document::Arrival::Step, EditKind::RadioRead);
+    EXPECT_TRUE(document.filePath().isEmpty());
+    EXPECT_TRUE(document.isModified());
+}
+
+TEST_F(DocumentTest, TheLanguageIsAnnouncedOnceAndOnlyWhenItChanges) {
+    document.setLanguage(Language::English);
+    EXPECT_TRUE(log.empty());
+    document.setLanguage(Language::Chinese);
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"language", "image"}));
+    EXPECT_EQ(document.text().tones().name(0), Text(TextId::None, Language::Chinese));
+    EXPECT_FALSE(document.history().canUndo());  // no edit of the configuration
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "EmergencySettings.h"
 #include "RadioImage.h"
 #include "Strings.h"
@@ -201,23 +203,23 @@ TEST(EmergencySettingsTest, DefaultImageShowsAlarmOffAndKeep) {
 }
 
 TEST(EmergencySettingsTest, ListTexts) {
-    EXPECT_EQ(S::alarmTypeTexts(English),
+    EXPECT_EQ(S::alarmTypeTexts(Language::English),
               (Strings{"Alarm", "Transpond\uFF0BBackgound", "Transpond\uFF0BAlarm", "Both"}));
-    EXPECT_EQ(S::alarmTypeTexts(Chinese).back(), "发送ENI和报警音(本机有报警)");
-    EXPECT_EQ(S::identityTypeTexts(English), (Strings{"Off", "DTMF", "5Tone"}));
-    EXPECT_EQ(S::identityTypeTexts(Chinese), (Strings{"关", "DTMF", "5Tone"}));
-    EXPECT_EQ(S::channelUsedTexts(English), (Strings{"Assigned Channel", "Selected Channel"}));
-    EXPECT_EQ(S::channelUsedTexts(Chinese), (Strings{"分配信道", "选择信道"}));
+    EXPECT_EQ(S::alarmTypeTexts(Language::Chinese).back(), "发送ENI和报警音(本机有报警)");
+    EXPECT_EQ(S::identityTypeTexts(Language::English), (Strings{"Off", "DTMF", "5Tone"}));
+    EXPECT_EQ(S::identityTypeTexts(Language::Chinese), (Strings{"关", "DTMF", "5Tone"}));
+    EXPECT_EQ(S::channelUsedTexts(Language::English), (Strings{"Assigned Channel", "Selected Channel"}));
+    EXPECT_EQ(S::channelUsedTexts(Language::Chinese), (Strings{"分配信道", "选择信道"}));
 
     const Strings seconds = S::secondsTexts();
     ASSERT_EQ(seconds.size(), 255U);
     EXPECT_EQ(seconds.front(), "1");
     EXPECT_EQ(seconds.back(), "255");
     // The cycle position is the stored byte: 0 "Keep", 255 "255".
-    for (const int language : {English, Chinese}) {
+    for (const Language language : {Language::English, Language::Chinese}) {
         const Strings cycle = S::cycleTexts(language);
         ASSERT_EQ(cycle.size(), 256U);
-        EXPECT_EQ(cycle[0], language == English ? "Keep" : "持续");
+        EXPECT_EQ(cycle[0], language == Language::English ? "Keep" : "持续");
         EXPECT_EQ(cycle[1], "1");
         EXPECT_EQ(cycle[255], "255");
     }

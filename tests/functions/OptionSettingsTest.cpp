@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "OptionSettings.h"
 #include "Strings.h"
 
@@ -273,31 +275,31 @@ TEST(OptionSettings, DisplayModeRule) {
 
 TEST(OptionSettings, ListTexts) {
     using Texts = std::vector<std::string>;
-    EXPECT_EQ(S::entries(S::kDisplayMode, English), (Texts{"Frequency", "Channel", "Name"}));
-    EXPECT_EQ(S::entries(S::kVfoMr, Chinese), (Texts{"全频", "存储"}));
-    EXPECT_EQ(S::entries(S::kAutoPowerOff, English), (Texts{"Off", "30MIN", "1H", "2H"}));
-    EXPECT_EQ(S::entries(S::kAutoPowerOff, Chinese), (Texts{"关", "30分钟", "1小时", "2小时"}));
-    EXPECT_EQ(S::entries(S::kTailEliminator, English), (Texts{"Off", "120Degree", "180Degree"}));
-    EXPECT_EQ(S::entries(S::kTxPower, Chinese), (Texts{"60W(VHF)   45W(UHF)", "25W(VHF)   25W(UHF)"}));
-    EXPECT_EQ(S::entries(S::kSqlKey, English), (Texts{"Squelch Off Momentary", "SQ Off"}));
+    EXPECT_EQ(S::entries(S::kDisplayMode, Language::English), (Texts{"Frequency", "Channel", "Name"}));
+    EXPECT_EQ(S::entries(S::kVfoMr, Language::Chinese), (Texts{"全频", "存储"}));
+    EXPECT_EQ(S::entries(S::kAutoPowerOff, Language::English), (Texts{"Off", "30MIN", "1H", "2H"}));
+    EXPECT_EQ(S::entries(S::kAutoPowerOff, Language::Chinese), (Texts{"关", "30分钟", "1小时", "2小时"}));
+    EXPECT_EQ(S::entries(S::kTailEliminator, Language::English), (Texts{"Off", "120Degree", "180Degree"}));
+    EXPECT_EQ(S::entries(S::kTxPower, Language::Chinese), (Texts{"60W(VHF)   45W(UHF)", "25W(VHF)   25W(UHF)"}));
+    EXPECT_EQ(S::entries(S::kSqlKey, Language::English), (Texts{"Squelch Off Momentary", "SQ Off"}));
 
     struct Counted {
         S::List list;
-        int language;
+        Language language;
         std::size_t size;
         std::size_t index;
         std::string text;
     };
     const Counted counted[] = {
-        {S::kSquelchLevel, English, 21, 20, "20"},
-        {S::kBacklightBrightness, English, 32, 0, "1"},
-        {S::kBacklightBrightness, Chinese, 32, 31, "32"},
-        {S::kTimeOut, English, 31, 0, "Off"},
-        {S::kTimeOut, English, 31, 1, "1MIN"},
-        {S::kTimeOut, Chinese, 31, 30, "30分钟"},
-        {S::kBacklightLamp, English, 26, 0, "Long Bright"},
-        {S::kBacklightLamp, English, 26, 25, "25 s"},
-        {S::kBacklightLamp, Chinese, 26, 1, "1 秒"},
+        {S::kSquelchLevel, Language::English, 21, 20, "20"},
+        {S::kBacklightBrightness, Language::English, 32, 0, "1"},
+        {S::kBacklightBrightness, Language::Chinese, 32, 31, "32"},
+        {S::kTimeOut, Language::English, 31, 0, "Off"},
+        {S::kTimeOut, Language::English, 31, 1, "1MIN"},
+        {S::kTimeOut, Language::Chinese, 31, 30, "30分钟"},
+        {S::kBacklightLamp, Language::English, 26, 0, "Long Bright"},
+        {S::kBacklightLamp, Language::English, 26, 25, "25 s"},
+        {S::kBacklightLamp, Language::Chinese, 26, 1, "1 秒"},
     };
     for (const Counted& c : counted) {
         const Texts texts = S::entries(c.list, c.language);

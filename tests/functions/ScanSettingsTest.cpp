@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "ScanSettings.h"
 #include "Strings.h"
 
@@ -45,22 +47,22 @@ TEST(ScanSettings, DefaultImageLoadsTheDefaults) {
 }
 
 TEST(ScanSettings, ListsOfferTheTextsOfEachLanguage) {
-    EXPECT_EQ(ScanSettings::scanList(English), (Texts{"Off", "On"}));
-    EXPECT_EQ(ScanSettings::priorityModeList(English),
+    EXPECT_EQ(ScanSettings::scanList(Language::English), (Texts{"Off", "On"}));
+    EXPECT_EQ(ScanSettings::priorityModeList(Language::English),
               (Texts{"Off", "priority channel1", "priority channel2", "priority channel1+priority channel2"}));
-    EXPECT_EQ(ScanSettings::priorityModeList(Chinese)[3], "优先信道1+优先信道2");
-    EXPECT_EQ(ScanSettings::revertList(0, English),
+    EXPECT_EQ(ScanSettings::priorityModeList(Language::Chinese)[3], "优先信道1+优先信道2");
+    EXPECT_EQ(ScanSettings::revertList(0, Language::English),
               (Texts{"Selected", "Selected + Talk Back", "Last Called", "Last Used"}));
-    EXPECT_EQ(ScanSettings::revertList(1, English),
+    EXPECT_EQ(ScanSettings::revertList(1, Language::English),
               (Texts{"Selected", "Selected + Talk Back", "priority channel1", "Last Called", "Last Used",
                      "Priority Channel1+ Talk Back"}));
-    EXPECT_EQ(ScanSettings::revertList(2, English),
+    EXPECT_EQ(ScanSettings::revertList(2, Language::English),
               (Texts{"Selected", "Selected + Talk Back", "priority channel2", "Last Called", "Last Used",
                      "Priority Channel2+ Talk Back"}));
-    EXPECT_EQ(ScanSettings::revertList(3, English),
+    EXPECT_EQ(ScanSettings::revertList(3, Language::English),
               (Texts{"Selected", "Selected + Talk Back", "priority channel1", "priority channel2", "Last Called",
                      "Last Used", "Priority Channel1+ Talk Back", "Priority Channel2+ Talk Back"}));
-    EXPECT_EQ(ScanSettings::revertList(2, Chinese),
+    EXPECT_EQ(ScanSettings::revertList(2, Language::Chinese),
               (Texts{"选定", "选定＋当前通话", "优先信道2", "最后接收呼叫信道", "最后使用信道", "优先信道2+当前通话"}));
 }
 
@@ -183,7 +185,7 @@ class ScanPriorityModeChange : public ::testing::TestWithParam<ModeChange> {};
 
 TEST_P(ScanPriorityModeChange, KeepsTheRevertTextOrFallsBackToSelected) {
     const ModeChange& c = GetParam();
-    for (const int language : {English, Chinese}) {
+    for (const Language language : {Language::English, Language::Chinese}) {
         RadioImage image = imageWithRow({1, static_cast<std::uint8_t>(c.fromMode), c.storedRevert});
         ScanSettings s = ScanSettings::decode(image);
         ASSERT_EQ(s.revert, c.storedRevert);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <cstdio>
@@ -5,9 +7,10 @@
 #include <filesystem>
 #include <string_view>
 
-#include "AppState.h"
 #include "Bands.h"
+#include "Configuration.h"
 #include "NumberText.h"
+#include "TextContext.h"
 
 namespace vm::fuzz {
 
@@ -19,17 +22,30 @@ inline void require(bool condition, const char* target, const char* what) {
     }
 }
 
+/** A configuration and the text context it is read and typed in. */
+struct FuzzState {
+    Configuration config;
+    TextContext text;
+
+    RadioImage& image() { return config.image(); }
+    const RadioImage& image() const { return config.image(); }
+    std::uint8_t modelCode() const { return config.modelCode(); }
+    /** The model's demo channels in place of the default image. */
+    void loadDemo() { config = DemoConfiguration(config.modelCode()); }
+};
+
 /**
  * A state from one byte of the input: the model (bits 0-1: VM50, VM40, or the 0x10 and 0x20
  * bands), the language (bit 2) and the number format (bit 3: "," decimals and "." groups).
  */
-inline AppState stateFromByte(unsigned char setup) {
+inline FuzzState stateFromByte(unsigned char setup) {
     static constexpr std::uint8_t kModels[] = {kModelVM50, kModelVM40, 0x10, 0x20};
     NumberLocale locale;
     if ((setup & 8) != 0) {
         locale = NumberLocale{",", "."};
     }
-    return AppState(kModels[setup & 3], (setup >> 2) & 1, locale);
+    return {Configuration(kModels[setup & 3]),
+            TextContext((setup & 4) != 0 ? Language::Chinese : Language::English, locale)};
 }
 
 /**

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer target for the configuration text import. Byte 0 chooses what the rest is:
 //   even: a configuration text. One that imports must export to a text that imports to the
 //         same image.
@@ -18,7 +20,6 @@
 #include <string_view>
 #include <variant>
 
-#include "AppState.h"
 #include "ConfigText.h"
 #include "FuzzSupport.h"
 
@@ -40,8 +41,8 @@ int writeSeeds(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
     int written = 0;
     for (const unsigned char setup : {0, 1}) {
-        vm::AppState state = vm::fuzz::stateFromByte(setup);
-        vm::LoadDemoChannels(state);
+        vm::fuzz::FuzzState state = vm::fuzz::stateFromByte(setup);
+        state.loadDemo();
         const std::string text = vm::ExportConfigText(state.image());
         std::ofstream out(dir / ("demo-" + std::to_string(setup) + ".yaml"), std::ios::binary);
         out << '\0' << text;
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2) {
         return 0;
     }
-    vm::AppState state = vm::fuzz::stateFromByte(data[0] >> 1);
+    const vm::fuzz::FuzzState state = vm::fuzz::stateFromByte(data[0] >> 1);
     vm::RadioImage image = state.image();
     const std::size_t at = std::size_t{data[1]} * 64;
     const std::size_t count = std::min(size - 2, vm::kImageSize - at);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer target for the CSV channel import. Byte 0 picks the model, language and number
 // format of the state imported into (FuzzSupport.h); the rest is the file.
 //
@@ -45,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkSplitter(text, ',');
     checkSplitter(text, ';');
 
-    vm::AppState state = vm::fuzz::stateFromByte(data[0]);
+    vm::fuzz::FuzzState state = vm::fuzz::stateFromByte(data[0]);
     const vm::RadioImage before = state.image();
-    const vm::CsvImport read = vm::ReadChannelCsv(text, state);
+    const vm::CsvImport read = vm::ReadChannelCsv(text, state.config, state.text);
     require(state.image() == before, kTarget, "reading a list changed the image");
     if (read.fileError) {
         require(read.accepted.empty() && read.rejected.empty(), kTarget, "rows beside a file error");
@@ -56,12 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const vm::CsvChannel& channel : read.accepted) {
         require(channel.location >= 0 && channel.location < 200, kTarget, "a location outside 0-199");
     }
-    vm::ApplyChannelCsv(read.accepted, state);
+    vm::ApplyChannelCsv(read.accepted, state.config, state.text);
 
-    vm::AppState fresh(state.modelCode(), state.language(), state.locale());
-    const vm::CsvImport again = vm::ReadChannelCsv(vm::WriteChannelCsv(state), fresh);
+    vm::fuzz::FuzzState fresh{vm::Configuration(state.modelCode()), state.text};
+    const vm::CsvImport again =
+        vm::ReadChannelCsv(vm::WriteChannelCsv(state.config, state.text), fresh.config, fresh.text);
     require(!again.fileError && again.rejected.empty(), kTarget, "an exported list does not import");
-    vm::ApplyChannelCsv(again.accepted, fresh);
+    vm::ApplyChannelCsv(again.accepted, fresh.config, fresh.text);
     require(fresh.image() == state.image(), kTarget, "an exported list imports to another image");
     return 0;
 }

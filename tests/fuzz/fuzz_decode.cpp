@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer target for everything that reads compressed files: the codec itself and the
 // image (.tw) and note (.note) containers. Whatever decodes must encode and decode back to
 // the same bytes.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer target for the link machines (clone read and write, the embedded transfer, the
 // connection test). The input plays the radio's side: step by step it decides which answer
 // bytes arrive, in what pieces, when the time-out fires and what the user answers.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer target for the clipboard paste into the channel grid: the tab-separated text and
 // the raw channel clip. Byte 0 picks the state (FuzzSupport.h; bit 4 loads the demo channels
 // first), byte 1 the form (bit 0: clip) and byte 2 and 3 the target row (1-203) and the row
@@ -23,9 +25,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ChannelColumns.h"
 #include "ChannelRecord.h"
-#include "ChannelTable.h"
-#include "FrequencyCodec.h"
+#include "ChannelRows.h"
 #include "FuzzSupport.h"
 #include "RowOperations.h"
 
@@ -49,18 +51,34 @@ vm::RadioImage withRowsOf(const vm::RadioImage& before, const vm::RadioImage& af
     return expected;
 }
 
-std::string withoutTrailingBlanks(std::string text, int column) {
-    if (column == vm::kColName) {
-        text.erase(text.find_last_not_of(' ') + 1);
+// The RX cell of each line of a pasted text, as the paste reads it: lines end in "\n" or "\r\n",
+// cells are separated by tabs, blanks around the RX are not part of it.
+std::vector<std::string> rxCells(std::string_view text) {
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        std::string_view rx = line.substr(0, line.find('\t'));
+        const std::size_t first = rx.find_first_not_of(' ');
+        rx = first == std::string_view::npos ? std::string_view()
+                                             : rx.substr(first, rx.find_last_not_of(' ') - first + 1);
+        cells.emplace_back(rx);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + 1;
     }
-    return text;
+    return cells;
 }
 
-void pasteText(vm::AppState& state, std::string_view text, vm::PasteTarget target) {
-    vm::ChannelTable table;
-    table.refreshData(state);
+void pasteText(vm::fuzz::FuzzState& state, std::string_view text, vm::PasteTarget target) {
     const vm::RadioImage before = state.image();
-    const vm::Result<vm::PasteReport> result = vm::PasteRowsText(table, state, text, target);
+    const vm::Result<vm::PasteReport> result = vm::PasteRowsText(state.config, state.text, text, target);
     if (!result) {
         require(state.image() == before, kTarget, "a refused text paste changed the image");
         return;
@@ -69,35 +87,22 @@ void pasteText(vm::AppState& state, std::string_view text, vm::PasteTarget targe
     require(report.rows >= 0 && report.dropped >= 0, kTarget, "a negative row count");
     require(state.image() == withRowsOf(before, state.image(), report.first, report.rows), kTarget,
             "a text paste changed rows it does not report");
-    vm::AppState reloadedState = state;
-    vm::ChannelTable reloaded;
-    reloaded.refreshData(reloadedState);
+    const std::vector<std::string> rx = rxCells(text);
+    const vm::ChannelText shown(state.config, state.text);
     for (int i = 0; i < report.rows; ++i) {
         const int row = report.first + i;
         const bool bad = std::any_of(report.badLines.begin(), report.badLines.end(),
                                      [i](const vm::BadLine& line) { return line.line == i + 1; });
-        // A TX is stored as its offset from RX without the 10 Hz digit, so a TX whose offset has
-        // one reads back 10 Hz away from what was typed, in the grid as well as here.
-        const long long offset = vm::FrequencyUnits(table.text(row, vm::kColRx), state.locale()) -
-                                 vm::FrequencyUnits(table.text(row, vm::kColTx), state.locale());
-        const bool txExact = offset % 10 == 0;
-        for (int column = vm::kColRx; column <= vm::kColSignalling && !bad; ++column) {
-            if (column == vm::kColTx && !txExact) {
-                continue;
-            }
-            // A name is stored padded with blanks, as a typed one is; the grid keeps what was typed.
-            const std::string shown = withoutTrailingBlanks(table.text(row, column), column);
-            const std::string held = withoutTrailingBlanks(reloaded.text(row, column), column);
-            if (shown != held) {
-                std::fprintf(stderr, "row %d column %d: grid \"%s\", image \"%s\"\n", row, column, shown.c_str(),
-                             held.c_str());
-            }
-            require(shown == held, kTarget, "after a text paste the grid shows other text than the image holds");
-        }
+        const bool given = static_cast<std::size_t>(i) < rx.size() && !rx[static_cast<std::size_t>(i)].empty();
+        const std::optional<vm::Channel> channel = vm::RowChannel(state.config, row);
+        // A good line with an RX leaves a channel the grid shows (in the band, readable digits); a
+        // line without one deletes it.
+        require(bad || given == channel.has_value(), kTarget, "a pasted line and its row disagree on the channel");
+        (void)shown.row(channel);  // whatever the paste wrote, the grid can show it
     }
 }
 
-void pasteClip(vm::AppState& state, std::span<const std::uint8_t> clip, vm::PasteTarget target) {
+void pasteClip(vm::fuzz::FuzzState& state, std::span<const std::uint8_t> clip, vm::PasteTarget target) {
     const vm::RadioImage before = state.image();
     const vm::Result<vm::PasteReport> result = vm::PasteRowsClip(state.image(), state.modelCode(), clip, target);
     if (!result) {
@@ -120,20 +125,20 @@ void pasteClip(vm::AppState& state, std::span<const std::uint8_t> clip, vm::Past
                     kTarget, "pasted bitmap bits differ");
         }
     }
-    vm::ChannelTable table;
-    table.refreshData(state);  // whatever the clip held, the grid must load it
+    const vm::ChannelText shown(state.config, state.text);
+    for (int row = 1; row <= vm::kChannelRows; ++row) {
+        (void)vm::RowTextsOf(state.config, shown, row);  // whatever the clip held, the grid must show it
+    }
 }
 
 int writeSeeds(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
-    vm::AppState vm50 = vm::fuzz::stateFromByte(0);
-    vm::LoadDemoChannels(vm50);
-    vm::AppState vm40 = vm::fuzz::stateFromByte(1);
-    vm::LoadDemoChannels(vm40);
-    vm::ChannelTable table;
-    table.refreshData(vm50);
+    vm::fuzz::FuzzState vm50 = vm::fuzz::stateFromByte(0);
+    vm50.loadDemo();
+    vm::fuzz::FuzzState vm40 = vm::fuzz::stateFromByte(1);
+    vm40.loadDemo();
     const std::vector<int> rows = {1, 2, 3, 4};
-    const std::string text = vm::CopyRowsText(table, rows);
+    const std::string text = vm::CopyRowsText(vm50.config, vm::ChannelText(vm50.config, vm50.text), rows);
     const vm::Bytes clip = vm::CopyRowsClip(vm50.image(), vm50.modelCode(), rows);
     const vm::Bytes otherBand = vm::CopyRowsClip(vm40.image(), vm40.modelCode(), rows);
     struct Seed {
@@ -174,9 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 4) {
         return 0;
     }
-    vm::AppState state = vm::fuzz::stateFromByte(data[0]);
+    vm::fuzz::FuzzState state = vm::fuzz::stateFromByte(data[0]);
     if ((data[0] & 0x10) != 0) {
-        vm::LoadDemoChannels(state);
+        state.loadDemo();
     }
     const vm::PasteTarget target{1 + data[2] % vm::kChannelRows, data[3] % 8};
     const std::span<const std::uint8_t> payload(data + 4, size - 4);

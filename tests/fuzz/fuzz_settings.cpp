@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer target for the stored settings: the input is the INI file the program is pointed
 // at (VMPROG_SETTINGS or --settings). Every value the program reads must come back without a
 // NUL and at most 1,024 bytes long, the "Model" value must stand for a model code the program
@@ -17,7 +19,6 @@
 #include <QTemporaryDir>
 
 #include "AppSettings.h"
-#include "AppState.h"
 
 namespace {
 

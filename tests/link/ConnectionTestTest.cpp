@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The connection test against the scripted radio and against the simulated radio on a line in
 // virtual time: the bytes it sends, the identity it reports and the answer times it measures.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The clone and identification transfers against the simulated radio on a line in virtual
 // time, with the faults real cables have: every case ends either with exactly the radio's data
 // (or exactly the image in the radio) or with a reported failure, never a success with wrong data.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DBUILD_DIR=... -DPREFIX=... -DHELP_PAGES=... -DVERSION=... -P CheckInstall.cmake
 # Installs the build into a fresh folder and checks the tree: exactly the programs, the desktop
 # entry, MIME type, icon, AppStream metadata, man pages and help pages, where the desktop and
@@ -16,6 +17,7 @@ set(expected
     bin/vmprog-cli
     bin/vmprog-sim
     share/applications/vmprog.desktop
+    share/doc/vmprog/copyright
     share/icons/hicolor/scalable/apps/vmprog.svg
     share/man/man1/vmprog-cli.1
     share/man/man1/vmprog-sim.1

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DPROGRAM=... -DPAGE=... -DCOMMANDS=ON|OFF -DVERSION_TEXT=... -P CheckManPage.cmake
 # Keeps a man page in step with the program's --help: every option --help names is described
 # in the page and every option the page describes is one --help names; with COMMANDS, the same

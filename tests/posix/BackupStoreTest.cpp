@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "BackupStore.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "FaultRecords.h"
 #include "FileIo.h"
 #include "FullDisk.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
@@ -14,7 +16,7 @@
 #include <ostream>
 #include <string>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "Document.h"
 #include "ImageBytes.h"
 #include "MemoryMapDialog.h"
@@ -33,17 +35,21 @@ protected:
     void SetUp() override {
         // Every byte differs from its neighbours, so a misplaced row or column shows.
         for (std::size_t a = 0; a < kImageSize; ++a) {
-            image.setByte(a, static_cast<std::uint8_t>((a * 7 + a / 256) & 0xFF));
+            original.setByte(a, static_cast<std::uint8_t>((a * 7 + a / 256) & 0xFF));
         }
-        image.setByte(address(0x1F, 0xA), 0xC8);
-        original = image;
+        original.setByte(address(0x1F, 0xA), 0xC8);
         open();
     }
 
     void open() {
         window.reset();
-        image = original;
-        window = std::make_unique<MemoryMapDialog>(document);
+        document.replace(Configuration::fromImage(original), Provenance{}, Document::Arrival::Fresh);
+        window = std::make_unique<MemoryMapDialog>(document.image());
+        // What the main window does at OK: it takes every byte of the map as one edit.
+        QObject::connect(window.get(), &QDialog::accepted, [this] {
+            document.edit({EditKind::MemoryMap},
+                          [this](Configuration& configuration) { window->model()->store(configuration.image()); });
+        });
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
@@ -79,9 +85,8 @@ protected:
     void clickButton(const char* name) { QTest::mouseClick(named<QPushButton>(name), Qt::LeftButton); }
     std::pair<int, int> current() const { return {grid()->currentIndex().row(), grid()->currentIndex().column()}; }
 
-    AppState state;
-    Document document{state};
-    RadioImage& image = state.image();
+    Document document;
+    const RadioImage& image = document.image();  // what the map's OK wrote
     RadioImage original;
     std::unique_ptr<MemoryMapDialog> window;
 };

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "RadioInfo.h"
 #include "Strings.h"
 
@@ -40,7 +42,7 @@ TEST(RadioInfo, BandTextFollowsTheBandCode) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BandText(c.code), c.text) << "code 0x" << std::hex << int{c.code};
-        EXPECT_EQ(RadioInformation(imageWithBand(c.code), English)[4].value, c.text)
+        EXPECT_EQ(RadioInformation(imageWithBand(c.code), Language::English)[4].value, c.text)
             << "code 0x" << std::hex << int{c.code};
     }
 }
@@ -53,7 +55,7 @@ TEST(RadioInfo, ProductionDateShowsTheTenBytesAsCharacters) {
     }
     image.setByte(kProductionDateAddress + 10, '9');  // outside the field
     EXPECT_EQ(ProductionDate(image), date);
-    EXPECT_EQ(RadioInformation(image, English)[6].value, date);
+    EXPECT_EQ(RadioInformation(image, Language::English)[6].value, date);
 
     // Bytes from 0x80 on are Latin-1 characters, each one character of UTF-8.
     image.setByte(kProductionDateAddress, 0xE9);
@@ -65,8 +67,8 @@ TEST(RadioInfo, ProductionDateShowsTheTenBytesAsCharacters) {
 
 TEST(RadioInfo, FourteenLinesWithFixedTextsInBothLanguages) {
     RadioImage image = imageWithBand(0x03);
-    const auto english = RadioInformation(image, English);
-    const auto chinese = RadioInformation(image, Chinese);
+    const auto english = RadioInformation(image, Language::English);
+    const auto chinese = RadioInformation(image, Language::Chinese);
     const std::string englishLabels[] = {
         "Area Code",     "Manufacture Code", "User Code",       "Radio Type", "Frequency",
         "Serial Number", "Producted Date",   "Maintained Date", "Version",    "Maintained Description",
@@ -86,9 +88,9 @@ TEST(RadioInfo, FourteenLinesWithFixedTextsInBothLanguages) {
     EXPECT_EQ(english[3].value, kRadioTypeDesignation);
     EXPECT_EQ(english[8].value, "V1.00");
     EXPECT_EQ(english[6].value, std::string(10, '\0'));  // a blank image has no date
-    EXPECT_EQ(DealerFrameCaption(English), "Dealer Information");
-    EXPECT_EQ(DealerFrameCaption(Chinese), "经销商信息");
-    EXPECT_EQ(RadioInfoLabel(14, English), "");
+    EXPECT_EQ(DealerFrameCaption(Language::English), "Dealer Information");
+    EXPECT_EQ(DealerFrameCaption(Language::Chinese), "经销商信息");
+    EXPECT_EQ(RadioInfoLabel(14, Language::English), "");
 }
 
 }  // namespace

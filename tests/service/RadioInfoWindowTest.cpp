@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
@@ -8,7 +10,7 @@
 #include <QtTest/QTest>
 #include <string>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "RadioInfoWindow.h"
 #include "Strings.h"
 
@@ -47,13 +49,13 @@ RadioImage datedImage() {
 
 TEST(EmbWindow, ShowsTheRadioDataReadOnlyInBothLanguages) {
     struct Case {
-        int language;
+        Language language;
         QString title, close, frame, areaLabel, dateLabel, descriptionLabel, sellerLabel;
     };
     const Case cases[] = {
-        {English, "Embedded Message", "Close", "Dealer Information", "Area Code", "Producted Date",
+        {Language::English, "Embedded Message", "Close", "Dealer Information", "Area Code", "Producted Date",
          "Maintained Description", "Seller"},
-        {Chinese, "嵌入信息", "关闭", "经销商信息", "销售区号", "出厂日期", "维修原因", "经手人"},
+        {Language::Chinese, "嵌入信息", "关闭", "经销商信息", "销售区号", "出厂日期", "维修原因", "经手人"},
     };
     const RadioImage image = datedImage();
     for (const Case& c : cases) {
@@ -90,7 +92,7 @@ TEST(EmbWindow, ShowsTheRadioDataReadOnlyInBothLanguages) {
 }
 
 TEST(EmbWindow, CloseClosesTheWindow) {
-    RadioInfoWindow window(datedImage(), English);
+    RadioInfoWindow window(datedImage(), Language::English);
     window.show();
     ASSERT_TRUE(window.isVisible());
     QTest::mouseClick(window.findChild<QPushButton*>("closeButton"), Qt::LeftButton);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <QAction>
 #include <QDialog>
 #include <QDir>
@@ -38,23 +40,23 @@ TEST_F(BackupsTest, EveryReadAndWriteLeavesABackupThatTheListOpens) {
     writeFile("radio.tw", EncodeImageFile(memory));
     SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("radio.tw").toStdString()});
     MainWindow& w = start();
-    w.setPortOverride(QString::fromStdString(sim.device()));
+    w.radio().setPortOverride(QString::fromStdString(sim.device()));
     letTransfersRun();
 
     prompter.answers = {Answer::Ok, Answer::Ok};
-    w.dispatch("miRead");
+    w.dispatch(Command::Read);
     ASSERT_EQ(backupNames().size(), 1);
     EXPECT_TRUE(backupNames()[0].endsWith("_VM40_read.tw")) << backupNames()[0].toStdString();
-    const RadioImage read = state.image();
+    const RadioImage read = image();
     EXPECT_EQ(FirstDifference(backupImage(backupNames()[0]), read), "");
 
-    w.dispatch("miIni");
+    w.dispatch(Command::DemoData);
     prompter.answers = {Answer::Ok, Answer::Ok};
-    w.dispatch("miWrite");
+    w.dispatch(Command::Write);
     ASSERT_EQ(backupNames().size(), 2);
     const QString written = backupNames().filter("_write").value(0);
     ASSERT_FALSE(written.isEmpty());
-    EXPECT_EQ(FirstDifference(backupImage(written), state.image()), "");
+    EXPECT_EQ(FirstDifference(backupImage(written), image()), "");
 
     // Radio → Backups lists both, newest first, and opens the chosen one as an untitled image.
     prompter.dialogScript = [](QDialog& dialog) {
@@ -69,8 +71,8 @@ TEST_F(BackupsTest, EveryReadAndWriteLeavesABackupThatTheListOpens) {
         dialog.findChild<QPushButton*>("openButton")->click();
     };
     prompter.answers = {Answer::No};  // "modified, save now?"
-    w.dispatch("miBackups");
-    EXPECT_EQ(FirstDifference(state.image(), read), "");
+    w.dispatch(Command::Backups);
+    EXPECT_EQ(FirstDifference(image(), read), "");
     EXPECT_TRUE(w.windowTitle().startsWith("Untitled - "));
 }
 
@@ -79,11 +81,11 @@ TEST_F(BackupsTest, RecordLinkTraceWritesTheExchangeOfATransfer) {
     writeFile("radio.tw", EncodeImageFile(DefaultImage(kModelVM50, kDefaultPowerOnPassword)));
     SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("radio.tw").toStdString()});
     MainWindow& w = start({{"RecordLinkTrace", "1"}});
-    ASSERT_TRUE(w.findChild<QAction*>("miLinkTrace")->isChecked());
-    w.setPortOverride(QString::fromStdString(sim.device()));
+    ASSERT_TRUE(w.action(Command::LinkTrace)->isChecked());
+    w.radio().setPortOverride(QString::fromStdString(sim.device()));
     letTransfersRun();
     prompter.answers = {Answer::Ok, Answer::Ok};
-    w.dispatch("miRead");
+    w.dispatch(Command::Read);
     const QDir traces(path(QStringLiteral("settings-data/traces")));
     const QStringList files = traces.entryList({"*_read.txt"}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
@@ -94,10 +96,10 @@ TEST_F(BackupsTest, RecordLinkTraceWritesTheExchangeOfATransfer) {
     EXPECT_NE(text.find("< block 1022 "), std::string::npos);  // the last block
     EXPECT_NE(text.find("* finished: read completed"), std::string::npos);
 
-    w.findChild<QAction*>("miLinkTrace")->trigger();  // off, and remembered
+    w.action(Command::LinkTrace)->trigger();  // off, and remembered
     EXPECT_EQ(settings->read("RecordLinkTrace"), "0");
-    prompter.answers = {Answer::Ok, Answer::Ok};
-    w.dispatch("miRead");
+    prompter.answers = {Answer::No, Answer::Ok, Answer::Ok};  // what was read is unsaved: not kept
+    w.dispatch(Command::Read);
     EXPECT_EQ(traces.entryList({"*.txt"}, QDir::Files).size(), 1);
 }
 
@@ -120,7 +122,7 @@ TEST_F(BackupsTest, BackUpTheRadioBeforeWriting) {
     const RadioImage old = RandomImage(3, kModelVM50);
     writeFile("radio.bin", Bytes(old.bytes().begin(), old.bytes().end()));
     MainWindow& w = start();
-    QAction* option = w.findChild<QAction*>("miBackupBeforeWrite");
+    QAction* option = w.action(Command::BackupBeforeWrite);
     ASSERT_TRUE(option != nullptr && option->isCheckable());
     EXPECT_FALSE(option->isChecked());
     option->trigger();
@@ -134,9 +136,9 @@ TEST_F(BackupsTest, BackUpTheRadioBeforeWriting) {
     {
         SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("radio.bin").toStdString(), "--save",
                                          path("after.bin").toStdString()});
-        w.setPortOverride(QString::fromStdString(sim.device()));
+        w.radio().setPortOverride(QString::fromStdString(sim.device()));
         prompter.answers = {Answer::Ok, Answer::Ok};
-        w.dispatch("miWrite");
+        w.dispatch(Command::Write);
         ASSERT_EQ(prompter.messages.size(), 2u);
         EXPECT_EQ(prompter.messages[0].text,
                   "Write data to radio.\nDo you wish to continue?\nVerification adds about 28 s.\n"
@@ -156,9 +158,9 @@ TEST_F(BackupsTest, BackUpTheRadioBeforeWriting) {
         << "the backup holds the radio's old memory";
     const Bytes after = readFile("after.bin");
     ASSERT_EQ(after.size(), kImageSize);
-    EXPECT_TRUE(std::equal(after.begin() + 0x0100, after.end(), state.image().bytes().begin() + 0x0100))
+    EXPECT_TRUE(std::equal(after.begin() + 0x0100, after.end(), image().bytes().begin() + 0x0100))
         << "the radio holds the new image";
-    EXPECT_FALSE(std::ranges::equal(state.image().range(0x0100, 16), old.range(0x0100, 16)))
+    EXPECT_FALSE(std::ranges::equal(image().range(0x0100, 16), old.range(0x0100, 16)))
         << "the backup read never reaches the document";
 
     // When the backup read fails, the radio is left as it was and no backup is added.
@@ -187,11 +189,11 @@ TEST_F(BackupsTest, BackUpTheRadioBeforeWriting) {
         std::vector<std::string> options = c.sim;
         options.insert(options.end(), {"--save", path("untouched.bin").toStdString()});
         SimProcess sim(VMPROG_SIM_PATH, options);
-        w.setPortOverride(QString::fromStdString(sim.device()));
+        w.radio().setPortOverride(QString::fromStdString(sim.device()));
         prompter.messages.clear();
         prompter.answers = c.answers;
         bar.clear();
-        w.dispatch("miWrite");
+        w.dispatch(Command::Write);
         ASSERT_FALSE(prompter.messages.empty());
         EXPECT_EQ(prompter.messages.back().text, c.told);
         EXPECT_EQ(prompter.messages.back().icon, MessageIcon::Critical);
@@ -202,14 +204,14 @@ TEST_F(BackupsTest, BackUpTheRadioBeforeWriting) {
     }
 
     window.reset();
-    EXPECT_TRUE(start().findChild<QAction*>("miBackupBeforeWrite")->isChecked());
+    EXPECT_TRUE(start().action(Command::BackupBeforeWrite)->isChecked());
 }
 
 // Record Link Trace also covers Embedded Message and Test Connection, each in a file of its own.
 TEST_F(BackupsTest, RecordLinkTraceCoversEmbeddedMessageAndTestConnection) {
     SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--model", "0x31"});
     MainWindow& w = start({{"RecordLinkTrace", "1"}});
-    w.setPortOverride(QString::fromStdString(sim.device()));
+    w.radio().setPortOverride(QString::fromStdString(sim.device()));
     prompter.dialogScript = [](QDialog& dialog) { dialog.reject(); };
     const QDir traces(path(QStringLiteral("settings-data/traces")));
     auto traceOf = [&](const QString& pattern) {
@@ -219,7 +221,7 @@ TEST_F(BackupsTest, RecordLinkTraceCoversEmbeddedMessageAndTestConnection) {
         return std::string(bytes.begin(), bytes.end());
     };
 
-    w.dispatch("miEmb");
+    w.dispatch(Command::EmbeddedMessage);
     ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.dialogsRun.size() == 1; }, 60000));
     const std::string embedded = traceOf("*_embedded.txt");
     for (const std::string& line : {sim.device() + " opened", std::string("> PROGRAM      50 52 4F 47 52 41 4D"),
@@ -229,7 +231,7 @@ TEST_F(BackupsTest, RecordLinkTraceCoversEmbeddedMessageAndTestConnection) {
     }
 
     prompter.answers = {Answer::Ok};
-    w.dispatch("miTestConnection");
+    w.dispatch(Command::TestConnection);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.messages.empty(); }, 10000));
     const std::string test = traceOf("*_test-connection.txt");
     for (const char* line : {"> PROGRAM      50 52 4F 47 52 41 4D", "> identity     02 ", "> identity     45 ",

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QTableView>
@@ -26,8 +28,8 @@ protected:
         RadioImage image = DefaultImage(kModelVM40, kDefaultPowerOnPassword);
         writeFile("myvm40.tw", EncodeImageFile(image));
         prompter.files = {path("myvm40.tw")};
-        window->dispatch("miOpen");
-        window->dispatch("miIni");
+        window->dispatch(Command::Open);
+        window->dispatch(Command::DemoData);
         ASSERT_EQ(title(), kVm40Title);
     }
 
@@ -46,7 +48,7 @@ TEST_F(CaptionAndFocusTest, MainTitleStaysTheFileAndTheModel) {
         clickCell(row, column);
         PressKey(window.get(), Qt::Key_Escape);
         EXPECT_EQ(title(), kVm40Title) << row;
-        EXPECT_EQ(caption(), ChannelWindow::captionFor(row, English).toStdString());
+        EXPECT_EQ(caption(), ChannelWindow::captionFor(row, Language::English).toStdString());
     }
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Right}) {
         PressKey(window.get(), key);
@@ -54,13 +56,13 @@ TEST_F(CaptionAndFocusTest, MainTitleStaysTheFileAndTheModel) {
     }
     EXPECT_EQ(caption(), "Channel Information(CH.  PB)");
 
-    window->dispatch("miChinese");
+    window->dispatch(Command::Chinese);
     EXPECT_EQ(title(), kVm40Title);
     EXPECT_EQ(caption(), "信道信息(信道  PB)");
-    window->dispatch("miEnglish");
-    for (const char* dialog : {"miAbout", "miFunction Setting", "miCH Scan", "miModel Information"}) {
+    window->dispatch(Command::English);
+    for (const Command dialog : {Command::About, Command::FunctionSetup, Command::Scan, Command::ModelInformation}) {
         window->dispatch(dialog);  // the scripted prompter shows the dialog, then cancels it
-        EXPECT_EQ(title(), kVm40Title) << dialog;
+        EXPECT_EQ(title(), kVm40Title) << SpecOf(dialog).objectName;
     }
     {
         // A real modal box takes the activation away from the main window and gives it back.
@@ -79,12 +81,12 @@ TEST_F(CaptionAndFocusTest, MainTitleStaysTheFileAndTheModel) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         EXPECT_EQ(title(), kVm40Title);
     }
-    window->dispatch("miTileH");  // the channel window is no longer maximised
+    window->dispatch(Command::TileHorizontally);  // the channel window is no longer maximised
     clickCell(4, 2);
     PressKey(window.get(), Qt::Key_Escape);
     EXPECT_EQ(title(), kVm40Title);
     EXPECT_EQ(caption(), "Channel Information(CH.3)");
-    window->dispatch("miChannel Information");
+    window->dispatch(Command::ChannelInformation);
     clickCell(7, 2);
     PressKey(window.get(), Qt::Key_Escape);
     EXPECT_EQ(title(), kVm40Title);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -9,8 +11,9 @@
 #include <cstring>
 #include <optional>
 
+#include "ChannelColumns.h"
 #include "ChannelCsv.h"
-#include "ChannelTable.h"
+#include "ChannelText.h"
 #include "ChannelWindow.h"
 #include "EditHistory.h"
 #include "FaultRecords.h"
@@ -70,15 +73,15 @@ protected:
 
 TEST_F(ChannelCsvTest, ThePreviewShowsBothListsAndCancelChangesNothing) {
     MainWindow& w = start({{"Model", "49"}});
-    w.dispatch("miIni");
+    w.dispatch(Command::DemoData);
     writeText("list.csv", kList);
-    w.channelWindow()->saveData();
-    w.channelWindow()->table().setText(1, kColName, "TYPED");  // a grid edit the image has not received
-    const RadioImage before = state.image();
+    startTyping(1, kColName, "TYPED");  // the command commits the open cell first
+    w.channelWindow()->endGridEdit();
+    const RadioImage before = image();
 
     prompter.files = {path("list.csv")};
     answerPreview("cancelButton");
-    w.dispatch("miImportChannels");
+    w.dispatch(Command::ImportChannels);
     ASSERT_EQ(prompter.openRequests.size(), 1u);
     EXPECT_EQ(prompter.openRequests[0].filter, "CSV Files (*.csv)");
     EXPECT_EQ(prompter.dialogsRun, std::vector<QString>{"csvImportDialog"});
@@ -86,42 +89,40 @@ TEST_F(ChannelCsvTest, ThePreviewShowsBothListsAndCancelChangesNothing) {
               (QStringList{"Import Channels", "Channels to import: 1", "Rejected rows: 1",
                            "40|GOOD|440.50000|RX frequency 440.503000 MHz moved onto the channel raster: 440.50000",
                            "3|Unknown Tone: Foo"}));
-    EXPECT_EQ(state.image(), before);
-    EXPECT_TRUE(w.channelWindow()->table().isEmptyRow(41));
-    EXPECT_EQ(w.channelWindow()->table().text(1, kColName), "TYPED");
+    EXPECT_EQ(image(), before);
+    EXPECT_EQ(gridText(41, kColRx), "");
+    EXPECT_EQ(gridText(1, kColName), "TYPED  ");  // as the record holds it
     EXPECT_TRUE(prompter.messages.empty());
 }
 
-TEST_F(ChannelCsvTest, ImportTakesTheGoodRowsAfterTheGridHasStoredItsTexts) {
+TEST_F(ChannelCsvTest, ImportTakesTheGoodRowsAfterTheOpenCellIsCommitted) {
     MainWindow& w = start({{"Model", "49"}});
-    w.dispatch("miIni");
+    w.dispatch(Command::DemoData);
     writeText("list.csv", kList);
-    w.channelWindow()->saveData();
-    w.channelWindow()->table().setText(1, kColName, "TYPED");
-    const RadioImage before = state.image();
+    const RadioImage before = image();
+    startTyping(1, kColName, "TYPED");
 
     prompter.files = {path("list.csv")};
     answerPreview("importButton");
-    w.dispatch("miImportChannels");
+    w.dispatch(Command::ImportChannels);
 
-    const ChannelTable& table = w.channelWindow()->table();
-    EXPECT_EQ(table.text(41, kColRx), "440.50000");
-    EXPECT_EQ(table.text(41, kColTx), "445.50000");
-    EXPECT_EQ(table.text(41, kColName), "GOOD   ");
-    EXPECT_EQ(table.text(41, kColSpacing), "12.5K");
-    EXPECT_EQ(table.text(41, kColPower), "Low");
-    EXPECT_EQ(table.text(41, kColRxTone), "100.0");
-    EXPECT_TRUE(table.isEmptyRow(42));
-    // The stored bytes, not only the texts: the new channel and the grid edit stored before it.
-    const ChannelView channel = ChannelAt(state.image(), 41);
+    EXPECT_EQ(gridText(41, kColRx), "440.50000");
+    EXPECT_EQ(gridText(41, kColTx), "445.50000");
+    EXPECT_EQ(gridText(41, kColName), "GOOD   ");
+    EXPECT_EQ(gridText(41, kColSpacing), "12.5K");
+    EXPECT_EQ(gridText(41, kColPower), "Low");
+    EXPECT_EQ(gridText(41, kColRxTone), "100.0");
+    EXPECT_EQ(gridText(42, kColRx), "");
+    // The stored bytes, not only the texts: the new channel and the grid edit committed before it.
+    const ChannelView channel = ChannelAt(image(), 41);
     EXPECT_EQ(channel.rx100Hz(), 4405000);
     EXPECT_EQ(channel.spacing(), 2);
     EXPECT_EQ(channel.toneType(Kind::Rx), mem::rec::kToneCtcss);
-    EXPECT_FALSE(BitmapBit(state.image(), mem::kEmptyChannelBitmap, 40));
-    EXPECT_EQ(DecodeChannelName(ChannelRecord(state.image(), 1)), "TYPED  ");
+    EXPECT_FALSE(BitmapBit(image(), mem::kEmptyChannelBitmap, 40));
+    EXPECT_EQ(ChannelText::name(DecodeName(ChannelAt(image(), 1))), "TYPED  ");
     for (int row = 2; row <= kChannelRows; ++row) {
-        if (row != 41) {
-            EXPECT_TRUE(std::ranges::equal(ChannelRecord(state.image(), row), ChannelRecord(before, row))) << row;
+        if (row != 41 && row != 1) {
+            EXPECT_TRUE(std::ranges::equal(ChannelRecord(image(), row), ChannelRecord(before, row))) << row;
         }
     }
     EXPECT_TRUE(w.document().isModified());
@@ -129,38 +130,38 @@ TEST_F(ChannelCsvTest, ImportTakesTheGoodRowsAfterTheGridHasStoredItsTexts) {
 
 TEST_F(ChannelCsvTest, TheImportIsOneUndoStep) {
     MainWindow& w = start({{"Model", "49"}});
-    w.dispatch("miIni");
+    w.dispatch(Command::DemoData);
     writeText("list.csv", kList);
-    const RadioImage beforeImport = state.image();
+    const RadioImage beforeImport = image();
 
     prompter.files = {path("list.csv")};
     answerPreview("importButton");
-    w.dispatch("miImportChannels");
-    const RadioImage imported = state.image();
-    ASSERT_FALSE(w.channelWindow()->table().isEmptyRow(41));
+    w.dispatch(Command::ImportChannels);
+    const RadioImage imported = image();
+    ASSERT_NE(gridText(41, kColRx), "");
     ASSERT_TRUE(w.document().history().canUndo());
     EXPECT_EQ(w.document().history().undoStep().kind, EditKind::CsvImport);
     EXPECT_TRUE(w.document().isModified());
 
-    w.dispatch("miUndo");
-    EXPECT_EQ(state.image(), beforeImport);
-    EXPECT_TRUE(w.channelWindow()->table().isEmptyRow(41));
+    w.dispatch(Command::Undo);
+    EXPECT_EQ(image(), beforeImport);
+    EXPECT_EQ(gridText(41, kColRx), "");
     EXPECT_EQ(w.document().history().undoStep().kind, EditKind::DemoData);  // nothing else was recorded
 
-    w.dispatch("miRedo");
-    EXPECT_EQ(state.image(), imported);
-    EXPECT_EQ(w.channelWindow()->table().text(41, kColName), "GOOD   ");
+    w.dispatch(Command::Redo);
+    EXPECT_EQ(image(), imported);
+    EXPECT_EQ(gridText(41, kColName), "GOOD   ");
 }
 
 TEST_F(ChannelCsvTest, AFileThatIsNoChannelListIsReported) {
     MainWindow& w = start({{"Model", "49"}});
-    w.dispatch("miIni");
+    w.dispatch(Command::DemoData);
     writeText("names.csv", "Name,Frequency\r\nA,440\r\n");
-    const RadioImage before = state.image();
+    const RadioImage before = image();
     prompter.files = {path("names.csv"), path("missing.csv")};
     prompter.answers = {Answer::Ok, Answer::Ok};
-    w.dispatch("miImportChannels");
-    w.dispatch("miImportChannels");
+    w.dispatch(Command::ImportChannels);
+    w.dispatch(Command::ImportChannels);
     ASSERT_EQ(prompter.messages.size(), 2u);
     EXPECT_EQ(prompter.messages[0].text,
               "The file names.csv could not be read: The heading line has no Location column");
@@ -168,21 +169,22 @@ TEST_F(ChannelCsvTest, AFileThatIsNoChannelListIsReported) {
     EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning);
     EXPECT_TRUE(prompter.messages[1].text.startsWith("The file missing.csv could not be read: "));
     EXPECT_TRUE(prompter.dialogsRun.empty());
-    EXPECT_EQ(state.image(), before);
+    EXPECT_EQ(image(), before);
 }
 
 TEST_F(ChannelCsvTest, ExportWritesTheGridsChannelsAndReportsAFailure) {
     MainWindow& w = start({{"Model", "3"}});
-    w.dispatch("miIni");
-    w.channelWindow()->table().setText(1, kColName, "TYPED");
+    w.dispatch(Command::DemoData);
+    startTyping(1, kColName, "TYPED");  // the export holds what the grid shows
 
     prompter.files = {path("out.csv")};
-    w.dispatch("miExportChannels");
+    w.dispatch(Command::ExportChannels);
     ASSERT_EQ(prompter.saveRequests.size(), 1u);
     EXPECT_EQ(prompter.saveRequests[0].proposedName, "channels.csv");
     EXPECT_EQ(prompter.saveRequests[0].defaultSuffix, "csv");
     const Bytes written = readFile("out.csv");
-    EXPECT_EQ(std::string(written.begin(), written.end()), WriteChannelCsv(state));
+    EXPECT_EQ(std::string(written.begin(), written.end()),
+              WriteChannelCsv(w.document().configuration(), w.document().text()));
     const std::string text(written.begin(), written.end());
     EXPECT_NE(text.find("\r\n0,TYPED,145.100000,"), std::string::npos) << text;
     EXPECT_TRUE(prompter.messages.empty());
@@ -209,7 +211,7 @@ TEST_F(ChannelCsvTest, ExportWritesTheGridsChannelsAndReportsAFailure) {
         prompter.messages.clear();
         prompter.files = {path(f.target)};
         prompter.answers = {Answer::Ok};
-        w.dispatch("miExportChannels");
+        w.dispatch(Command::ExportChannels);
         ASSERT_EQ(prompter.messages.size(), 1u);
         const QString failed = "The channels could not be written to " + QFileInfo(f.target).fileName() + ": ";
         EXPECT_TRUE(prompter.messages[0].text.startsWith(failed)) << prompter.messages[0].text.toStdString();

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -34,7 +36,7 @@ protected:
 // An export that cannot be saved says why and keeps the file that was there.
 TEST_F(ConfigTextCommandsTest, AFailedExportWarnsAndKeepsThePreviousFile) {
     MainWindow& w = start({{"Model", "49"}});
-    w.dispatch("miIni");
+    w.dispatch(Command::DemoData);
     writeText("radio.yaml", "old");
     QDir().mkpath(path("folder.yaml"));
     struct Case {
@@ -57,7 +59,7 @@ TEST_F(ConfigTextCommandsTest, AFailedExportWarnsAndKeepsThePreviousFile) {
         prompter.messages.clear();
         prompter.answers = {Answer::Ok};
         prompter.files = {path(c.target)};
-        w.dispatch("miExportText");
+        w.dispatch(Command::ExportText);
         ASSERT_EQ(prompter.messages.size(), 1u);
         const QString cannot = QFileInfo(c.target).fileName() + " cannot be written: ";
         EXPECT_TRUE(prompter.messages[0].text.startsWith(cannot)) << prompter.messages[0].text.toStdString();
@@ -76,47 +78,47 @@ TEST_F(ConfigTextCommandsTest, AFailedExportWarnsAndKeepsThePreviousFile) {
 // configuration is then unsaved.
 TEST_F(ConfigTextCommandsTest, ExportThenImportAnEditedText) {
     MainWindow& w = start({{"Model", "49"}});
-    w.dispatch("miIni");
+    w.dispatch(Command::DemoData);
     prompter.files = {path("radio.yaml")};
-    w.dispatch("miExportText");
+    w.dispatch(Command::ExportText);
     ASSERT_EQ(prompter.saveRequests.size(), 1u);
     EXPECT_EQ(prompter.saveRequests[0].filter, "Configuration text (*.yaml *.yml)");
     std::string text = readText("radio.yaml");
-    EXPECT_EQ(text, ExportConfigText(state.image()));
+    EXPECT_EQ(text, ExportConfigText(image()));
 
-    const RadioImage before = state.image();
+    const RadioImage before = image();
     const std::size_t power = text.find("power: \"High\"");
     ASSERT_NE(power, std::string::npos);
     text.replace(power, 13, "power: \"Low\"");
     writeText("edited.yaml", text);
     prompter.answers = {Answer::No};  // the demo data is not saved first (when asked)
     prompter.files = {path("edited.yaml")};
-    w.dispatch("miImportText");
+    w.dispatch(Command::ImportText);
     RadioImage expected = before;
     MutableChannelView(ChannelRecord(expected, 1)).set(mem::rec::kPower, 2);
-    EXPECT_EQ(FirstDifference(state.image(), expected), "");
+    EXPECT_EQ(FirstDifference(image(), expected), "");
     EXPECT_TRUE(w.windowTitle().contains(QLatin1Char('*'))) << w.windowTitle().toStdString();
 }
 
 TEST_F(ConfigTextCommandsTest, AnImportWithProblemsShowsThemAndChangesNothing) {
     MainWindow& w = start({{"Model", "49"}});
-    const RadioImage before = state.image();
+    const RadioImage before = image();
     writeText("bad.yaml", "model: 0x31\nchannels:\n  \"5\":\n    rx: \"440.00000\"\n    power: Huge\n");
     prompter.files = {path("bad.yaml")};
     prompter.answers = {Answer::Ok};
-    w.dispatch("miImportText");
+    w.dispatch(Command::ImportText);
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].text.toStdString(),
               "bad.yaml was not imported; nothing was changed. Problems found:\n"
               "line 5, column 12: channel 5 power: 'Huge' is not one of High, Mid, Low");
-    EXPECT_EQ(FirstDifference(state.image(), before), "");
+    EXPECT_EQ(FirstDifference(image(), before), "");
 }
 
 TEST_F(ConfigTextCommandsTest, CompareWithAFileShowsTheDifferencesByEditor) {
     MainWindow& w = start({{"Model", "49"}});
-    w.dispatch("miIni");
-    w.channelWindow()->saveData();  // the image as the grid stores it, as the command compares it
-    RadioImage other = state.image();
+    w.dispatch(Command::DemoData);
+    w.channelWindow()->endGridEdit();  // the image as the grid stores it, as the command compares it
+    RadioImage other = image();
     MutableChannelView(ChannelRecord(other, 3)).set(mem::rec::kPower, 1);
     writeFile("other.tw", EncodeImageFile(other));
     prompter.files = {path("other.tw")};
@@ -134,7 +136,7 @@ TEST_F(ConfigTextCommandsTest, CompareWithAFileShowsTheDifferencesByEditor) {
         }
         dialog.reject();
     };
-    w.dispatch("miCompare");
+    w.dispatch(Command::Compare);
     EXPECT_EQ(prompter.dialogsRun, std::vector<QString>{"compareDialog"});
     EXPECT_EQ(shown, (QStringList{"Compare with other.tw", "Differences: 1", "CH Information", "2 power|High|Mid"}));
 }
@@ -142,14 +144,14 @@ TEST_F(ConfigTextCommandsTest, CompareWithAFileShowsTheDifferencesByEditor) {
 // The radio is read into an image of its own: the configuration stays as it was.
 TEST_F(ConfigTextCommandsTest, CompareWithTheRadioReadsItAsideAndShowsTheDifferences) {
     MainWindow& w = start({{"Model", "49"}});
-    w.dispatch("miIni");
-    w.channelWindow()->saveData();
-    RadioImage radio = state.image();
+    w.dispatch(Command::DemoData);
+    w.channelWindow()->endGridEdit();
+    RadioImage radio = image();
     MutableChannelView(ChannelRecord(radio, 4)).set(mem::rec::kPower, 2);
     writeFile("radio.tw", EncodeImageFile(radio));
     SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("radio.tw").toStdString()});
-    w.setPortOverride(QString::fromStdString(sim.device()));
-    const RadioImage before = state.image();
+    w.radio().setPortOverride(QString::fromStdString(sim.device()));
+    const RadioImage before = image();
     QStringList shown;
     prompter.dialogScript = [&shown](QDialog& dialog) {
         if (dialog.objectName() == QLatin1String("cloneDialog")) {
@@ -168,19 +170,19 @@ TEST_F(ConfigTextCommandsTest, CompareWithTheRadioReadsItAsideAndShowsTheDiffere
         }
         dialog.reject();
     };
-    w.dispatch("miCompareRadio");
+    w.dispatch(Command::CompareRadio);
     EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"cloneDialog", "compareDialog"}));
     EXPECT_EQ(shown, (QStringList{"compareDialog", "Differences: 1", "3 power|High|Low"}));
     EXPECT_TRUE(prompter.messages.empty());  // no "Reading completed!": the radio went nowhere
-    EXPECT_EQ(FirstDifference(state.image(), before), "");
+    EXPECT_EQ(FirstDifference(image(), before), "");
 }
 
 TEST_F(ConfigTextCommandsTest, TheReportIsExportedAsAWebPageOrAPdf) {
     MainWindow& w = start({{"Model", "49"}});
-    w.dispatch("miIni");
+    w.dispatch(Command::DemoData);
     prompter.files = {path("report.html"), path("report.pdf")};
-    w.dispatch("miExportReport");
-    w.dispatch("miExportReport");
+    w.dispatch(Command::ExportReport);
+    w.dispatch(Command::ExportReport);
     const std::string html = readText("report.html");
     EXPECT_NE(html.find("<html"), std::string::npos);
     EXPECT_NE(html.find("435.32500"), std::string::npos);  // the first demo channel's RX frequency
@@ -189,7 +191,7 @@ TEST_F(ConfigTextCommandsTest, TheReportIsExportedAsAWebPageOrAPdf) {
     EXPECT_GT(pdf.size(), 2000u);
     EXPECT_TRUE(prompter.messages.empty());
 
-    w.dispatch("miPrintPreview");
+    w.dispatch(Command::PrintPreview);
     EXPECT_EQ(prompter.dialogsRun, std::vector<QString>{"reportPreview"});
 }
 

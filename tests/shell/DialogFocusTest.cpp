@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,9 +11,9 @@
 #include <memory>
 
 #include "AboutDialog.h"
-#include "AppState.h"
 #include "ChannelEditDialog.h"
 #include "ChannelWindow.h"
+#include "Configuration.h"
 #include "Document.h"
 #include "EmergencyDialog.h"
 #include "FunctionSetupDialog.h"
@@ -33,10 +35,10 @@ namespace {
 // Every dialog opens with the keyboard in its first field, so Enter and the arrow keys work
 // on it at once.
 TEST(DialogFocus, EveryDialogOpensInItsFirstField) {
-    AppState state(kModelVM40);
-    LoadDemoChannels(state);
+    const Configuration demo = DemoConfiguration(kModelVM40);
+    const TextContext context;
     ScriptedPrompter prompter;
-    Document document(state);
+    Document document(demo, context);
     ChannelWindow channel(document, prompter);
     PtyDevice pty;
     ASSERT_FALSE(pty.path().isEmpty());
@@ -49,17 +51,23 @@ TEST(DialogFocus, EveryDialogOpensInItsFirstField) {
         const char* firstField;
     };
     const Case cases[] = {
-        {"functionSetupDialog", [&] { return std::make_unique<FunctionSetupDialog>(state); }, "startingTextField"},
-        {"keyLockDialog", [&] { return std::make_unique<KeyLockDialog>(state); }, "keyLockBox0"},
-        {"scanDialog", [&] { return std::make_unique<ScanDialog>(state); }, "scanSwitch"},
-        {"emergencyDialog", [&] { return std::make_unique<EmergencyDialog>(state); }, "alarmTypeList"},
-        {"channelEditDialog", [&] { return std::make_unique<ChannelEditDialog>(document, prompter); },
+        {"functionSetupDialog", [&] { return std::make_unique<FunctionSetupDialog>(demo, context); },
+         "startingTextField"},
+        {"keyLockDialog", [&] { return std::make_unique<KeyLockDialog>(demo, context); }, "keyLockBox0"},
+        {"scanDialog", [&] { return std::make_unique<ScanDialog>(demo, context); }, "scanSwitch"},
+        {"emergencyDialog", [&] { return std::make_unique<EmergencyDialog>(demo, context); }, "alarmTypeList"},
+        {"channelEditDialog",
+         [&] {
+             return std::make_unique<ChannelEditDialog>(ChannelEditValue::decode(demo, 1), demo, context, 1, prompter);
+         },
          "rxFrequencyField"},
-        {"modelDialog", [&] { return std::make_unique<ModelDialog>(document, prompter); }, "modelList"},
-        {"portDialog", [&] { return std::make_unique<PortDialog>(1, ports, English); }, "portOption1"},
-        {"memoryMapDialog", [&] { return std::make_unique<MemoryMapDialog>(document); }, "memoryGrid"},
-        {"radioInfoWindow", [&] { return std::make_unique<RadioInfoWindow>(state.image(), English); }, "closeButton"},
-        {"aboutDialog", [&] { return std::make_unique<AboutDialog>(English); }, "okButton"},
+        {"modelDialog", [&] { return std::make_unique<ModelDialog>(kModelVM40, Language::English, prompter); },
+         "modelList"},
+        {"portDialog", [&] { return std::make_unique<PortDialog>(1, ports, Language::English); }, "portOption1"},
+        {"memoryMapDialog", [&] { return std::make_unique<MemoryMapDialog>(document.image()); }, "memoryGrid"},
+        {"radioInfoWindow", [&] { return std::make_unique<RadioInfoWindow>(demo.image(), Language::English); },
+         "closeButton"},
+        {"aboutDialog", [&] { return std::make_unique<AboutDialog>(Language::English); }, "okButton"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
@@ -78,9 +86,7 @@ TEST(DialogFocus, EveryDialogOpensInItsFirstField) {
 // The way the fault showed: Enter, Down, Enter in the scan dialog changes the second field
 // and leaves the dialog open.
 TEST(DialogFocus, ScanDialogTakesEnterDownEnterInItsFields) {
-    AppState state(kModelVM40);
-    LoadDemoChannels(state);
-    ScanDialog dialog(state);
+    ScanDialog dialog(DemoConfiguration(kModelVM40), TextContext());
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -97,10 +103,8 @@ TEST(DialogFocus, ScanDialogTakesEnterDownEnterInItsFields) {
 
 // Enter in the model list used to press OK at once and start a fresh image.
 TEST(DialogFocus, ModelDialogTakesEnterInItsListAsMovingOn) {
-    AppState state(kModelVM40);
     ScriptedPrompter prompter;
-    Document document(state);
-    ModelDialog dialog(document, prompter);
+    ModelDialog dialog(kModelVM40, Language::English, prompter);
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));

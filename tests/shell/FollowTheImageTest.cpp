@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <QApplication>
 #include <QDialog>
 #include <QProgressBar>
@@ -5,7 +7,7 @@
 #include <QTableView>
 #include <QtTest/QTest>
 
-#include "ChannelTable.h"
+#include "ChannelColumns.h"
 #include "ChannelTableModel.h"
 #include "ShellFixture.h"
 #include "UserKeys.h"
@@ -25,7 +27,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         startActive({{"Model", "3"}});
-        window->dispatch("miIni");
+        window->dispatch(Command::DemoData);
     }
 
     ChannelWindow& channel() const { return *window->channelWindow(); }
@@ -75,38 +77,38 @@ TEST_F(FollowTheImageTest, MemoryMapEditOfAChannelSurvivesTheGridsNextSave) {
     clickCell(10, kColName);
     TypeKeys(window.get(), "PEND");
     PressKey(window.get(), Qt::Key_Return);
-    ASSERT_EQ(channel().table().text(10, kColName), "PEND");
-    ASSERT_EQ(state.image().byte(recordByteAddress(10, 19)), 'P');
+    ASSERT_EQ(gridText(10, kColName), "PEND   ");
+    ASSERT_EQ(image().byte(recordByteAddress(10, 19)), 'P');
 
     // Channel 2 (grid row 3) is set to low power in the memory map.
     const std::size_t power = recordByteAddress(3, 10);
     ASSERT_EQ(shown(3, kColPower), "High");
-    const auto low = static_cast<std::uint8_t>((state.image().byte(power) & ~0x0C) | 0x08);
+    const auto low = static_cast<std::uint8_t>((image().byte(power) & ~0x0C) | 0x08);
     editInMemoryMap(power, low);
     ASSERT_EQ(prompter.dialogsRun, (std::vector<QString>{"memoryMapDialog"}));
-    EXPECT_EQ(state.image().byte(power), low);
-    EXPECT_EQ(shown(3, kColPower), "Low");   // the grid shows the image as it now is
-    EXPECT_EQ(shown(10, kColName), "PEND");  // and keeps the edit of the row the map left alone
+    EXPECT_EQ(image().byte(power), low);
+    EXPECT_EQ(shown(3, kColPower), "Low");      // the grid shows the image as it now is
+    EXPECT_EQ(shown(10, kColName), "PEND   ");  // and keeps the edit of the row the map left alone
 
     // The map's OK is one step: undone, the byte and the grid come back, the grid edit stays.
-    window->dispatch("miUndo");
-    EXPECT_NE(state.image().byte(power), low);
+    window->dispatch(Command::Undo);
+    EXPECT_NE(image().byte(power), low);
     EXPECT_EQ(shown(3, kColPower), "High");
-    EXPECT_EQ(shown(10, kColName), "PEND");
-    window->dispatch("miRedo");
+    EXPECT_EQ(shown(10, kColName), "PEND   ");
+    window->dispatch(Command::Redo);
 
     // The grid's next save: another cell edited, then Save As, which stores the grid first.
     clickCell(12, kColName);
     TypeKeys(window.get(), "NEXT");
     PressKey(window.get(), Qt::Key_Return);
     prompter.files = {path("after-map.tw")};
-    window->dispatch("miSave As");
+    window->dispatch(Command::SaveAs);
     const Result<RadioImage> saved = DecodeImageFile(readFile("after-map.tw"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved.value().byte(power), low);
     EXPECT_EQ(saved.value().byte(recordByteAddress(10, 19)), 'P');
     EXPECT_EQ(saved.value().byte(recordByteAddress(12, 19)), 'N');
-    EXPECT_EQ(state.image().byte(power), low);
+    EXPECT_EQ(image().byte(power), low);
     EXPECT_EQ(shown(3, kColPower), "Low");
 }
 
@@ -114,7 +116,7 @@ TEST_F(FollowTheImageTest, MemoryMapEditOfAChannelSurvivesTheGridsNextSave) {
 TEST_F(FollowTheImageTest, MemoryMapBesideTheGridReachesTheGrid) {
     const std::size_t power = recordByteAddress(5, 10);
     ASSERT_EQ(shown(5, kColPower), "High");
-    const auto mid = static_cast<std::uint8_t>((state.image().byte(power) & ~0x0C) | 0x04);
+    const auto mid = static_cast<std::uint8_t>((image().byte(power) & ~0x0C) | 0x04);
     QTableView* grid = channel().grid();
     const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
     QTest::mouseClick(grid->viewport(), Qt::RightButton, all,
@@ -125,8 +127,8 @@ TEST_F(FollowTheImageTest, MemoryMapBesideTheGridReachesTheGrid) {
     overwriteAndOk(*map, power, mid);
     EXPECT_EQ(shown(5, kColPower), "Mid");
 
-    window->commitPendingEdits();                       // the grid's next save
-    EXPECT_EQ(state.image().byte(power) & 0x0C, 0x04);  // the other bits are the codec's
+    window->dispatch(Command::ChannelInformation);  // any command: the grid stores nothing behind the map's back
+    EXPECT_EQ(image().byte(power) & 0x0C, 0x04);    // the other bits are the codec's
     EXPECT_EQ(shown(5, kColPower), "Mid");
 }
 

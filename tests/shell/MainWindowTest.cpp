@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
@@ -33,19 +35,16 @@ QString storedValue(const QString& file, const QString& name) {
 
 TEST_F(ShellTest, StartsWithoutSettingsOnTheVm50) {
     MainWindow& w = start();
-    EXPECT_EQ(state.modelCode(), 49);
+    EXPECT_EQ(document().modelCode(), 49);
     EXPECT_EQ(w.caption(), "Velmar VM40&VM50   [Velmar VM50: RX(400-489.995MHz) TX(400-489.995MHz)]");
     EXPECT_TRUE(w.windowTitle().endsWith(w.caption()));
     EXPECT_TRUE(w.windowTitle().startsWith("Untitled"));
     EXPECT_EQ(w.statusPanel(4)->text(), "Velmar VM50");
     EXPECT_EQ(w.statusPanel(3)->text(), "COM1");
-    EXPECT_EQ(w.treeView()->node("Root")->text(0), "Velmar VM50");
-    EXPECT_EQ(state.image(), DefaultImage(49, kDefaultPowerOnPassword));
-    EXPECT_FALSE(state.isImageModified());
-    EXPECT_EQ(state.values().viewFlags, 7);
-    EXPECT_EQ(state.values().openWindowFlags, 1);
-    EXPECT_EQ(state.editing().gridRows, 204);
-    EXPECT_EQ(state.editing().gridColumns, 11);
+    EXPECT_EQ(w.treeView()->node(TreeNode::Root)->text(0), "Velmar VM50");
+    EXPECT_EQ(image(), DefaultImage(49, kDefaultPowerOnPassword));
+    EXPECT_FALSE(document().isModified());
+    EXPECT_TRUE(w.session().showTree && w.session().showToolBar && w.session().showStatusBar);
 
     ASSERT_NE(w.channelWindow(), nullptr);
     QMdiSubWindow* sub = w.channelSubWindow();
@@ -54,8 +53,8 @@ TEST_F(ShellTest, StartsWithoutSettingsOnTheVm50) {
     EXPECT_EQ(w.channelWindow()->model()->rowCount(), 203);
     EXPECT_EQ(w.channelWindow()->model()->index(202, 0).data().toString(), "VFO");
     EXPECT_EQ(w.channelWindow()->model()->index(202, 1).data().toString(), "435.00000");
-    EXPECT_TRUE(w.action("miEnglish")->isChecked());
-    EXPECT_FALSE(w.action("miChinese")->isChecked());
+    EXPECT_TRUE(w.action(Command::English)->isChecked());
+    EXPECT_FALSE(w.action(Command::Chinese)->isChecked());
 }
 
 TEST_F(ShellTest, StoredModelIsValidated) {
@@ -63,7 +62,7 @@ TEST_F(ShellTest, StoredModelIsValidated) {
     for (auto [stored, code] : cases) {
         SCOPED_TRACE(stored);
         start({{"Model", stored}});
-        EXPECT_EQ(state.modelCode(), code);
+        EXPECT_EQ(document().modelCode(), code);
         window.reset();
     }
     start({{"Model", "3"}});
@@ -71,9 +70,9 @@ TEST_F(ShellTest, StoredModelIsValidated) {
     EXPECT_EQ(window->statusPanel(4)->text(), "Velmar VM40");
 }
 
-TEST_F(ShellTest, StoredLanguageIsReadButTheProgramStartsInEnglish) {
+TEST_F(ShellTest, StartsInEnglishWhateverLanguageIsStored) {
     MainWindow& w = start({{"Language", "1"}, {"Model", "3"}});
-    EXPECT_EQ(state.language(), English);
+    EXPECT_EQ(document().language(), Language::English);
     EXPECT_EQ(w.menuBar()->actions().first()->text(), "&File");
     w.close();
     EXPECT_EQ(storedValue(settingsPath(), "language"), "0");
@@ -84,8 +83,8 @@ TEST_F(ShellTest, StoredLanguageIsReadButTheProgramStartsInEnglish) {
 
 TEST_F(ShellTest, ExitWritesTheSwitchedLanguage) {
     MainWindow& w = start();
-    w.dispatch("miChinese");
-    w.dispatch("miExit");
+    w.dispatch(Command::Chinese);
+    w.dispatch(Command::Exit);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(storedValue(settingsPath(), "language"), "1");
     EXPECT_EQ(storedValue(settingsPath(), "Model"), "49");
@@ -93,123 +92,125 @@ TEST_F(ShellTest, ExitWritesTheSwitchedLanguage) {
 
 TEST_F(ShellTest, LanguageSwitchRetitlesEverything) {
     MainWindow& w = start({{"Model", "3"}});
-    w.dispatch("miIni");
+    w.dispatch(Command::DemoData);
     ChannelWindow* channel = w.channelWindow();
-    channel->table().setText(40, kColRx, "146.00000");  // a grid edit the checkpoint stores
-    state.image().setByte(0x3F00, 0x55);
+    startTyping(40, kColRx, "146");  // an open cell editor the command commits first
 
-    w.dispatch("miChinese");
-    EXPECT_EQ(state.language(), Chinese);
-    EXPECT_FALSE(state.isImageModified());  // the switch ran the checkpoint
-    EXPECT_EQ(state.image().byte(0x2000 + 32 * 39), 0x01);
-    EXPECT_EQ(state.tones().name(0), "无");
-    EXPECT_TRUE(w.action("miChinese")->isChecked());
-    EXPECT_FALSE(w.action("miEnglish")->isChecked());
+    w.dispatch(Command::Chinese);
+    EXPECT_EQ(document().language(), Language::Chinese);
+    EXPECT_TRUE(document().isModified());
+    EXPECT_EQ(image().byte(0x2000 + 32 * 39), 0x01);
+    EXPECT_EQ(document().text().tones().name(0), "无");
+    EXPECT_TRUE(w.action(Command::Chinese)->isChecked());
+    EXPECT_FALSE(w.action(Command::English)->isChecked());
     EXPECT_EQ(w.menuBar()->actions().first()->text(), "文件(&F)");
-    EXPECT_EQ(w.action("miNew")->text(), "新建(&N)");
-    EXPECT_EQ(w.treeView()->node("Item1")->text(0), "信道信息");
-    EXPECT_EQ(w.treeView()->node("Item3")->text(0), "DTMF");
-    EXPECT_EQ(w.treeView()->node("Item6")->text(0), "信道扫描信息");
+    EXPECT_EQ(w.action(Command::New)->text(), "新建(&N)");
+    EXPECT_EQ(w.treeView()->node(TreeNode::Channels)->text(0), "信道信息");
+    EXPECT_EQ(w.treeView()->node(TreeNode::Dtmf)->text(0), "DTMF");
+    EXPECT_EQ(w.treeView()->node(TreeNode::Scan)->text(0), "信道扫描信息");
     EXPECT_EQ(channel->model()->headerData(1, Qt::Horizontal).toString(), "接收频率");
     EXPECT_EQ(channel->model()->index(0, 7).data().toString(), "无");
     EXPECT_EQ(channel->model()->index(0, 6).data().toString(), "高");
 
-    w.dispatch("miChinese");  // already Chinese: nothing at all
-    EXPECT_EQ(state.language(), Chinese);
-    w.dispatch("miEnglish");
-    EXPECT_EQ(state.tones().name(0), "None");
-    EXPECT_EQ(w.treeView()->node("Item1")->text(0), "CH Information");
+    w.dispatch(Command::Chinese);  // already Chinese: nothing at all
+    EXPECT_EQ(document().language(), Language::Chinese);
+    w.dispatch(Command::English);
+    EXPECT_EQ(document().text().tones().name(0), "None");
+    EXPECT_EQ(w.treeView()->node(TreeNode::Channels)->text(0), "CH Information");
     EXPECT_EQ(channel->model()->index(0, 7).data().toString(), "None");
 }
 
 TEST_F(ShellTest, EnglishWhileEnglishDoesNothing) {
     MainWindow& w = start();
-    state.image().setByte(0x3F00, 0x55);
-    w.channelWindow()->table().setText(5, kColRx, "400.00000");
-    w.dispatch("miEnglish");
-    EXPECT_TRUE(state.isImageModified());                                // no checkpoint
-    EXPECT_EQ(w.channelWindow()->table().text(5, kColRx), "400.00000");  // no refresh
+    editImage([&](RadioImage& edited) { edited.setByte(0x3F00, 0x55); });
+    const std::size_t steps = document().history().stepCount();
+    w.dispatch(Command::English);
+    EXPECT_EQ(document().language(), Language::English);
+    EXPECT_TRUE(document().isModified());
+    EXPECT_EQ(document().history().stepCount(), steps);
+    EXPECT_EQ(image().byte(0x3F00), 0x55);
 }
 
 TEST_F(ShellTest, ViewCommandsToggleThePanes) {
     MainWindow& w = start();
     struct Case {
-        const char* key;
-        int bit;
+        Command key;
+        bool Session::*shown;
         QWidget* pane;
     };
-    const Case cases[] = {
-        {"miStatusBar", 4, w.statusBar()}, {"miToolBar", 2, w.toolBar()}, {"miTreeView", 1, w.treeDock()}};
+    const Case cases[] = {{Command::StatusBar, &Session::showStatusBar, w.statusBar()},
+                          {Command::ToolBar, &Session::showToolBar, w.toolBar()},
+                          {Command::NavigationTree, &Session::showTree, w.treeDock()}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
+        SCOPED_TRACE(SpecOf(c.key).objectName);
         w.dispatch(c.key);
         EXPECT_FALSE(c.pane->isVisible());
         EXPECT_FALSE(w.action(c.key)->isChecked());
-        EXPECT_EQ(state.values().viewFlags & c.bit, 0);
+        EXPECT_FALSE(w.session().*c.shown);
         w.dispatch(c.key);
         EXPECT_TRUE(c.pane->isVisible());
         EXPECT_TRUE(w.action(c.key)->isChecked());
-        EXPECT_EQ(state.values().viewFlags, 7);
+        EXPECT_TRUE(w.session().*c.shown);
     }
     // the tree's own close box clears the flag and the check mark
     w.treeDock()->close();
-    EXPECT_EQ(state.values().viewFlags, 6);
-    EXPECT_FALSE(w.action("miTreeView")->isChecked());
-    w.dispatch("miTreeView");
+    EXPECT_FALSE(w.session().showTree);
+    EXPECT_FALSE(w.action(Command::NavigationTree)->isChecked());
+    w.dispatch(Command::NavigationTree);
     EXPECT_TRUE(w.treeDock()->isVisible());
 }
 
-TEST_F(ShellTest, CloseAllStoresTheGridAndChannelInformationReloadsIt) {
+TEST_F(ShellTest, CloseAllCommitsTheOpenCellAndChannelInformationReloadsIt) {
     MainWindow& w = start({{"Model", "3"}});
-    w.channelWindow()->table().setChannelRx(state, 1, "145.5");
-    w.dispatch("miCloseAll");
+    startTyping(1, kColRx, "145.5");
+    w.dispatch(Command::CloseAll);
     EXPECT_EQ(w.channelWindow(), nullptr);
-    EXPECT_EQ(state.values().openWindowFlags, 0);
-    EXPECT_EQ(state.image().byte(0x2001), 0x45);
-    EXPECT_EQ(state.image().byte(0x2002), 0x50);
+    EXPECT_EQ(image().byte(0x2001), 0x45);
+    EXPECT_EQ(image().byte(0x2002), 0x50);
 
-    w.dispatch("miChannel Information");
+    w.dispatch(Command::ChannelInformation);
     ASSERT_NE(w.channelWindow(), nullptr);
-    EXPECT_EQ(state.values().openWindowFlags, 1);
-    EXPECT_EQ(w.channelWindow()->table().text(1, kColRx), "145.50000");
+    EXPECT_EQ(gridText(1, kColRx), "145.50000");
 }
 
 TEST_F(ShellTest, TreeClicksOpenTheirEditors) {
     MainWindow& w = start();
     QTreeWidget* tree = w.treeView()->tree();
-    auto click = [&](const char* key) {
+    auto click = [&](TreeNode key) {
         QTreeWidgetItem* item = w.treeView()->node(key);
         const QRect rect = tree->visualItemRect(item);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
     };
-    w.dispatch("miCloseAll");
-    click("Root");
+    w.dispatch(Command::CloseAll);
+    click(TreeNode::Root);
     EXPECT_EQ(w.channelWindow(), nullptr);  // the root opens nothing
-    click("Item1");
+    click(TreeNode::Channels);
     ASSERT_NE(w.channelWindow(), nullptr);
     // every editor has its node, enabled
-    for (const char* key : {"Item2", "Item3", "Item4", "Item5", "Item6", "Item8"}) {
-        EXPECT_FALSE(w.treeView()->node(key)->isDisabled()) << key;
+    for (const TreeNode key : {TreeNode::Functions, TreeNode::Dtmf, TreeNode::TwoTone, TreeNode::FiveTone,
+                               TreeNode::Scan, TreeNode::CallList}) {
+        EXPECT_FALSE(w.treeView()->node(key)->isDisabled()) << static_cast<int>(key);
     }
 }
 
 // Alt and a letter must reach one item: every item of a menu has its own mnemonic, in both languages.
 TEST(CommandTable, EveryMenuItemHasAMnemonicOfItsOwn) {
-    for (const int language : {English, Chinese}) {
+    for (const Language language : {Language::English, Language::Chinese}) {
         std::set<char> titles;
         for (const MenuSpec& menu : Menus()) {
             const char title = CommandMnemonic(Text(menu.caption, language));
             EXPECT_NE(title, 0) << menu.objectName;
-            EXPECT_TRUE(titles.insert(title).second) << menu.objectName << " in language " << language;
+            EXPECT_TRUE(titles.insert(title).second)
+                << menu.objectName << " in language " << static_cast<int>(language);
             std::set<char> items;
             for (const CommandSpec& command : Commands()) {
                 if (command.menu != menu.id) {
                     continue;
                 }
                 const char mnemonic = CommandMnemonic(Text(command.caption, language));
-                EXPECT_NE(mnemonic, 0) << command.key;
+                EXPECT_NE(mnemonic, 0) << command.objectName;
                 EXPECT_TRUE(items.insert(mnemonic).second)
-                    << command.key << " repeats '" << mnemonic << "' in language " << language;
+                    << command.objectName << " repeats '" << mnemonic << "' in language " << static_cast<int>(language);
             }
         }
     }
@@ -233,12 +234,12 @@ TEST(CommandTable, ToolTipsCarryNoMnemonic) {
 
 TEST_F(ShellTest, ToolTipsFollowTheLanguageWithoutMnemonics) {
     MainWindow& w = start();
-    w.dispatch("miChinese");
-    EXPECT_EQ(w.action("miOpen")->toolTip(), QStringLiteral("打开"));
+    w.dispatch(Command::Chinese);
+    EXPECT_EQ(w.action(Command::Open)->toolTip(), QStringLiteral("打开"));
     for (const CommandSpec& command : Commands()) {
-        const QString tip = w.action(command.key)->toolTip();
+        const QString tip = w.action(command.command)->toolTip();
         EXPECT_FALSE(tip.contains(QLatin1Char('&')) || tip.contains(QRegularExpression(QStringLiteral("\\(.\\)$"))))
-            << command.key << ": " << tip.toStdString();
+            << command.objectName << ": " << tip.toStdString();
     }
 }
 
@@ -248,19 +249,19 @@ TEST_F(ShellTest, EnterAndSpaceOnATreeNodeOpenItAsAClickDoes) {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
         SCOPED_TRACE(key);
         prompter.dialogsRun.clear();
-        w.dispatch("miCloseAll");
+        w.dispatch(Command::CloseAll);
         tree->setFocus();
-        w.treeView()->selectKey("Root");
+        w.treeView()->selectNode(TreeNode::Root);
         QTest::keyClick(tree, key);
         EXPECT_EQ(w.channelWindow(), nullptr);  // the root opens nothing
         EXPECT_TRUE(prompter.dialogsRun.empty());
 
-        w.treeView()->selectKey("Item1");
+        w.treeView()->selectNode(TreeNode::Channels);
         QTest::keyClick(tree, key);
         EXPECT_NE(w.channelWindow(), nullptr);
 
         tree->setFocus();
-        w.treeView()->selectKey("Item3");
+        w.treeView()->selectNode(TreeNode::Dtmf);
         QTest::keyClick(tree, key);
         EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"dtmfDialog"}));
     }
@@ -271,16 +272,18 @@ TEST_F(ShellTest, TreePaneShowsEveryNodeTextInBothLanguages) {
         MainWindow& w = start({{"Model", model}});
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         QTreeWidget* tree = w.treeView()->tree();
-        for (const char* language : {"miChinese", "miEnglish"}) {
+        for (const Command language : {Command::Chinese, Command::English}) {
             w.dispatch(language);
             QApplication::processEvents();
             // Each node: where it starts (after its indentation), its icon, the gaps beside the
             // icon and the text, all within the room the pane gives the tree.
-            for (const char* key : {"Root", "Item1", "Item2", "Item3", "Item4", "Item5", "Item6", "Item8"}) {
+            for (const TreeNode key : {TreeNode::Root, TreeNode::Channels, TreeNode::Functions, TreeNode::Dtmf,
+                                       TreeNode::TwoTone, TreeNode::FiveTone, TreeNode::Scan, TreeNode::CallList}) {
                 QTreeWidgetItem* node = w.treeView()->node(key);
                 const int needed = tree->visualItemRect(node).left() + tree->iconSize().width() + 8 +
                                    tree->fontMetrics().horizontalAdvance(node->text(0));
-                EXPECT_LE(needed, tree->viewport()->width()) << model << " " << language << " " << key;
+                EXPECT_LE(needed, tree->viewport()->width())
+                    << model << " " << SpecOf(language).objectName << " " << node->text(0).toStdString();
             }
         }
         window.reset();
@@ -291,7 +294,7 @@ TEST_F(ShellTest, CascadeAndTilingLeaveAFramedMovableResizableChannelWindow) {
     MainWindow& w = start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     auto* area = w.findChild<QMdiArea*>("windowArea");
-    w.dispatch("miCascade");
+    w.dispatch(Command::Cascade);
     QApplication::processEvents();
     QMdiSubWindow* sub = w.channelSubWindow();
     ASSERT_NE(sub, nullptr);
@@ -324,83 +327,85 @@ TEST_F(ShellTest, CascadeAndTilingLeaveAFramedMovableResizableChannelWindow) {
     EXPECT_EQ(sub->size(), moved + QSize(25, 15));
 
     // The channel command fills the area with it again, without a frame.
-    w.dispatch("miChannel Information");
+    w.dispatch(Command::ChannelInformation);
     EXPECT_TRUE(sub->isMaximized());
     EXPECT_TRUE(sub->windowFlags().testFlag(Qt::FramelessWindowHint));
 
     // Tiled, it has its frame as well, and fills the area.
-    for (const char* tile : {"miTileH", "miTileV"}) {
+    for (const Command tile : {Command::TileHorizontally, Command::TileVertically}) {
+        SCOPED_TRACE(SpecOf(tile).objectName);
         w.dispatch(tile);
         QApplication::processEvents();
-        EXPECT_FALSE(sub->windowFlags().testFlag(Qt::FramelessWindowHint)) << tile;
-        EXPECT_TRUE(sub->windowFlags().testFlag(Qt::WindowTitleHint)) << tile;
-        EXPECT_EQ(sub->geometry(), area->viewport()->rect()) << tile;
-        w.dispatch("miChannel Information");
+        EXPECT_FALSE(sub->windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_TRUE(sub->windowFlags().testFlag(Qt::WindowTitleHint));
+        EXPECT_EQ(sub->geometry(), area->viewport()->rect());
+        w.dispatch(Command::ChannelInformation);
     }
 }
 
 TEST_F(ShellTest, CommandTableCarriesEveryKey) {
     MainWindow& w = start();
-    const char* keys[] = {"miNew",
-                          "miOpen",
-                          "miSave",
-                          "miSave As",
-                          "miExit",
-                          "miModel Information",
-                          "miDTMF",
-                          "mi2Tone",
-                          "mi5Tone",
-                          "miKey Setting",
-                          "miCH Scan",
-                          "miFunction Setting",
-                          "miEmergency Information",
-                          "miNote",
-                          "mihelptop",
-                          "miIni",
-                          "miChannel Information",
-                          "miChannel Edit",
-                          "miEmb",
-                          "miRead",
-                          "miWrite",
-                          "miTreeView",
-                          "miToolBar",
-                          "miStatusBar",
-                          "miCascade",
-                          "miTileH",
-                          "miTileV",
-                          "miArrange",
-                          "miCloseAll",
-                          "miAbout",
-                          "miCommunication Port",
-                          "miChinese",
-                          "miEnglish",
-                          "miRadio Information"};
-    for (const char* key : keys) {
+    const Command keys[] = {Command::New,
+                            Command::Open,
+                            Command::Save,
+                            Command::SaveAs,
+                            Command::Exit,
+                            Command::ModelInformation,
+                            Command::Dtmf,
+                            Command::TwoTone,
+                            Command::FiveTone,
+                            Command::KeyLock,
+                            Command::Scan,
+                            Command::FunctionSetup,
+                            Command::Emergency,
+                            Command::CallList,
+                            Command::HelpTopics,
+                            Command::DemoData,
+                            Command::ChannelInformation,
+                            Command::ChannelEdit,
+                            Command::EmbeddedMessage,
+                            Command::Read,
+                            Command::Write,
+                            Command::NavigationTree,
+                            Command::ToolBar,
+                            Command::StatusBar,
+                            Command::Cascade,
+                            Command::TileHorizontally,
+                            Command::TileVertically,
+                            Command::ArrangeIcons,
+                            Command::CloseAll,
+                            Command::About,
+                            Command::CommunicationPort,
+                            Command::Chinese,
+                            Command::English,
+                            Command::RadioInformation};
+    for (const Command key : keys) {
+        const char* name = SpecOf(key).objectName;
         QAction* action = w.action(key);
-        ASSERT_NE(action, nullptr) << key;
-        EXPECT_EQ(action->objectName(), key);
-        EXPECT_EQ(w.findChild<QAction*>(key), action);
-        EXPECT_NE(FindCommand(key), nullptr);
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_EQ(action->objectName(), name);
+        EXPECT_EQ(w.findChild<QAction*>(name), action);
+        EXPECT_EQ(FindCommand(name), &SpecOf(key));
+        EXPECT_TRUE(w.hasCommand(key)) << name;
     }
-    EXPECT_EQ(w.action("miNew")->shortcut(), QKeySequence(QKeySequence::New));
-    EXPECT_EQ(w.action("miOpen")->shortcut(), QKeySequence(QKeySequence::Open));
-    EXPECT_EQ(w.action("miSave")->shortcut(), QKeySequence(QKeySequence::Save));
-    EXPECT_FALSE(w.action("miNew")->icon().isNull());
+    EXPECT_EQ(w.action(Command::New)->shortcut(), QKeySequence(QKeySequence::New));
+    EXPECT_EQ(w.action(Command::Open)->shortcut(), QKeySequence(QKeySequence::Open));
+    EXPECT_EQ(w.action(Command::Save)->shortcut(), QKeySequence(QKeySequence::Save));
+    EXPECT_FALSE(w.action(Command::New)->icon().isNull());
     EXPECT_FALSE(w.toolBar()->actions().isEmpty());
-    // any unknown key does nothing
-    w.dispatch("miNoSuchCommand");
+    EXPECT_EQ(FindCommand("noSuchCommand"), nullptr);
     EXPECT_TRUE(prompter.messages.empty());
 }
 
 TEST_F(ShellTest, HelpOpensTheFilesTopicOfTheLanguage) {
     MainWindow& w = start();
-    w.dispatch("mihelptop");
+    w.dispatch(Command::HelpTopics);
     ASSERT_NE(w.helpWindow(), nullptr);
     EXPECT_TRUE(w.helpWindow()->isVisible());
     EXPECT_EQ(w.helpWindow()->browser()->source().toString(), "qrc:/help/en/Files.htm");
     EXPECT_FALSE(w.helpWindow()->browser()->toPlainText().isEmpty());
-    w.dispatch("miChinese");
-    w.dispatch("mihelptop");
+    w.dispatch(Command::Chinese);
+    w.dispatch(Command::HelpTopics);
     EXPECT_EQ(w.helpWindow()->browser()->source().toString(), "qrc:/help/zh/Files.htm");
     EXPECT_FALSE(w.helpWindow()->browser()->toPlainText().isEmpty());
 }
@@ -410,17 +415,17 @@ TEST_F(ShellTest, CommaLocaleShowsCommasInCaptionAndGrid) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     MainWindow& w = start({{"Model", "3"}});
     QLocale::setDefault(previous);
-    w.dispatch("miIni");
+    w.dispatch(Command::DemoData);
     EXPECT_EQ(w.caption(), "Velmar VM40&VM50   [Velmar VM40: RX(136-173,9975MHz) TX(136-173,9975MHz)]");
-    EXPECT_EQ(w.channelWindow()->table().text(1, kColRx), "145,10000");
-    EXPECT_EQ(w.channelWindow()->table().text(3, kColRxTone), "67,0");
+    EXPECT_EQ(gridText(1, kColRx), "145,10000");
+    EXPECT_EQ(gridText(3, kColRxTone), "67,0");
 }
 
 TEST(ChannelCaption, FollowsTheRowLabel) {
-    EXPECT_EQ(ChannelWindow::captionFor(13, English), "Channel Information(CH.12)");
-    EXPECT_EQ(ChannelWindow::captionFor(1, English), "Channel Information(CH.0)");
-    EXPECT_EQ(ChannelWindow::captionFor(203, English), "Channel Information(CH.  VFO)");
-    EXPECT_EQ(ChannelWindow::captionFor(201, Chinese), "信道信息(信道  PA)");
+    EXPECT_EQ(ChannelWindow::captionFor(13, Language::English), "Channel Information(CH.12)");
+    EXPECT_EQ(ChannelWindow::captionFor(1, Language::English), "Channel Information(CH.0)");
+    EXPECT_EQ(ChannelWindow::captionFor(203, Language::English), "Channel Information(CH.  VFO)");
+    EXPECT_EQ(ChannelWindow::captionFor(201, Language::Chinese), "信道信息(信道  PA)");
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <algorithm>
 #include <optional>
 
@@ -23,10 +25,10 @@ TEST_F(ShellTest, ReadTheRadioThroughTheMainWindow) {
     writeFile("radio.tw", EncodeImageFile(memory));
     SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("radio.tw").toStdString()});
     MainWindow& w = start();
-    w.setPortOverride(QString::fromStdString(sim.device()));
+    w.radio().setPortOverride(QString::fromStdString(sim.device()));
 
     prompter.answers = {Answer::Cancel};
-    w.dispatch("miRead");
+    w.dispatch(Command::Read);
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].text, "Read data from radio.\nDo you wish to continue?");
     EXPECT_EQ(prompter.messages[0].title, "Velmar VM40&VM50");
@@ -40,27 +42,32 @@ TEST_F(ShellTest, ReadTheRadioThroughTheMainWindow) {
     QObject watcher;
     QObject::connect(w.progressBar(), &QProgressBar::valueChanged, &watcher,
                      [&](int value) { bar.emplace_back(value, w.progressBar()->maximum()); });
-    w.dispatch("miRead");
+    w.dispatch(Command::Read);
     ASSERT_FALSE(bar.empty());
     EXPECT_NE(std::find(bar.begin(), bar.end(), std::pair(1024, 1024)), bar.end());  // every block counted
     EXPECT_EQ(bar.back().first, 0);  // and back to empty once the window has closed
     ASSERT_EQ(prompter.messages.size(), 3u);
     EXPECT_EQ(prompter.messages[2].text, "Reading completed!");
-    EXPECT_EQ(state.modelCode(), kModelVM40);
+    EXPECT_EQ(document().modelCode(), kModelVM40);
     EXPECT_EQ(w.statusPanel(4)->text(), "Velmar VM40");
-    EXPECT_EQ(w.treeView()->node("Root")->text(0), "Velmar VM40");
+    EXPECT_EQ(w.treeView()->node(TreeNode::Root)->text(0), "Velmar VM40");
     EXPECT_EQ(w.caption(), "Velmar VM40&VM50   [Velmar VM40: RX(136-173.9975MHz) TX(136-173.9975MHz)]");
-    EXPECT_EQ(w.channelWindow()->table().text(1, kColRx), "147.00000");
+    EXPECT_EQ(gridText(1, kColRx), "147.00000");
+    // what was read is in no file yet: unsaved and untitled
+    EXPECT_TRUE(document().isModified());
+    EXPECT_TRUE(document().filePath().isEmpty());
+    EXPECT_TRUE(w.windowTitle().startsWith("Read from radio* - ")) << w.windowTitle().toStdString();
 
     // and back into the radio after an edit
-    w.channelWindow()->table().setText(1, kColName, "HOME");
+    startTyping(1, kColName, "HOME");
     prompter.answers = {Answer::Ok, Answer::Ok};
-    w.dispatch("miWrite");
+    w.dispatch(Command::Write);
     ASSERT_EQ(prompter.messages.size(), 5u);
     EXPECT_EQ(prompter.messages[3].text,
               "Write data to radio.\nDo you wish to continue?\nVerification adds about 28 s.");
     EXPECT_EQ(prompter.messages[4].text, "Writing completed!\nVerified: the radio holds the image.");
-    EXPECT_FALSE(state.isImageModified());  // the write command ran the checkpoint
+    EXPECT_EQ(image().byte(0x2000 + 19), 'H');  // the command committed the open cell first
+    EXPECT_TRUE(document().isModified());       // a write saves no file
 }
 
 // A write is read back into an image of its own and compared; Radio > Verify After Writing
@@ -73,8 +80,8 @@ TEST_F(ShellTest, AWriteIsReadBackUnlessVerificationIsSwitchedOff) {
     memory.setByte(0x0017, kModelVM50);
     writeFile("radio.bin", Bytes(memory.bytes().begin(), memory.bytes().end()));
     MainWindow& w = start();
-    ASSERT_TRUE(w.action("miVerifyWrites")->isCheckable());
-    EXPECT_TRUE(w.action("miVerifyWrites")->isChecked());
+    ASSERT_TRUE(w.action(Command::VerifyWrites)->isCheckable());
+    EXPECT_TRUE(w.action(Command::VerifyWrites)->isChecked());
     LetTransfersRun(prompter);
     std::vector<std::pair<int, int>> bar;  // the status bar's progress: value, maximum
     QObject watcher;
@@ -114,17 +121,17 @@ TEST_F(ShellTest, AWriteIsReadBackUnlessVerificationIsSwitchedOff) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.question == ask) {
-            w.dispatch("miVerifyWrites");
-            EXPECT_FALSE(w.action("miVerifyWrites")->isChecked());
+            w.dispatch(Command::VerifyWrites);
+            EXPECT_FALSE(w.action(Command::VerifyWrites)->isChecked());
         }
         std::vector<std::string> options = {"--no-pacing", "--image", path("radio.bin").toStdString()};
         options.insert(options.end(), c.faults.begin(), c.faults.end());
         SimProcess sim(VMPROG_SIM_PATH, options);
-        w.setPortOverride(QString::fromStdString(sim.device()));
+        w.radio().setPortOverride(QString::fromStdString(sim.device()));
         prompter.messages.clear();
         bar.clear();
         prompter.answers = {Answer::Ok, Answer::Ok};
-        w.dispatch("miWrite");
+        w.dispatch(Command::Write);
         ASSERT_EQ(prompter.messages.size(), 2u);
         EXPECT_EQ(prompter.messages[0].text, c.question);
         EXPECT_EQ(prompter.messages[1].text, c.result);
@@ -132,12 +139,12 @@ TEST_F(ShellTest, AWriteIsReadBackUnlessVerificationIsSwitchedOff) {
         EXPECT_NE(std::find(bar.begin(), bar.end(), std::pair(1009, 1009)), bar.end());
         EXPECT_EQ(std::find(bar.begin(), bar.end(), std::pair(1024, 1024)) != bar.end(), c.readBack);
         // the read back, which holds the radio's own block 0x0140, never reaches the document
-        EXPECT_FALSE(std::ranges::equal(state.image().range(0x0140, 16), memory.range(0x0140, 16)));
+        EXPECT_FALSE(std::ranges::equal(image().range(0x0140, 16), memory.range(0x0140, 16)));
     }
     EXPECT_EQ(settings->read("VerifyWrites"), "0");
     window.reset();
     MainWindow& again = start();
-    EXPECT_FALSE(again.action("miVerifyWrites")->isChecked());
+    EXPECT_FALSE(again.action(Command::VerifyWrites)->isChecked());
 }
 
 TEST_F(ShellTest, RadioInformationAndEmbeddedTransfer) {
@@ -147,7 +154,7 @@ TEST_F(ShellTest, RadioInformationAndEmbeddedTransfer) {
     writeFile("radio.tw", EncodeImageFile(memory));
     SimProcess sim(VMPROG_SIM_PATH, {"--no-pacing", "--image", path("radio.tw").toStdString()});
     MainWindow& w = start();
-    w.setPortOverride(QString::fromStdString(sim.device()));
+    w.radio().setPortOverride(QString::fromStdString(sim.device()));
 
     QString shownDate;
     QStringList titles;
@@ -157,23 +164,23 @@ TEST_F(ShellTest, RadioInformationAndEmbeddedTransfer) {
         titles << dialog.windowTitle();
         dialog.reject();
     };
-    w.dispatch("miRadio Information");  // the identification rows of the current image: undated
+    w.dispatch(Command::RadioInformation);  // the identification rows of the current image: undated
     EXPECT_NE(shownDate, "2026-10-09");
-    w.dispatch("miEmb");          // the transfer runs on from the event loop; the window opens at its end
-    EXPECT_FALSE(w.isEnabled());  // and the main window takes no input meanwhile
+    w.dispatch(Command::EmbeddedMessage);  // the transfer runs on from the event loop; the window opens at its end
+    EXPECT_FALSE(w.isEnabled());           // and the main window takes no input meanwhile
     ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.dialogsRun.size() == 2; }, 60000));
     EXPECT_TRUE(w.isEnabled());
     EXPECT_EQ(shownDate, "2026-10-09");
     EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"radioInfoWindow", "radioInfoWindow"}));
     EXPECT_EQ(titles, (QStringList{"Radio Information", "Embedded Message"}));  // each says what it shows
-    EXPECT_EQ(state.image().byte(0x0030), '2');
+    EXPECT_EQ(image().byte(0x0030), '2');
 }
 
 // Radio > Test Connection tells which radio answered on the chosen port and how fast, or why
 // none did; the configuration stays as it was.
 TEST_F(ShellTest, TestConnectionTellsWhichRadioAnsweredOrWhyNone) {
     MainWindow& w = start();
-    const RadioImage before = state.image();
+    const RadioImage before = image();
     std::vector<std::string> silent = {"--no-pacing"};
     for (int request = 1; request <= 8; ++request) {  // "PROGRAM" and its seven retries
         silent.insert(silent.end(), {"--drop-answer", std::to_string(request)});
@@ -211,39 +218,39 @@ TEST_F(ShellTest, TestConnectionTellsWhichRadioAnsweredOrWhyNone) {
         std::optional<SimProcess> sim;
         if (!c.sim.empty()) {
             sim.emplace(VMPROG_SIM_PATH, c.sim);
-            w.setPortOverride(QString::fromStdString(sim->device()));
+            w.radio().setPortOverride(QString::fromStdString(sim->device()));
         } else {
-            w.setPortOverride(path("missing-device"));
+            w.radio().setPortOverride(path("missing-device"));
         }
         prompter.messages.clear();
         prompter.answers = {Answer::Ok};
-        w.dispatch("miTestConnection");
+        w.dispatch(Command::TestConnection);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.messages.empty(); }, 10000));
         const Message& shown = prompter.messages.front();
-        EXPECT_TRUE(shown.text.startsWith(c.text.arg(w.ports().label(1)))) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.startsWith(c.text.arg(w.radio().ports().label(1)))) << shown.text.toStdString();
         EXPECT_EQ(shown.title, "Test Connection");
         EXPECT_EQ(shown.icon, c.icon);
         EXPECT_EQ(shown.text.contains("Automatic retries: 1"), std::string(c.name) == "a stray byte")
             << shown.text.toStdString();
         EXPECT_TRUE(w.isEnabled());
     }
-    EXPECT_TRUE(std::ranges::equal(state.image().bytes(), before.bytes()));
-    EXPECT_FALSE(state.isImageModified());
+    EXPECT_TRUE(std::ranges::equal(image().bytes(), before.bytes()));
+    EXPECT_FALSE(document().isModified());
 }
 
 TEST_F(ShellTest, PortThatCannotBeOpenedIsReported) {
     MainWindow& w = start();
-    w.setPortOverride(path("missing-device"));
+    w.radio().setPortOverride(path("missing-device"));
     prompter.answers = {Answer::Ok, Answer::Ok, Answer::Ok};
     LetTransfersRun(prompter);
-    w.dispatch("miRead");
+    w.dispatch(Command::Read);
     ASSERT_EQ(prompter.messages.size(), 3u);
     EXPECT_EQ(prompter.messages[1].title, "Velmar VM40&VM50 ");
     EXPECT_EQ(prompter.messages[1].icon, MessageIcon::Warning);
     EXPECT_EQ(prompter.messages[2].text, "Cannot Open Communication Port.");
     EXPECT_EQ(prompter.messages[2].title, "");
     EXPECT_EQ(prompter.messages[2].icon, MessageIcon::Critical);
-    EXPECT_EQ(state.modelCode(), kModelVM50);
+    EXPECT_EQ(document().modelCode(), kModelVM50);
 }
 
 TEST_F(ShellTest, PortDialogSetsThePortAndThePanel) {
@@ -253,15 +260,15 @@ TEST_F(ShellTest, PortDialogSetsThePortAndThePanel) {
         dialog.findChild<QRadioButton*>("portOption3")->setChecked(true);
         dialog.accept();
     };
-    w.dispatch("miCommunication Port");
-    EXPECT_EQ(state.values().serialPort, 3);
+    w.dispatch(Command::CommunicationPort);
+    EXPECT_EQ(window->session().serialPort, 3);
     EXPECT_EQ(w.statusPanel(3)->text(), "COM3");
     prompter.dialogScript = [](QDialog& dialog) {
         EXPECT_TRUE(dialog.findChild<QRadioButton*>("portOption3")->isChecked());
         dialog.reject();
     };
-    w.dispatch("miCommunication Port");
-    EXPECT_EQ(state.values().serialPort, 3);
+    w.dispatch(Command::CommunicationPort);
+    EXPECT_EQ(window->session().serialPort, 3);
 }
 
 }  // namespace

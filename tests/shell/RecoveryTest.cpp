@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <QDir>
 #include <QFile>
 #include <QtTest/QTest>
@@ -18,18 +20,15 @@ protected:
     // The first run: demo data loaded, not saved.
     RadioImage leaveUnsavedWork() {
         start({{"Model", "3"}});
-        window->dispatch("miIni");
-        return state.image();
+        window->dispatch(Command::DemoData);
+        return image();
     }
     // Ends the run as a crash would: no close, no exit handling.
-    void crash() {
-        window.reset();
-        state = AppState();
-    }
+    void crash() { window.reset(); }
     // Ends the run by Exit; gives the image as the run left it (the grid stored).
     RadioImage exitNormally() {
         window->close();
-        const RadioImage left = state.image();
+        const RadioImage left = image();
         crash();
         return left;
     }
@@ -43,12 +42,12 @@ TEST_F(RecoveryTest, ExitKeepsUnsavedWorkAndTheNextStartRestoresIt) {
 
     start();
     prompter.answers = {Answer::Yes};
-    EXPECT_TRUE(window->offerRecovery());
+    EXPECT_TRUE(window->files().offerRecovery());
     ASSERT_NE(lastMessage(), nullptr);
     EXPECT_TRUE(lastMessage()->text.startsWith("Restore unsaved work from "));
     EXPECT_TRUE(lastMessage()->text.endsWith("?"));
-    EXPECT_EQ(FirstDifference(state.image(), work), "");
-    EXPECT_EQ(state.modelCode(), kModelVM40);
+    EXPECT_EQ(FirstDifference(image(), work), "");
+    EXPECT_EQ(document().modelCode(), kModelVM40);
     EXPECT_TRUE(window->windowTitle().startsWith("Untitled* - "));
     EXPECT_TRUE(window->document().isModified());
     // Still safe if this run crashes: the work is in this run's own file now.
@@ -56,18 +55,18 @@ TEST_F(RecoveryTest, ExitKeepsUnsavedWorkAndTheNextStartRestoresIt) {
     crash();
     start();
     prompter.answers = {Answer::Yes};
-    EXPECT_TRUE(window->offerRecovery());
-    EXPECT_EQ(FirstDifference(state.image(), work), "");
+    EXPECT_TRUE(window->files().offerRecovery());
+    EXPECT_EQ(FirstDifference(image(), work), "");
 }
 
 TEST_F(RecoveryTest, NoDiscardsTheWorkAndAnExitWithoutChangesLeavesNothing) {
     leaveUnsavedWork();
-    window->writeRecovery();  // the periodic copy, then a crash
+    window->files().writeRecovery();  // the periodic copy, then a crash
     crash();
 
     start();
     prompter.answers = {Answer::No};
-    EXPECT_FALSE(window->offerRecovery());
+    EXPECT_FALSE(window->files().offerRecovery());
     EXPECT_FALSE(window->document().isModified());  // the start's own image stays
     EXPECT_TRUE(window->windowTitle().startsWith("Untitled - "));
     EXPECT_TRUE(recoveryFiles().isEmpty());
@@ -76,18 +75,17 @@ TEST_F(RecoveryTest, NoDiscardsTheWorkAndAnExitWithoutChangesLeavesNothing) {
 
     prompter.messages.clear();
     start();
-    EXPECT_FALSE(window->offerRecovery());
+    EXPECT_FALSE(window->files().offerRecovery());
     EXPECT_TRUE(prompter.messages.empty());
 }
 
 TEST_F(RecoveryTest, TheWorkOfARunningProgramIsNotOffered) {
     leaveUnsavedWork();
-    window->writeRecovery();
+    window->files().writeRecovery();
     ASSERT_EQ(recoveryFiles().size(), 1);
-    AppState otherState;
     ScriptedPrompter otherPrompter;
-    MainWindow other(otherState, otherPrompter, *settings);
-    EXPECT_FALSE(other.offerRecovery());
+    MainWindow other(otherPrompter, *settings);
+    EXPECT_FALSE(other.files().offerRecovery());
     EXPECT_TRUE(otherPrompter.messages.empty());
     EXPECT_EQ(recoveryFiles().size(), 1);
 }
@@ -103,7 +101,7 @@ TEST_F(RecoveryTest, ADamagedRecoveryFileIsReportedAndRemoved) {
         file.close();
         start();
         prompter.answers = {Answer::Ok};
-        EXPECT_FALSE(window->offerRecovery());
+        EXPECT_FALSE(window->files().offerRecovery());
         ASSERT_NE(lastMessage(), nullptr);
         EXPECT_TRUE(lastMessage()->text.contains("could not be read back")) << lastMessage()->text.toStdString();
         EXPECT_TRUE(recoveryFiles().isEmpty());

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <gtest/gtest.h>
@@ -5,17 +7,24 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest/QTest>
+#include <functional>
 #include <map>
 #include <memory>
 
 #include "AppSettings.h"
-#include "AppState.h"
+#include "ChannelTableModel.h"
+#include "Configuration.h"
+#include "Document.h"
+#include "FileCommands.h"
 #include "ImageFile.h"
 #include "MainWindow.h"
+#include "RadioCommands.h"
 #include "ScriptedPrompter.h"
 #include "Strings.h"
 
@@ -45,7 +54,7 @@ protected:
             }
         }
         settings = std::make_unique<AppSettings>(settingsPath());
-        window = std::make_unique<MainWindow>(state, prompter, *settings);
+        window = std::make_unique<MainWindow>(prompter, *settings);
         window->show();
         return *window;
     }
@@ -71,7 +80,32 @@ protected:
         return Bytes(data.begin(), data.end());
     }
 
-    AppState state;
+    /** The open configuration, as the windows see it. */
+    Document& document() { return window->document(); }
+    const RadioImage& image() { return window->document().image(); }
+    /** A change to the image made as one edit, as the memory map makes it. */
+    void editImage(const std::function<void(RadioImage&)>& change) {
+        document().edit({EditKind::MemoryMap},
+                        [&change](Configuration& configuration) { change(configuration.image()); });
+    }
+
+    /** The text grid cell (row 1-203, column 1-9) shows. */
+    QString gridText(int row, int column) const {
+        return window->channelWindow()->model()->index(row - 1, column).data().toString();
+    }
+    /** Opens the grid's editor on a frequency or name cell by typing `text` into it, not yet committed. */
+    void startTyping(int row, int column, const QString& text) {
+        ChannelWindow* channels = window->channelWindow();
+        channels->setCurrentCell(row, column);
+        QTest::keyClicks(channels->grid(), text.left(1));  // the first key opens the editor
+        QTest::keyClicks(channels->textEditor(), text.mid(1));
+    }
+    /** Types `text` into a frequency or name cell and commits it with Enter, as a user does. */
+    void typeIntoCell(int row, int column, const QString& text) {
+        startTyping(row, column, text);
+        QTest::keyClick(window->channelWindow()->textEditor(), Qt::Key_Return);
+    }
+
     ScriptedPrompter prompter;
     std::unique_ptr<AppSettings> settings;
     std::unique_ptr<MainWindow> window;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
@@ -97,18 +99,18 @@ protected:
 // others never wait for the silent one and nothing asks the user about it.
 TEST_F(WriteSeveralTest, AFineRadioIsWrittenWhileAnotherBandAndASilentOneFail) {
     MainWindow& w = start({{"RecordLinkTrace", "1"}, {"SeveralPorts", "1,3"}});
-    w.dispatch("miIni");
-    w.commitPendingEdits();  // as the command's own checkpoint will
-    const RadioImage image = state.image();
-    const std::uint8_t otherBand = state.modelCode() == kModelVM40 ? kModelVM50 : kModelVM40;
-    const RadioImage fineBefore = RandomImage(1, state.modelCode());
+    w.dispatch(Command::DemoData);
+    const RadioImage sent = image();
+    const std::uint8_t otherBand = document().modelCode() == kModelVM40 ? kModelVM50 : kModelVM40;
+    const RadioImage fineBefore = RandomImage(1, document().modelCode());
     const RadioImage otherBefore = RandomImage(2, otherBand);
     SimProcess fine(VMPROG_SIM_PATH, {"--no-pacing", "--image", imageFile("fine.bin", fineBefore), "--save",
                                       path("fine-saved.bin").toStdString()});
     SimProcess other(VMPROG_SIM_PATH, {"--no-pacing", "--image", imageFile("other.bin", otherBefore), "--save",
                                        path("other-saved.bin").toStdString()});
     PtyDevice silent;
-    w.setPortOverrides({QString::fromStdString(fine.device()), QString::fromStdString(other.device()), silent.path()});
+    w.radio().setPortOverrides(
+        {QString::fromStdString(fine.device()), QString::fromStdString(other.device()), silent.path()});
 
     RunSeen seen;
     writeTo({2}, seen);
@@ -122,7 +124,7 @@ TEST_F(WriteSeveralTest, AFineRadioIsWrittenWhileAnotherBandAndASilentOneFail) {
         }
         chooser(dialog);
     };
-    w.dispatch("miWriteSeveral");
+    w.dispatch(Command::WriteSeveral);
 
     EXPECT_TRUE(prompter.messages.empty());
     EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"severalPortsDialog", "writeSeveralDialog"}));
@@ -141,12 +143,12 @@ TEST_F(WriteSeveralTest, AFineRadioIsWrittenWhileAnotherBandAndASilentOneFail) {
         EXPECT_TRUE(time.endsWith(" s")) << time.toStdString();
     }
     EXPECT_EQ(settings->read("SeveralPorts"), "1,2,3");
-    EXPECT_EQ(FirstDifference(state.image(), image), "");  // the document keeps its image
+    EXPECT_EQ(FirstDifference(image(), sent), "");  // the document keeps its image
 
     fine.stop();
     other.stop();
     const RadioImage written = savedMemory("fine-saved.bin");
-    EXPECT_TRUE(DifferingBlocks(image, written).empty());
+    EXPECT_TRUE(DifferingBlocks(sent, written).empty());
     EXPECT_EQ(FirstDifference(savedMemory("other-saved.bin"), otherBefore), "");
 
     // One backup of the image for the run, and a trace per radio named after its port.
@@ -167,24 +169,25 @@ TEST_F(WriteSeveralTest, AFineRadioIsWrittenWhileAnotherBandAndASilentOneFail) {
 // Each radio is read back on its own: a frame one radio dropped fails that radio alone.
 TEST_F(WriteSeveralTest, VerificationFindsTheFrameOneRadioDropped) {
     MainWindow& w = start();
-    w.dispatch("miIni");
-    SimProcess fine(VMPROG_SIM_PATH, {"--no-pacing", "--model", std::to_string(state.modelCode())});
-    const std::vector<std::string> droppingOptions = {
-        "--no-pacing", "--image", imageFile("radio.bin", RandomImage(3, state.modelCode())), "--ignore-write", "5"};
+    w.dispatch(Command::DemoData);
+    SimProcess fine(VMPROG_SIM_PATH, {"--no-pacing", "--model", std::to_string(document().modelCode())});
+    const std::vector<std::string> droppingOptions = {"--no-pacing", "--image",
+                                                      imageFile("radio.bin", RandomImage(3, document().modelCode())),
+                                                      "--ignore-write", "5"};
     SimProcess dropping(VMPROG_SIM_PATH, droppingOptions);
-    w.setPortOverrides({QString::fromStdString(fine.device()), QString::fromStdString(dropping.device())});
+    w.radio().setPortOverrides({QString::fromStdString(fine.device()), QString::fromStdString(dropping.device())});
     RunSeen seen;
     writeTo({1, 2}, seen);
-    w.dispatch("miWriteSeveral");
+    w.dispatch(Command::WriteSeveral);
     const QStringList verified = {"done, verified", "failed: verification found differing blocks (1)"};
     EXPECT_EQ(seen.states, verified);
     EXPECT_EQ(seen.summary, "1 of 2 radios written and verified; 1 failed");
 
     // Without verification the dropped frame goes unseen, and the summary says "written".
-    w.dispatch("miVerifyWrites");
+    w.dispatch(Command::VerifyWrites);
     seen = {};
     writeTo({}, seen);  // the remembered ports
-    w.dispatch("miWriteSeveral");
+    w.dispatch(Command::WriteSeveral);
     const QStringList unverified = {"done", "done"};
     EXPECT_EQ(seen.states, unverified);
     EXPECT_EQ(seen.summary, "2 of 2 radios written; 0 failed");
@@ -196,10 +199,11 @@ TEST_F(WriteSeveralTest, VerificationFindsTheFrameOneRadioDropped) {
 // sees as the end of its session.
 TEST_F(WriteSeveralTest, ClosingWhileRunningAsksAndStopsEveryRadio) {
     MainWindow& w = start();
-    SimProcess first(VMPROG_SIM_PATH, {"--model", std::to_string(state.modelCode())}, path("first.log").toStdString());
-    SimProcess second(VMPROG_SIM_PATH, {"--model", std::to_string(state.modelCode())},
+    SimProcess first(VMPROG_SIM_PATH, {"--model", std::to_string(document().modelCode())},
+                     path("first.log").toStdString());
+    SimProcess second(VMPROG_SIM_PATH, {"--model", std::to_string(document().modelCode())},
                       path("second.log").toStdString());
-    w.setPortOverrides({QString::fromStdString(first.device()), QString::fromStdString(second.device())});
+    w.radio().setPortOverrides({QString::fromStdString(first.device()), QString::fromStdString(second.device())});
     QStringList states;
     prompter.dialogScript = [&](QDialog& dialog) {
         if (dialog.objectName() == "severalPortsDialog") {
@@ -223,7 +227,7 @@ TEST_F(WriteSeveralTest, ClosingWhileRunningAsksAndStopsEveryRadio) {
         EXPECT_FALSE(several.running());
         states << several.stateText(0) << several.stateText(1);
     };
-    w.dispatch("miWriteSeveral");
+    w.dispatch(Command::WriteSeveral);
     ASSERT_EQ(prompter.messages.size(), 2u);
     EXPECT_EQ(prompter.messages[0].text, "Radios are still being written. Stop them all and close?");
     EXPECT_EQ(prompter.messages[0].buttons, MessageButtons::YesNo);
@@ -283,7 +287,7 @@ TEST(WriteSeveralWindow, EachRowSaysWhyItsRadioFailed) {
             ports.append({static_cast<int>(ports.size()) + 1, device});
         }
         ScriptedPrompter prompter;
-        WriteSeveralDialog window(image, kModelVM50, ports, false, English, prompter);
+        WriteSeveralDialog window(image, kModelVM50, ports, false, Language::English, prompter);
         int backups = 0;
         QObject::connect(&window, &WriteSeveralDialog::writeReachedRadio, [&] { ++backups; });
         window.show();
@@ -327,7 +331,7 @@ TEST(WriteSeveralWindow, BackupFirstKeepsEachRadiosOldMemoryBeforeItsWrite) {
     const QList<WriteSeveralDialog::Port> ports = {{1, QString::fromStdString(good.device())},
                                                    {2, QString::fromStdString(vhf.device())}};
     ScriptedPrompter prompter;
-    WriteSeveralDialog window(image, kModelVM50, ports, false, English, prompter);
+    WriteSeveralDialog window(image, kModelVM50, ports, false, Language::English, prompter);
     std::vector<RadioImage> kept;
     window.setBackupFirst([&kept](const RadioImage& radio) {
         kept.push_back(radio);
@@ -363,7 +367,7 @@ TEST(SeveralPorts, OnlyPortsThatOpenCanBeChosenAndOkNeedsOne) {
     PtyDevice b;
     PortCatalog catalog(QList<SerialPortEntry>{});
     catalog.setOverrides({a.path(), "/nonexistent/ttyUSB9", b.path()});
-    SeveralPortsDialog dialog(catalog, {1, 2, 7}, English);
+    SeveralPortsDialog dialog(catalog, {1, 2, 7}, Language::English);
     dialog.show();
     auto* ok = dialog.findChild<QPushButton*>("okButton");
     const auto check = [&](int port) { return dialog.findChild<QCheckBox*>(QStringLiteral("portBox%1").arg(port)); };

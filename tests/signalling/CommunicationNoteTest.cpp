@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -58,7 +60,7 @@ TEST(CommunicationNote, CellsEditAsTheDialogDoes) {
               (std::pair{6, CommunicationNote::kCallIdColumn}));
     EXPECT_EQ(CommunicationNote::nextCell(127, CommunicationNote::kNameColumn),
               (std::pair{0, CommunicationNote::kCallIdColumn}));
-    EXPECT_EQ(CommunicationNote::header(Chinese), (std::vector<std::string>{"序号", "CALL ID", "名称"}));
+    EXPECT_EQ(CommunicationNote::header(Language::Chinese), (std::vector<std::string>{"序号", "CALL ID", "名称"}));
 }
 
 TEST(CommunicationNote, KeysTakeWhatTheFieldsStore) {

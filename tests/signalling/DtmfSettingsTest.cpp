@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "DtmfSettings.h"
 #include "RadioImage.h"
 #include "Strings.h"
@@ -46,16 +48,16 @@ std::string at(const List& list, int entry) {
 TEST(DtmfSettings, DefaultImageLoadsTheDefaults) {
     const S s = S::decode(DefaultImage(kModelVM40, "123456"));
     EXPECT_EQ(s.ani, 0);
-    EXPECT_EQ(at(S::transmitTimeList(English), s.transmitTime), "50(ms)");
+    EXPECT_EQ(at(S::transmitTimeList(Language::English), s.transmitTime), "50(ms)");
     EXPECT_EQ(s.selfId, "001");
     EXPECT_EQ(at(S::intervalCharacterList(), s.intervalCharacter), "*");
-    EXPECT_EQ(at(S::groupCodeList(English), s.groupCode), "A");
-    EXPECT_EQ(at(S::decodingResponseList(English), s.decodingResponse), "None");
+    EXPECT_EQ(at(S::groupCodeList(Language::English), s.groupCode), "A");
+    EXPECT_EQ(at(S::decodingResponseList(Language::English), s.decodingResponse), "None");
     EXPECT_EQ(at(S::firstDigitTimeList(), s.firstDigitTime), "200");
     EXPECT_EQ(at(S::pretimeList(), s.pretime), "500");
     EXPECT_EQ(at(S::autoResetTimeList(), s.autoResetTime), "10.0");
     EXPECT_EQ(at(S::pretimeList(), s.timeLapse), "200");
-    EXPECT_EQ(at(S::pauseTimeList(English), s.pauseTime), "Off");
+    EXPECT_EQ(at(S::pauseTimeList(Language::English), s.pauseTime), "Off");
     EXPECT_TRUE(s.sideTone);
     EXPECT_EQ(s.bot, "");
     EXPECT_EQ(s.kill, "");
@@ -131,7 +133,7 @@ TEST(DtmfSettings, EntriesShowTheValuesTheyStore) {
     s.timeLapse = 9;
     s.pauseTime = 11;
     s.encode(image);
-    EXPECT_EQ(at(S::transmitTimeList(English), s.transmitTime), "200(ms)");
+    EXPECT_EQ(at(S::transmitTimeList(Language::English), s.transmitTime), "200(ms)");
     EXPECT_EQ(image.byte(0x0232), 3);
     EXPECT_EQ(at(S::firstDigitTimeList(), s.firstDigitTime), "250");
     EXPECT_EQ(image.byte(0x02E4), 25);  // 10 ms units
@@ -141,7 +143,7 @@ TEST(DtmfSettings, EntriesShowTheValuesTheyStore) {
     EXPECT_EQ(image.byte(0x02E5), 17);  // 0.1 s units
     EXPECT_EQ(at(S::pretimeList(), s.timeLapse), "100");
     EXPECT_EQ(image.byte(0x02EE), 10);
-    EXPECT_EQ(at(S::pauseTimeList(English), s.pauseTime), "15");
+    EXPECT_EQ(at(S::pauseTimeList(Language::English), s.pauseTime), "15");
     EXPECT_EQ(image.byte(0x02EF), 15);
 }
 
@@ -288,23 +290,24 @@ TEST(DtmfSettings, SelfIdFollowUpComparesTheCompletedText) {
 }
 
 TEST(DtmfSettings, ListsOfferTheTextsOfEachLanguage) {
-    EXPECT_EQ(S::aniList(English), (Texts{"Off", "On"}));
-    EXPECT_EQ(S::aniList(Chinese), (Texts{"关", "开"}));
-    EXPECT_EQ(S::transmitTimeList(English), (Texts{"30(ms)", "50(ms)", "100(ms)", "200(ms)", "300(ms)", "500(ms)"}));
-    EXPECT_EQ(S::transmitTimeList(Chinese)[0], "30(毫秒)");
+    EXPECT_EQ(S::aniList(Language::English), (Texts{"Off", "On"}));
+    EXPECT_EQ(S::aniList(Language::Chinese), (Texts{"关", "开"}));
+    EXPECT_EQ(S::transmitTimeList(Language::English),
+              (Texts{"30(ms)", "50(ms)", "100(ms)", "200(ms)", "300(ms)", "500(ms)"}));
+    EXPECT_EQ(S::transmitTimeList(Language::Chinese)[0], "30(毫秒)");
     EXPECT_EQ(S::intervalCharacterList(), (Texts{"A", "B", "C", "D", "*", "#"}));
-    EXPECT_EQ(S::groupCodeList(English), (Texts{"Off", "A", "B", "C", "D", "*", "#"}));
-    EXPECT_EQ(S::groupCodeList(Chinese)[0], "关");
-    EXPECT_EQ(S::decodingResponseList(English), (Texts{"None", "Beep Tone", "Beep Tone & Respond"}));
-    EXPECT_EQ(S::decodingResponseList(Chinese), (Texts{"无", "提示音", "提示音并回复"}));
+    EXPECT_EQ(S::groupCodeList(Language::English), (Texts{"Off", "A", "B", "C", "D", "*", "#"}));
+    EXPECT_EQ(S::groupCodeList(Language::Chinese)[0], "关");
+    EXPECT_EQ(S::decodingResponseList(Language::English), (Texts{"None", "Beep Tone", "Beep Tone & Respond"}));
+    EXPECT_EQ(S::decodingResponseList(Language::Chinese), (Texts{"无", "提示音", "提示音并回复"}));
     EXPECT_EQ(S::memoryLabel(0), "M1");
     EXPECT_EQ(S::memoryLabel(15), "M16");
-    EXPECT_EQ(S::memoryGroupCaption(English), "DTMFEncode");
-    EXPECT_EQ(S::memoryGroupCaption(Chinese), "DTMF编码");
-    EXPECT_EQ(S::memoryHint(English),
+    EXPECT_EQ(S::memoryGroupCaption(Language::English), "DTMFEncode");
+    EXPECT_EQ(S::memoryGroupCaption(Language::Chinese), "DTMF编码");
+    EXPECT_EQ(S::memoryHint(Language::English),
               "Please Input0\xEF\xBD\x9E"
               "9,A,B,C,D,*,#");
-    EXPECT_EQ(S::memoryHint(Chinese), "请输入0～9,A,B,C,D,*,#");
+    EXPECT_EQ(S::memoryHint(Language::Chinese), "请输入0～9,A,B,C,D,*,#");
 }
 
 TEST(DtmfSettings, NumberListsCoverTheirRanges) {
@@ -323,12 +326,12 @@ TEST(DtmfSettings, NumberListsCoverTheirRanges) {
     EXPECT_EQ(reset[1], "0.1");
     EXPECT_EQ(reset.back(), "25.0");
     EXPECT_EQ(S::autoResetTimeList(NumberLocale{",", "."})[105], "10,5");
-    const Texts pause = S::pauseTimeList(English);
+    const Texts pause = S::pauseTimeList(Language::English);
     ASSERT_EQ(pause.size(), 72u);
     EXPECT_EQ(pause[0], "Off");
     EXPECT_EQ(pause[1], "5");
     EXPECT_EQ(pause.back(), "75");
-    EXPECT_EQ(S::pauseTimeList(Chinese)[0], "关");
+    EXPECT_EQ(S::pauseTimeList(Language::Chinese)[0], "关");
 }
 
 TEST(DtmfSettings, LastMemoryIndexResetsOutsideM1ToM16) {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "FiveToneCodeTable.h"
 #include "FiveToneDigits.h"
 #include "ImageBytes.h"
@@ -68,11 +70,11 @@ std::string fromCharacter(const std::string& text, std::size_t position) {
 TEST(FiveToneCodeTable, DefaultImageLoadsCodeZeroAndSavesUnchanged) {
     const RadioImage image = DefaultImage(kModelVM40, "123456");
     const Table table = Table::decode(image, kSelf);
-    EXPECT_EQ(table.cellText(0, 1, English), "");
-    EXPECT_EQ(table.cellText(0, 2, English), "12345");
-    EXPECT_EQ(table.cellText(0, 3, English), "ZVEI1");
-    EXPECT_EQ(table.cellText(0, 4, English), "70");
-    EXPECT_EQ(table.cellText(0, 5, English), "");
+    EXPECT_EQ(table.cellText(0, 1, Language::English), "");
+    EXPECT_EQ(table.cellText(0, 2, Language::English), "12345");
+    EXPECT_EQ(table.cellText(0, 3, Language::English), "ZVEI1");
+    EXPECT_EQ(table.cellText(0, 4, Language::English), "70");
+    EXPECT_EQ(table.cellText(0, 5, Language::English), "");
     for (int code = 1; code < Table::kCodes; ++code) {
         EXPECT_EQ(table.codes[static_cast<std::size_t>(code)], FiveToneCode{}) << code;
     }
@@ -119,8 +121,8 @@ TEST(FiveToneCodeTable, TypedEncodeIdsFollowTheCommitRulesAndSave) {
         SCOPED_TRACE(c.typed);
         Table table;
         table.commitEncodeId(7, c.typed, c.self);
-        EXPECT_EQ(table.cellText(7, 1, English), c.specialCall);
-        EXPECT_EQ(table.cellText(7, 2, English), c.encodeId);
+        EXPECT_EQ(table.cellText(7, 1, Language::English), c.specialCall);
+        EXPECT_EQ(table.cellText(7, 2, Language::English), c.encodeId);
 
         RadioImage image = DefaultImage(kModelVM40, "123456");
         table.encode(image, c.self);
@@ -140,8 +142,8 @@ TEST(FiveToneCodeTable, CommitsOnSpecialCallRows) {
     EXPECT_FALSE(table.asksReset(3, 4));
     EXPECT_EQ(table.editColumn(3, 4), 2);
     table.commitEncodeId(3, "1223", kSelf);
-    EXPECT_EQ(table.cellText(3, 1, English), "PTT ID");
-    EXPECT_EQ(table.cellText(3, 2, English), "1223");  // no repeat rule on a special call
+    EXPECT_EQ(table.cellText(3, 1, Language::English), "PTT ID");
+    EXPECT_EQ(table.cellText(3, 2, Language::English), "1223");  // no repeat rule on a special call
     RadioImage image;
     table.encode(image, kSelf);
     EXPECT_EQ(image.byte(record(3) + 2), 7);
@@ -149,7 +151,7 @@ TEST(FiveToneCodeTable, CommitsOnSpecialCallRows) {
 
     // The other rules still apply to it.
     table.commitEncodeId(3, "6789012345", kSelf);
-    EXPECT_EQ(table.cellText(3, 1, English), "ANI");
+    EXPECT_EQ(table.cellText(3, 1, Language::English), "ANI");
     table.setPttId(3);
     table.commitEncodeId(3, "E1234", kSelf);
     EXPECT_TRUE(table.codes[3].empty());
@@ -189,10 +191,11 @@ TEST(FiveToneCodeTable, DataCallSavesItsHeaderAndMessageAndOpensAgain) {
 
         const Table opened = Table::decode(image, kSelf);
         EXPECT_EQ(opened.codes[42], table.codes[42]);
-        EXPECT_EQ(opened.cellText(42, 1, English), "Send");
-        EXPECT_EQ(opened.cellText(42, 1, Chinese), "数传");
-        EXPECT_EQ(opened.cellText(42, 2, English), std::string(c.id) + "\u3000\u3000Information\uFF1A" + c.message);
-        EXPECT_EQ(opened.cellText(42, 2, Chinese), std::string(c.id) + "\u3000\u3000信息\uFF1A" + c.message);
+        EXPECT_EQ(opened.cellText(42, 1, Language::English), "Send");
+        EXPECT_EQ(opened.cellText(42, 1, Language::Chinese), "数传");
+        EXPECT_EQ(opened.cellText(42, 2, Language::English),
+                  std::string(c.id) + "\u3000\u3000Information\uFF1A" + c.message);
+        EXPECT_EQ(opened.cellText(42, 2, Language::Chinese), std::string(c.id) + "\u3000\u3000信息\uFF1A" + c.message);
     }
 }
 
@@ -201,7 +204,7 @@ TEST(FiveToneCodeTable, DataCallTextPutsTheMessageWhereSavingLooksForIt) {
     // most length - 10 characters: the shown text must agree in both languages.
     Table table;
     table.setDataCall(0, "23456", "0123456789ABCDEF");
-    for (const auto& [language, position] : {std::pair{English, 20u}, std::pair{Chinese, 11u}}) {
+    for (const auto& [language, position] : {std::pair{Language::English, 20u}, std::pair{Language::Chinese, 11u}}) {
         const std::string shown = table.cellText(0, 2, language);
         EXPECT_GE(characters(shown) - 10, 16u) << language;
         EXPECT_EQ(fromCharacter(shown, position), "0123456789ABCDEF") << language;
@@ -256,8 +259,8 @@ TEST(FiveToneCodeTable, StoredCodesAreClassifiedInOrder) {
         image.setByte(record(9) + 2, c.count);
         put(image, record(9) + 4, c.digits);
         const Table table = Table::decode(image, c.self);
-        EXPECT_EQ(table.cellText(9, 1, English), c.specialCall);
-        EXPECT_EQ(table.cellText(9, 2, English), c.encodeId);
+        EXPECT_EQ(table.cellText(9, 1, Language::English), c.specialCall);
+        EXPECT_EQ(table.cellText(9, 2, Language::English), c.encodeId);
     }
 }
 
@@ -280,8 +283,8 @@ TEST(FiveToneCodeTable, StandardAndToneLengthFallBackOnOpening) {
         image.setByte(record(0) + 1, c.standard);
         image.setByte(record(0) + 3, c.length);
         const Table table = Table::decode(image, kSelf);
-        EXPECT_EQ(table.cellText(0, 3, English), c.standardText);
-        EXPECT_EQ(table.cellText(0, 4, English), c.lengthText);
+        EXPECT_EQ(table.cellText(0, 3, Language::English), c.standardText);
+        EXPECT_EQ(table.cellText(0, 4, Language::English), c.lengthText);
         table.encode(image, kSelf);
         EXPECT_EQ(image.byte(record(0) + 1), c.savedStandard);
         EXPECT_EQ(image.byte(record(0) + 3), c.savedLength);
@@ -296,11 +299,11 @@ TEST(FiveToneCodeTable, EmptyCodesOpenBlankAndLoseTheirName) {
     image.setByte(record(5), 0xA5);
     image.setByte(record(5) + 31, 0x5A);
     const Table table = Table::decode(image, kSelf);
-    EXPECT_EQ(table.cellText(5, 1, English), "");
-    EXPECT_EQ(table.cellText(5, 2, English), "");
-    EXPECT_EQ(table.cellText(5, 3, English), "ZVEI1");
-    EXPECT_EQ(table.cellText(5, 4, English), "70");
-    EXPECT_EQ(table.cellText(5, 5, English), "");
+    EXPECT_EQ(table.cellText(5, 1, Language::English), "");
+    EXPECT_EQ(table.cellText(5, 2, Language::English), "");
+    EXPECT_EQ(table.cellText(5, 3, Language::English), "ZVEI1");
+    EXPECT_EQ(table.cellText(5, 4, Language::English), "70");
+    EXPECT_EQ(table.cellText(5, 5, Language::English), "");
     table.encode(image, kSelf);
     EXPECT_TRUE(markedEmpty(image, 5));
     EXPECT_EQ(BytesAt(image, record(5), 32), (Bytes{0xA5, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -326,10 +329,10 @@ TEST(FiveToneCodeTable, CodeWithoutDigitsOpensBlankSoOneOkSettlesIt) {
     put(image, record(3) + 1, {0x09, 0x00, 0x05});
     put(image, record(3) + 24, {'B', 'O', 'S', 'S', 0x20, 0x20, 0x20});
     const Table table = Table::decode(image, kSelf);
-    EXPECT_EQ(table.cellText(3, 2, English), "");
-    EXPECT_EQ(table.cellText(3, 3, English), "ZVEI1");
-    EXPECT_EQ(table.cellText(3, 4, English), "70");
-    EXPECT_EQ(table.cellText(3, 5, English), "");
+    EXPECT_EQ(table.cellText(3, 2, Language::English), "");
+    EXPECT_EQ(table.cellText(3, 3, Language::English), "ZVEI1");
+    EXPECT_EQ(table.cellText(3, 4, Language::English), "70");
+    EXPECT_EQ(table.cellText(3, 5, Language::English), "");
 
     RadioImage once = image;
     table.encode(once, kSelf);
@@ -364,14 +367,14 @@ TEST(FiveToneCodeTable, NamesArePaddedWithBlanksAndReadUpToTheFirstZero) {
         RadioImage image;
         table.encode(image, kSelf);
         EXPECT_EQ(BytesAt(image, record(99) + 24, 7), c.stored);
-        EXPECT_EQ(Table::decode(image, kSelf).cellText(99, 5, English), c.shown);
+        EXPECT_EQ(Table::decode(image, kSelf).cellText(99, 5, Language::English), c.shown);
     }
 
     RadioImage image = allDefined();
     put(image, record(1) + 2, {3});  // a code with digits: one without opens blank
     put(image, record(1) + 4, {0x12, 0x3E});
     put(image, record(1) + 24, {'O', 'K', 0, 'X', 'Y', 0, 0});
-    EXPECT_EQ(Table::decode(image, kSelf).cellText(1, 5, English), "OK");
+    EXPECT_EQ(Table::decode(image, kSelf).cellText(1, 5, Language::English), "OK");
 }
 
 TEST(FiveToneCodeTable, BitmapBitsFollowTheRowsAndTheSpareBitsStay) {
@@ -410,7 +413,7 @@ TEST(FiveToneCodeTable, SpecialCallsFollowTheSelfIdWhenSaved) {
         EXPECT_EQ(opened.codes[static_cast<std::size_t>(code)], table.codes[static_cast<std::size_t>(code)]) << code;
     }
     // Opened with another self ID they are ordinary codes.
-    EXPECT_EQ(Table::decode(image, kSelf).cellText(10, 2, English), "E654321");
+    EXPECT_EQ(Table::decode(image, kSelf).cellText(10, 2, Language::English), "E654321");
 
     // A self ID that is not five digits (never saved by the dialog) still fills exactly five.
     table.encode(image, "12");
@@ -452,10 +455,10 @@ TEST(FiveToneCodeTable, ResetQuestionAndEditColumn) {
 
     // OK on the question empties columns 1 and 2 only.
     table.resetSpecialCall(2);
-    EXPECT_EQ(table.cellText(2, 1, English), "");
-    EXPECT_EQ(table.cellText(2, 2, English), "");
-    EXPECT_EQ(table.cellText(2, 4, English), "100");
-    EXPECT_EQ(table.cellText(2, 5, English), "NAME");
+    EXPECT_EQ(table.cellText(2, 1, Language::English), "");
+    EXPECT_EQ(table.cellText(2, 2, Language::English), "");
+    EXPECT_EQ(table.cellText(2, 4, Language::English), "100");
+    EXPECT_EQ(table.cellText(2, 5, Language::English), "NAME");
     EXPECT_FALSE(table.asksReset(2, 2));
     table.resetSpecialCall(3);
     EXPECT_TRUE(table.codes[3].message.empty());
@@ -531,26 +534,27 @@ TEST(FiveToneCodeTable, DropDownsOfferTheListsAndSelectTheCell) {
     table.commitDropDown(8, 4, 8);   // no such entry
     table.commitDropDown(8, 3, -1);  // no such entry
     table.commitDropDown(8, 5, 1);   // no drop-down
-    EXPECT_EQ(table.cellText(8, 3, English), "NATEL");
-    EXPECT_EQ(table.cellText(8, 4, English), "30");
+    EXPECT_EQ(table.cellText(8, 3, Language::English), "NATEL");
+    EXPECT_EQ(table.cellText(8, 4, Language::English), "30");
     EXPECT_EQ(table.dropDownEntry(8, 3), 11);
     EXPECT_EQ(table.dropDownEntry(8, 4), 0);
     EXPECT_EQ(table.dropDownEntry(8, 5), -1);
 }
 
 TEST(FiveToneCodeTable, HeaderNumbersAndQuestionTexts) {
-    EXPECT_EQ(Table::header(English), (std::vector<std::string>{"NO.", "Special Call", "Encode ID", "Encode Standard",
-                                                                "Time of Encode Tone(ms)", "Name"}));
-    EXPECT_EQ(Table::header(Chinese),
+    EXPECT_EQ(Table::header(Language::English),
+              (std::vector<std::string>{"NO.", "Special Call", "Encode ID", "Encode Standard",
+                                        "Time of Encode Tone(ms)", "Name"}));
+    EXPECT_EQ(Table::header(Language::Chinese),
               (std::vector<std::string>{"序号", "特殊呼叫", "发码ID", "发码标准", "发码音长(毫秒)", "名称"}));
-    EXPECT_EQ(Table::resetQuestion(English), "Reset Special Call of this channel,OK or Not");
-    EXPECT_EQ(Table::resetQuestion(Chinese), "Reset Special Call of this channel,OK or Not");
+    EXPECT_EQ(Table::resetQuestion(Language::English), "Reset Special Call of this channel,OK or Not");
+    EXPECT_EQ(Table::resetQuestion(Language::Chinese), "Reset Special Call of this channel,OK or Not");
     Table table;
-    EXPECT_EQ(table.cellText(0, 0, English), "0");
-    EXPECT_EQ(table.cellText(99, 0, English), "99");
-    EXPECT_EQ(table.cellText(100, 0, English), "");
-    EXPECT_EQ(table.cellText(-1, 2, English), "");
-    EXPECT_EQ(table.cellText(0, 6, English), "");
+    EXPECT_EQ(table.cellText(0, 0, Language::English), "0");
+    EXPECT_EQ(table.cellText(99, 0, Language::English), "99");
+    EXPECT_EQ(table.cellText(100, 0, Language::English), "");
+    EXPECT_EQ(table.cellText(-1, 2, Language::English), "");
+    EXPECT_EQ(table.cellText(0, 6, Language::English), "");
 }
 
 // Random images, biased towards the stored forms of the special calls and towards defined codes.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -99,9 +101,9 @@ TEST(FiveToneInfoGroup, OptionRulesSetUpResponseAndName) {
     };
     for (const Row& r : rows) {
         EXPECT_EQ(G::optionRule(r.option), r.rule) << r.option;
-        EXPECT_EQ(G::responseList(r.option, English), r.responses) << r.option;
+        EXPECT_EQ(G::responseList(r.option, Language::English), r.responses) << r.option;
     }
-    EXPECT_EQ(G::responseList(G::kCallAll, Chinese), (Texts{"无", "提示音"}));
+    EXPECT_EQ(G::responseList(G::kCallAll, Language::Chinese), (Texts{"无", "提示音"}));
 }
 
 TEST(FiveToneInfoGroup, ChoosingAnOptionAppliesItsRuleAndWritesTheOptionOnly) {
@@ -273,9 +275,9 @@ TEST(FiveToneInfoGroup, FieldsAcceptOnlyTheirCharacters) {
 
 TEST(FiveToneInfoGroup, ListsOfferTheTextsOfEachLanguage) {
     EXPECT_EQ(G::groupList(), (Texts{"1", "2", "3", "4", "5", "6", "7", "8"}));
-    EXPECT_EQ(G::optionList(English), (Texts{"Squelch Off", "Call ALL", "Emergency Alarm", "Remotely Kill",
-                                             "Remotely Stun", "Remotely Wake Up", "Group Call"}));
-    EXPECT_EQ(G::optionList(Chinese), (Texts{"静噪", "全呼", "紧急报警", "遥毙", "遥晕", "唤醒", "群呼"}));
+    EXPECT_EQ(G::optionList(Language::English), (Texts{"Squelch Off", "Call ALL", "Emergency Alarm", "Remotely Kill",
+                                                       "Remotely Stun", "Remotely Wake Up", "Group Call"}));
+    EXPECT_EQ(G::optionList(Language::Chinese), (Texts{"静噪", "全呼", "紧急报警", "遥毙", "遥晕", "唤醒", "群呼"}));
 }
 
 }  // namespace

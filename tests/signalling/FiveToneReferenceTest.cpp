@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,17 +38,17 @@ TEST(ToneReference, NatelInBothLanguages) {
     std::vector<std::string> english = {"", "NATEL", "", "TONE FREQ(Hz)"};
     english.insert(english.end(), tones.begin(), tones.end());
     english.insert(english.end(), {"LENGTH(ms) 70", "GROUP TONE A", "REPEAT TONE E"});
-    EXPECT_EQ(ToneReferenceText(11, English), joined(english));
+    EXPECT_EQ(ToneReferenceText(11, Language::English), joined(english));
 
     std::vector<std::string> chinese = {"", "NATEL", "", "音频(Hz)"};
     chinese.insert(chinese.end(), tones.begin(), tones.end());
     chinese.insert(chinese.end(), {"音长(ms) 70", "组音A", "重复音E"});
-    EXPECT_EQ(ToneReferenceText(11, Chinese), joined(chinese));
+    EXPECT_EQ(ToneReferenceText(11, Language::Chinese), joined(chinese));
 }
 
 TEST(ToneReference, Dvei1KeepsOneBlankBeforeItsSharedGroupTone) {
     EXPECT_EQ(
-        ToneReferenceText(4, English),
+        ToneReferenceText(4, Language::English),
         joined(
             {"",       "DVEI1",  "",       "TONE FREQ(Hz)", "0 2200",        "1  970",       "2 1060",       "3 1160",
              "4 1270", "5 1400", "6 1530", "7 1670",        "8 1830",        "9 2000",       "A 825/885",    "B  740",
@@ -54,33 +56,33 @@ TEST(ToneReference, Dvei1KeepsOneBlankBeforeItsSharedGroupTone) {
 }
 
 TEST(ToneReference, EuroSignalWritesDecimalsWithOneBlankAndDigitsWithoutToneAlone) {
-    EXPECT_EQ(ToneReferenceText(10, English), joined({"",
-                                                      "EURO SIGNAL",
-                                                      "",
-                                                      "TONE FREQ(Hz)",
-                                                      "0 979.8",
-                                                      "1 903.1",
-                                                      "2 832.5",
-                                                      "3 767.4",
-                                                      "4 707.4",
-                                                      "5 652.0",
-                                                      "6 601.0",
-                                                      "7 554.0",
-                                                      "8 510.7",
-                                                      "9 470.8",
-                                                      "A",
-                                                      "B",
-                                                      "C",
-                                                      "D",
-                                                      "E 1062.9",
-                                                      "F",
-                                                      "LENGTH(ms) 100",
-                                                      "GROUP TONE A",
-                                                      "REPEAT TONE E"}));
+    EXPECT_EQ(ToneReferenceText(10, Language::English), joined({"",
+                                                                "EURO SIGNAL",
+                                                                "",
+                                                                "TONE FREQ(Hz)",
+                                                                "0 979.8",
+                                                                "1 903.1",
+                                                                "2 832.5",
+                                                                "3 767.4",
+                                                                "4 707.4",
+                                                                "5 652.0",
+                                                                "6 601.0",
+                                                                "7 554.0",
+                                                                "8 510.7",
+                                                                "9 470.8",
+                                                                "A",
+                                                                "B",
+                                                                "C",
+                                                                "D",
+                                                                "E 1062.9",
+                                                                "F",
+                                                                "LENGTH(ms) 100",
+                                                                "GROUP TONE A",
+                                                                "REPEAT TONE E"}));
 }
 
 TEST(ToneReference, CcittInChinese) {
-    EXPECT_EQ(ToneReferenceText(13, Chinese),
+    EXPECT_EQ(ToneReferenceText(13, Language::Chinese),
               joined({"",         "CCITT",    "",         "音频(Hz)", "0 400.0",     "1 697.0",  "2 770.0",  "3 852.0",
                       "4 941.0",  "5 1209.0", "6 1335.0", "7 1477.0", "8 1663.0",    "9 1800.0", "A 1900.0", "B 2000.0",
                       "C 2100.0", "D 2200.0", "E 2300.0", "F 0.0",    "音长(ms) 70", "组音A",    "重复音E"}));
@@ -118,7 +120,7 @@ TEST(ToneReference, EveryStandardHasItsOwnLines) {
         {6, 4, "0 1981"},
     };
     for (const Spot& s : spots) {
-        const std::vector<std::string> lines = linesOf(ToneReferenceText(s.standard, English));
+        const std::vector<std::string> lines = linesOf(ToneReferenceText(s.standard, Language::English));
         ASSERT_EQ(lines.size(), 23u) << s.standard;
         EXPECT_EQ(lines[1], FiveToneStandardNames()[static_cast<std::size_t>(s.standard)]);
         EXPECT_EQ(lines[s.line], s.text) << s.standard;
@@ -126,11 +128,11 @@ TEST(ToneReference, EveryStandardHasItsOwnLines) {
 }
 
 TEST(ToneReference, HasNoLineBreakAfterTheLastLineAndFallsBackToZvei1) {
-    const std::string text = ToneReferenceText(0, English);
+    const std::string text = ToneReferenceText(0, Language::English);
     EXPECT_TRUE(text.starts_with("\r\nZVEI1\r\n\r\nTONE FREQ(Hz)\r\n0 2400\r\n"));
     EXPECT_TRUE(text.ends_with("\r\nREPEAT TONE E"));
     for (const int outside : {-1, 14, 255}) {
-        EXPECT_EQ(ToneReferenceText(outside, English), text) << outside;
+        EXPECT_EQ(ToneReferenceText(outside, Language::English), text) << outside;
     }
 }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "FiveToneDigits.h"
 #include "FiveToneInfoGroup.h"
 #include "FiveToneSettings.h"
@@ -34,14 +36,14 @@ TEST(FiveToneSettings, DefaultImageLoadsTheDefaults) {
     const S s = S::decode(DefaultImage(kModelVM40, "123456"));
     EXPECT_EQ(s.selfId, "12345");
     EXPECT_EQ(at(FiveToneStandardNames(), s.decodeStandard), "ZVEI1");
-    EXPECT_EQ(at(S::responseList(English), s.decodeResponse), "None");
+    EXPECT_EQ(at(S::responseList(Language::English), s.decodeResponse), "None");
     EXPECT_EQ(at(ToneLengthList(), s.decodeToneLength), "70");
     EXPECT_EQ(at(S::delayList(), s.pretime), "500");
     EXPECT_EQ(at(S::autoResetTimeList(), s.autoResetTime), "10.0");
     EXPECT_EQ(at(S::delayList(), s.timeLapse), "200");
-    EXPECT_EQ(at(S::pauseTimeList(English), s.pauseTime), "Off");
+    EXPECT_EQ(at(S::pauseTimeList(Language::English), s.pauseTime), "Off");
     EXPECT_EQ(at(S::delayList(), s.firstDelay), "200");
-    EXPECT_EQ(at(S::stopCodeList(English), s.stopCode), "F");
+    EXPECT_EQ(at(S::stopCodeList(Language::English), s.stopCode), "F");
     EXPECT_EQ(at(S::stopTimeList(), s.stopTime), "200");
     EXPECT_EQ(at(S::decodeTimeList(), s.decodeTime), "0");
     EXPECT_TRUE(s.sideTone);
@@ -132,9 +134,9 @@ TEST(FiveToneSettings, EntriesShowTheValuesTheyStore) {
     EXPECT_EQ(image.byte(0x032F), 1);
     EXPECT_EQ(at(S::autoResetTimeList(), s.autoResetTime), "1.7");
     EXPECT_EQ(image.byte(0x032E), 17);
-    EXPECT_EQ(at(S::pauseTimeList(English), s.pauseTime), "15");
+    EXPECT_EQ(at(S::pauseTimeList(Language::English), s.pauseTime), "15");
     EXPECT_EQ(image.byte(0x032D), 15);
-    EXPECT_EQ(at(S::stopCodeList(English), s.stopCode), "C");
+    EXPECT_EQ(at(S::stopCodeList(Language::English), s.stopCode), "C");
     EXPECT_EQ(image.byte(0x0332), 12);
     EXPECT_EQ(at(S::stopTimeList(), s.stopTime), "30");
     EXPECT_EQ(image.byte(0x0333), 3);
@@ -365,17 +367,17 @@ TEST(FiveToneSettings, FieldsAcceptOnlyTheirCharacters) {
 }
 
 TEST(FiveToneSettings, ListsOfferTheTextsOfEachLanguage) {
-    EXPECT_EQ(S::responseList(English), (Texts{"None", "Beep Tone", "Beep Tone & Respond"}));
-    EXPECT_EQ(S::responseList(Chinese), (Texts{"无", "提示音", "提示音并回复"}));
-    EXPECT_EQ(S::stopCodeList(English), (Texts{"Off", "B", "C", "D", "F"}));
-    EXPECT_EQ(S::stopCodeList(Chinese), (Texts{"关", "B", "C", "D", "F"}));
-    const Texts pause = S::pauseTimeList(English);
+    EXPECT_EQ(S::responseList(Language::English), (Texts{"None", "Beep Tone", "Beep Tone & Respond"}));
+    EXPECT_EQ(S::responseList(Language::Chinese), (Texts{"无", "提示音", "提示音并回复"}));
+    EXPECT_EQ(S::stopCodeList(Language::English), (Texts{"Off", "B", "C", "D", "F"}));
+    EXPECT_EQ(S::stopCodeList(Language::Chinese), (Texts{"关", "B", "C", "D", "F"}));
+    const Texts pause = S::pauseTimeList(Language::English);
     ASSERT_EQ(pause.size(), 72u);
     EXPECT_EQ(pause[0], "Off");
     EXPECT_EQ(pause[1], "5");
     EXPECT_EQ(pause[2], "6");
     EXPECT_EQ(pause.back(), "75");
-    EXPECT_EQ(S::pauseTimeList(Chinese)[0], "关");
+    EXPECT_EQ(S::pauseTimeList(Language::Chinese)[0], "关");
 }
 
 TEST(FiveToneSettings, NumberListsCoverTheirRanges) {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -54,7 +56,7 @@ TEST(FiveToneSpecialCall, ComposesTheBotAndEotCodes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Result<std::string> code = c.call.composeCode(c.self, English);
+        const Result<std::string> code = c.call.composeCode(c.self, Language::English);
         ASSERT_TRUE(code.ok()) << code.error().message;
         EXPECT_EQ(code.value(), c.code);
         EXPECT_EQ(ValidateCodeField(code.value()), c.field);
@@ -90,32 +92,32 @@ TEST(FiveToneSpecialCall, RefusesShortIdsAndCodesTheFieldCannotHold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Result<std::string> english = c.call.composeCode("12345", English);
+        const Result<std::string> english = c.call.composeCode("12345", Language::English);
         ASSERT_FALSE(english.ok());
         EXPECT_EQ(english.error().kind, c.refusal);
         EXPECT_EQ(english.error().message, c.english);
-        const Result<std::string> chinese = c.call.composeCode("12345", Chinese);
+        const Result<std::string> chinese = c.call.composeCode("12345", Language::Chinese);
         ASSERT_FALSE(chinese.ok());
         EXPECT_EQ(chinese.error().message, c.chinese);
     }
-    EXPECT_EQ(Call::refusalTitle(English), "Caution");
-    EXPECT_EQ(Call::refusalTitle(Chinese), "注意");
+    EXPECT_EQ(Call::refusalTitle(Language::English), "Caution");
+    EXPECT_EQ(Call::refusalTitle(Language::Chinese), "注意");
 
     // Only the chosen type's ID counts.
     Call pttId = chosen(Call::kPttId);
     pttId.dataCallId = "1";
     pttId.aniId = "";
-    EXPECT_TRUE(pttId.composeCode("12345", English).ok());
+    EXPECT_TRUE(pttId.composeCode("12345", Language::English).ok());
     Call ani = chosen(Call::kAni);
     ani.dataCallId = "1";
-    EXPECT_TRUE(ani.composeCode("12345", English).ok());
+    EXPECT_TRUE(ani.composeCode("12345", Language::English).ok());
 }
 
 TEST(FiveToneSpecialCall, LeavingAnIdFieldChecksItsLength) {
-    EXPECT_EQ(Call::checkId("12345", English), std::nullopt);
-    EXPECT_EQ(Call::checkId("1234A", English), std::nullopt);
+    EXPECT_EQ(Call::checkId("12345", Language::English), std::nullopt);
+    EXPECT_EQ(Call::checkId("1234A", Language::English), std::nullopt);
     for (const char* id : {"", "1234", "123456"}) {
-        const auto refused = Call::checkId(id, Chinese);
+        const auto refused = Call::checkId(id, Language::Chinese);
         ASSERT_TRUE(refused.has_value()) << id;
         EXPECT_EQ(refused->message, "ID码的长度应该是5位") << id;
     }
@@ -159,7 +161,7 @@ TEST(FiveToneSpecialCall, CallTypeChoosesTheFieldsShownAndTheSeparator) {
 
     call.separator = 2;
     call.chooseType(Call::kAni);
-    EXPECT_EQ(Call::separatorList(English)[static_cast<std::size_t>(call.separator)], "D");
+    EXPECT_EQ(Call::separatorList(Language::English)[static_cast<std::size_t>(call.separator)], "D");
     EXPECT_FALSE(call.showsDataCallFields());
     EXPECT_TRUE(call.showsAniFields());
     EXPECT_TRUE(call.showsFrame());
@@ -169,17 +171,18 @@ TEST(FiveToneSpecialCall, CallTypeChoosesTheFieldsShownAndTheSeparator) {
     EXPECT_FALSE(call.showsAniFields());
     EXPECT_FALSE(call.showsFrame());
 
-    EXPECT_EQ(Call::frameTitle(Call::kSendMessage, English), "Send Message");
-    EXPECT_EQ(Call::frameTitle(Call::kSendMessage, Chinese), "数传");
-    EXPECT_EQ(Call::frameTitle(Call::kAni, Chinese), "ANI");
-    EXPECT_EQ(Call::frameTitle(Call::kPttId, English), "PTT ID");
+    EXPECT_EQ(Call::frameTitle(Call::kSendMessage, Language::English), "Send Message");
+    EXPECT_EQ(Call::frameTitle(Call::kSendMessage, Language::Chinese), "数传");
+    EXPECT_EQ(Call::frameTitle(Call::kAni, Language::Chinese), "ANI");
+    EXPECT_EQ(Call::frameTitle(Call::kPttId, Language::English), "PTT ID");
 }
 
 TEST(FiveToneSpecialCall, ListsAndHeadings) {
-    EXPECT_EQ(Call::typeList(English), (std::vector<std::string>{"Send Message", "ANI", "PTT ID"}));
-    EXPECT_EQ(Call::typeList(Chinese), (std::vector<std::string>{"数传", "ANI", "PTT ID"}));
-    EXPECT_EQ(Call::separatorList(English), (std::vector<std::string>{"No Stop", "A", "B", "C", "D", "E", "F"}));
-    EXPECT_EQ(Call::separatorList(Chinese).front(), "中间无停顿");
+    EXPECT_EQ(Call::typeList(Language::English), (std::vector<std::string>{"Send Message", "ANI", "PTT ID"}));
+    EXPECT_EQ(Call::typeList(Language::Chinese), (std::vector<std::string>{"数传", "ANI", "PTT ID"}));
+    EXPECT_EQ(Call::separatorList(Language::English),
+              (std::vector<std::string>{"No Stop", "A", "B", "C", "D", "E", "F"}));
+    EXPECT_EQ(Call::separatorList(Language::Chinese).front(), "中间无停顿");
     const auto numbers = Call::codeNumberList();
     ASSERT_EQ(numbers.size(), 100u);
     EXPECT_EQ(numbers.front(), "0");
@@ -188,9 +191,9 @@ TEST(FiveToneSpecialCall, ListsAndHeadings) {
     EXPECT_EQ(Call::presetCode(1), 0);
     EXPECT_EQ(Call::presetCode(100), 99);
     EXPECT_EQ(Call::presetCode(0), 0);  // the header row is never current; held to the list all the same
-    EXPECT_EQ(Call::heading(Call::kBot, English), "PTT ID Starting(BOT)");
-    EXPECT_EQ(Call::heading(Call::kEot, English), "PTT ID Ending(EOT)");
-    EXPECT_EQ(Call::heading(Call::kEot, Chinese), "PTT ID结束(EOT)");
+    EXPECT_EQ(Call::heading(Call::kBot, Language::English), "PTT ID Starting(BOT)");
+    EXPECT_EQ(Call::heading(Call::kEot, Language::English), "PTT ID Ending(EOT)");
+    EXPECT_EQ(Call::heading(Call::kEot, Language::Chinese), "PTT ID结束(EOT)");
 }
 
 TEST(FiveToneSpecialCall, TurnsACodeTableRowIntoTheSpecialCall) {
@@ -200,48 +203,48 @@ TEST(FiveToneSpecialCall, TurnsACodeTableRowIntoTheSpecialCall) {
 
     Call pttId = chosen(Call::kPttId);
     pttId.code = Call::presetCode(6);
-    ASSERT_EQ(pttId.applyTo(table, English), std::nullopt);
-    EXPECT_EQ(table.cellText(5, 1, English), "PTT ID");
-    EXPECT_EQ(table.cellText(5, 2, English), "");
-    EXPECT_EQ(table.cellText(5, 5, English), "BASE");
+    ASSERT_EQ(pttId.applyTo(table, Language::English), std::nullopt);
+    EXPECT_EQ(table.cellText(5, 1, Language::English), "PTT ID");
+    EXPECT_EQ(table.cellText(5, 2, Language::English), "");
+    EXPECT_EQ(table.cellText(5, 5, Language::English), "BASE");
 
     Call ani = chosen(Call::kAni);
     ani.code = 5;
     ani.aniId = "11111";
-    ASSERT_EQ(ani.applyTo(table, English), std::nullopt);
-    EXPECT_EQ(table.cellText(5, 1, English), "ANI");
-    EXPECT_EQ(table.cellText(5, 2, English), "11111D");
+    ASSERT_EQ(ani.applyTo(table, Language::English), std::nullopt);
+    EXPECT_EQ(table.cellText(5, 1, Language::English), "ANI");
+    EXPECT_EQ(table.cellText(5, 2, Language::English), "11111D");
     ani.separator = Call::kNoStop;
-    ASSERT_EQ(ani.applyTo(table, English), std::nullopt);
-    EXPECT_EQ(table.cellText(5, 2, English), "11111");
+    ASSERT_EQ(ani.applyTo(table, Language::English), std::nullopt);
+    EXPECT_EQ(table.cellText(5, 2, Language::English), "11111");
 
     Call dataCall = chosen(Call::kSendMessage);
     dataCall.code = 5;
     dataCall.dataCallId = "10000";
     dataCall.message = "ABCDEFGHIJKLMNOP";  // sixteen fit a code-table row
-    ASSERT_EQ(dataCall.applyTo(table, Chinese), std::nullopt);
-    EXPECT_EQ(table.cellText(5, 1, Chinese), "数传");
-    EXPECT_EQ(table.cellText(5, 2, Chinese), "10000\u3000\u3000信息\uFF1AABCDEFGHIJKLMNOP");
+    ASSERT_EQ(dataCall.applyTo(table, Language::Chinese), std::nullopt);
+    EXPECT_EQ(table.cellText(5, 1, Language::Chinese), "数传");
+    EXPECT_EQ(table.cellText(5, 2, Language::Chinese), "10000\u3000\u3000信息\uFF1AABCDEFGHIJKLMNOP");
 
     RadioImage image;
     table.encode(image, "12345");
     EXPECT_EQ(image.byte(0x0D00 + 5 * 32 + 2), 40);
     const FiveToneCodeTable opened = FiveToneCodeTable::decode(image, "12345");
-    EXPECT_EQ(opened.cellText(5, 1, Chinese), table.cellText(5, 1, Chinese));
-    EXPECT_EQ(opened.cellText(5, 2, Chinese), table.cellText(5, 2, Chinese));
+    EXPECT_EQ(opened.cellText(5, 1, Language::Chinese), table.cellText(5, 1, Language::Chinese));
+    EXPECT_EQ(opened.cellText(5, 2, Language::Chinese), table.cellText(5, 2, Language::Chinese));
 
     // A four-character ID leaves the row as it was.
     const FiveToneCodeTable before = table;
     Call shortId = chosen(Call::kAni);
     shortId.code = 5;
     shortId.aniId = "1111";
-    const auto refused = shortId.applyTo(table, English);
+    const auto refused = shortId.applyTo(table, Language::English);
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->message, "ID Length shonld be 5");
     EXPECT_EQ(table, before);
     shortId.chooseType(Call::kSendMessage);
     shortId.dataCallId = "1111";
-    EXPECT_TRUE(shortId.applyTo(table, English).has_value());
+    EXPECT_TRUE(shortId.applyTo(table, Language::English).has_value());
     EXPECT_EQ(table, before);
 }
 
@@ -250,13 +253,13 @@ TEST(FiveToneSpecialCall, AniFromTheDialogSavesWithTheSelfId) {
     Call ani = chosen(Call::kAni);
     ani.code = 20;
     ani.aniId = "11111";
-    ASSERT_EQ(ani.applyTo(table, English), std::nullopt);
+    ASSERT_EQ(ani.applyTo(table, Language::English), std::nullopt);
     RadioImage image;
     table.encode(image, "12345");
     const std::size_t record = 0x0D00 + 20 * 32;
     EXPECT_EQ(image.byte(record + 2), 11);
     EXPECT_EQ(UnpackToneDigits(image.range(record + 4, 6), 11), "1E111D12345");
-    EXPECT_EQ(FiveToneCodeTable::decode(image, "12345").cellText(20, 2, English), "11111D");
+    EXPECT_EQ(FiveToneCodeTable::decode(image, "12345").cellText(20, 2, Language::English), "11111D");
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "ImageBytes.h"
 #include "Strings.h"
 #include "TwoToneSettings.h"
@@ -440,13 +442,15 @@ TEST(TwoToneSettings, ListsAndLabels) {
     EXPECT_EQ(resets.back(), "25.0");
     EXPECT_EQ(TwoToneSettings::formatList().size(), 15u);
 
-    EXPECT_EQ(TwoToneSettings::responseList(0), (std::vector<std::string>{"None", "Beep Tone", "Beep Tone & Respond"}));
-    EXPECT_EQ(TwoToneSettings::responseList(1), (std::vector<std::string>{"无", "提示音", "提示音并回复"}));
-    EXPECT_EQ(TwoToneSettings::frequencyLabel(0, 0), "ATone Frequency");
-    EXPECT_EQ(TwoToneSettings::frequencyLabel(3, 1), "D音频率");
-    EXPECT_EQ(TwoToneSettings::codeTableHeader(0),
+    EXPECT_EQ(TwoToneSettings::responseList(Language::English),
+              (std::vector<std::string>{"None", "Beep Tone", "Beep Tone & Respond"}));
+    EXPECT_EQ(TwoToneSettings::responseList(Language::Chinese),
+              (std::vector<std::string>{"无", "提示音", "提示音并回复"}));
+    EXPECT_EQ(TwoToneSettings::frequencyLabel(0, Language::English), "ATone Frequency");
+    EXPECT_EQ(TwoToneSettings::frequencyLabel(3, Language::Chinese), "D音频率");
+    EXPECT_EQ(TwoToneSettings::codeTableHeader(Language::English),
               (std::vector<std::string>{"NO.", "1stTone Freq[Hz] ", "2ndTone Freq[Hz] ", "Name"}));
-    EXPECT_EQ(TwoToneSettings::codeTableHeader(1),
+    EXPECT_EQ(TwoToneSettings::codeTableHeader(Language::Chinese),
               (std::vector<std::string>{"序号", "第一个音频率[Hz]", "第二个音频率[Hz]", "名称"}));
 }
 

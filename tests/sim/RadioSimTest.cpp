@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "RadioSim.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "FileDescriptor.h"
 #include "PollRead.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // What each editor's dialog does to the image when it is opened and closed with OK and nothing
@@ -14,13 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "AppState.h"
 #include "Bands.h"
 #include "Bcd.h"
+#include "ChannelColumns.h"
 #include "ChannelEdit.h"
 #include "ChannelRecord.h"
-#include "ChannelTable.h"
+#include "ChannelRows.h"
 #include "CommunicationNote.h"
+#include "Configuration.h"
 #include "DtmfSettings.h"
 #include "EmergencySettings.h"
 #include "FiveToneCodeTable.h"
@@ -89,7 +92,7 @@ inline void TextBytes(RadioImage& image, std::size_t address, std::size_t length
 
 /** Memory channels with RX frequencies inside the model's band, so the grid keeps them. */
 inline void BandChannels(RadioImage& image, std::mt19937& random) {
-    const bool vhf = image.byte(AppState::kModelCodeAddress) == kModelVM40;
+    const bool vhf = image.byte(kModelCodeAddress) == kModelVM40;
     for (int row = 1; row <= kChannelRows; ++row) {
         if (random() % 2 != 0) {
             continue;
@@ -346,47 +349,40 @@ inline std::vector<OwnedField> ChannelRowFields(int row) {
     return fields;
 }
 
-/** The channels as the grid leaves them: loaded into its table and stored back, as every grid save does. */
-inline void StoreGrid(AppState& state) {
-    ChannelTable table;
-    table.refreshData(state);
-    table.saveData(state);
+/** The channels as the grid stores them: every row stored again as it shows, as a committed cell stores its row. */
+inline void StoreGrid(Configuration& config) {
+    for (int row = 1; row <= kChannelRows; ++row) {
+        StoreRow(config, row, RowChannel(config, row));
+    }
 }
 
 /**
- * The edit dialog's untouched OK on grid row `row`, the grid's table loaded from the image: the
- * row's texts go back as the dialog's lists give them (a text a list lacks comes back empty), the
- * other settings as decoded and as the squelch list offers them, and the whole table is stored;
- * a row without an RX frequency is cleared instead.
+ * The edit dialog's untouched OK on grid row `row`: the row's value as the dialog shows it, the
+ * list columns as its lists give them back (a text a list lacks comes back empty), the other
+ * settings as decoded and as the squelch list offers them, stored as OK stores the row; a row
+ * without a channel is stored empty.
  */
-inline void ChannelEditOk(AppState& state, int row) {
-    ChannelTable table;
-    table.refreshData(state);
-    if (table.isEmptyRow(row)) {
-        ClearChannelRecord(state.image(), row);
-        return;
-    }
-    const int language = state.language();
-    for (const int column : {kColStep, kColSpacing, kColPower, kColSignalling}) {
-        const std::vector<std::string> entries = FixedListEntries(column, language);
-        if (std::find(entries.begin(), entries.end(), table.text(row, column)) == entries.end()) {
-            table.setText(row, column, {});
+inline void ChannelEditOk(Configuration& config, int row) {
+    ChannelEditValue value = ChannelEditValue::decode(config, row);
+    if (value.channel) {
+        const TextContext context(Language::English);
+        const ChannelText text(config, context);
+        for (const int column : {kColStep, kColSpacing, kColPower, kColSignalling}) {
+            const std::vector<std::string> entries = FixedListEntries(column, context.language());
+            if (std::find(entries.begin(), entries.end(), text.cell(*value.channel, column)) == entries.end()) {
+                text.setCell(*value.channel, column, {});
+            }
         }
+        ChannelEditFields& fields = value.fields;
+        const bool tone = NamesTone(text.cell(*value.channel, kColRxTone), context.language());
+        const auto modes = SquelchModeEntries(tone, fields.signalling > kSignallingOff, context.language());
+        fields.squelchMode = modes[static_cast<std::size_t>(SquelchModePosition(modes, *fields.squelchMode))].mode;
     }
-    ChannelEditFields fields = ChannelEditFields::decode(state.image(), row);
-    const bool tone = NamesTone(table.text(row, kColRxTone), language);
-    const auto modes = SquelchModeEntries(tone, fields.signalling > kSignallingOff, language);
-    fields.squelchMode = modes[static_cast<std::size_t>(SquelchModePosition(modes, *fields.squelchMode))].mode;
-    fields.encode(state.image(), row);
-    table.saveData(state);
+    value.encode(config, row);
 }
 
-/** An AppState holding `image` with the model the image names, as opening a file leaves it. */
-inline AppState StateFor(const RadioImage& image) {
-    AppState state(image.byte(AppState::kModelCodeAddress), English);
-    state.adoptImage(image);
-    return state;
-}
+/** The configuration holding `image` with the model the image names, as opening a file leaves it. */
+inline Configuration StateFor(const RadioImage& image) { return Configuration::fromImage(image); }
 
 /**
  * Information group `g` as the dialog's frame shows it (the option written back at once): the
@@ -493,9 +489,9 @@ inline std::vector<EditorCase> Editors() {
         // Variant v edits grid row v + 1.
         {"channel edit", kChannelRows, [](int v) { return ChannelRowFields(v + 1); },
          [](RadioImage& image, int v) {
-             AppState state = StateFor(image);
-             ChannelEditOk(state, v + 1);
-             image = state.image();
+             Configuration config = StateFor(image);
+             ChannelEditOk(config, v + 1);
+             image = config.image();
          },
          [](RadioImage& image, std::mt19937& random) {
              for (int row = 1; row <= kChannelRows; ++row) {
@@ -503,12 +499,12 @@ inline std::vector<EditorCase> Editors() {
              }
              BandChannels(image, random);  // then frequencies the band holds
          },
-         // The dialog's OK stores the whole grid; starting from the image as the grid stores it
-         // shows what the dialog itself changes.
+         // Starting from the image as the grid stores its rows shows what the dialog itself
+         // changes beyond the grid's own rules.
          [](RadioImage& image) {
-             AppState state = StateFor(image);
-             StoreGrid(state);
-             image = state.image();
+             Configuration config = StateFor(image);
+             StoreGrid(config);
+             image = config.image();
          }},
     };
 }

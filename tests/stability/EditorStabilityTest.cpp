@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every editor, opened and closed with OK over 1,000 seeded images (half of them fully random,
 // half moved toward values the editor's lists hold): the first OK changes only bits the editor
 // owns, and of those only the ones a stated fall-back rule allows; a second OK changes nothing.
@@ -114,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Editors, EditorStability, ::testing::ValuesIn(Editors()
                              return name;
                          });
 
-// The edit dialog's OK stores the whole grid, as the grid's own save does: from an image the grid
-// has not stored yet, other rows change by the grid's rules, but never a byte outside the channels.
+// The edit dialog's OK stores its row as the grid stores a row: from an image the grid has not
+// stored yet, the row changes by the grid's rules, but never a byte outside the channels.
 TEST(ChannelEditStability, OkOnAnImageTheGridHasNotStoredChangesOnlyTheChannels) {
     std::vector<OwnedField> channels;
     for (const mem::Field& f : mem::kChannelFields) {
@@ -129,9 +131,9 @@ TEST(ChannelEditStability, OkOnAnImageTheGridHasNotStoredChangesOnlyTheChannels)
             std::mt19937 random(seed);
             BandChannels(image, random);
         }
-        AppState state = StateFor(image);
-        ChannelEditOk(state, 1 + i % kChannelRows);
-        ASSERT_EQ(ExplainChanges(image, state.image(), channels, nullptr), "");
+        Configuration config = StateFor(image);
+        ChannelEditOk(config, 1 + i % kChannelRows);
+        ASSERT_EQ(ExplainChanges(image, config.image(), channels, nullptr), "");
     }
 }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "Strings.h"
 
 #include <gmock/gmock.h>
@@ -17,7 +19,7 @@ namespace {
 
 using ::testing::StartsWith;
 
-constexpr std::size_t kEntryCount = 481;
+constexpr std::size_t kEntryCount = 487;
 
 // The numbered texts, then the program's own texts.
 bool IsEnglishNumber(int n) {
@@ -75,8 +77,8 @@ TEST(TextIds, NameEveryEntryOnceAndReachBothTexts) {
         EXPECT_TRUE(numbers.insert(number).second) << "two names for one number";
         ASSERT_NE(table.find(number), nullptr);
         ASSERT_NE(table.find(number + 1000), nullptr);
-        EXPECT_EQ(Text(id, English), *table.find(number));
-        EXPECT_EQ(Text(id, Chinese), *table.find(number + 1000));
+        EXPECT_EQ(Text(id, Language::English), *table.find(number));
+        EXPECT_EQ(Text(id, Language::Chinese), *table.find(number + 1000));
     }
     EXPECT_EQ(numbers.size(), kEntryCount);
 }
@@ -128,8 +130,8 @@ TEST(Strings, TextsAreExactInBothLanguages) {
     for (const SpotCheck& check : checks) {
         SCOPED_TRACE(check.number);
         EXPECT_EQ(static_cast<int>(check.id), check.number);
-        EXPECT_EQ(Text(check.id, English), check.english);
-        EXPECT_EQ(Text(check.id, Chinese), check.chinese);
+        EXPECT_EQ(Text(check.id, Language::English), check.english);
+        EXPECT_EQ(Text(check.id, Language::Chinese), check.chinese);
     }
 }
 
@@ -138,18 +140,18 @@ TEST(Strings, UnknownIdsAndLanguagesGiveEmptyText) {
     // partner would overflow.
     const int unknown[] = {0, -1, 1051, 1884, 2052, 12000, 12020, 13001, 20000, 21001, INT_MAX, INT_MIN};
     for (const int number : unknown) {
-        EXPECT_EQ(Text(static_cast<TextId>(number), English), "") << number;
-        EXPECT_EQ(Text(static_cast<TextId>(number), Chinese), "") << number;
+        EXPECT_EQ(Text(static_cast<TextId>(number), Language::English), "") << number;
+        EXPECT_EQ(Text(static_cast<TextId>(number), Language::Chinese), "") << number;
     }
-    for (const int language : {2, -1, INT_MAX, INT_MIN}) {  // no third language
-        EXPECT_EQ(Text(TextId::Emergency, language), "") << language;
+    for (const int number : {2, -1, INT_MAX, INT_MIN}) {  // no third language, even from a damaged setting
+        EXPECT_EQ(Text(TextId::Emergency, static_cast<Language>(number)), "") << number;
     }
 }
 
 // Looking a text up by a bare number must not compile; by id it must.
 template <typename Key>
 concept LooksUpText = requires(Key key) {
-    Text(key, English);
+    Text(key, Language::English);
 };
 static_assert(LooksUpText<TextId>);
 static_assert(!LooksUpText<int>);
@@ -173,7 +175,7 @@ TEST(TextRun, HandsOutTheIdsInOrderAndNothingOutside) {
     }
     for (const int outside : {-1, 4, INT_MAX}) {
         EXPECT_EQ(alarms[outside], TextId{}) << outside;
-        EXPECT_EQ(Text(alarms[outside], English), "") << outside;
+        EXPECT_EQ(Text(alarms[outside], Language::English), "") << outside;
     }
 }
 

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
-#include "AppState.h"
+#include "ChannelColumns.h"
 #include "ChannelRecord.h"
-#include "ChannelTable.h"
+#include "ChannelRows.h"
 #include "ConfigDiff.h"
 #include "OptionSettings.h"
 
@@ -13,15 +15,12 @@ using Kind = ConfigDifference::Kind;
 
 // A VM50 image with channels typed into rows 1-3.
 RadioImage withChannels() {
-    AppState state(kModelVM50);
-    state.buildDefaultImage();
-    ChannelTable table;
-    table.refreshData(state);
+    Configuration config(kModelVM50);
+    const TextContext context;
     for (int row = 1; row <= 3; ++row) {
-        table.setChannelRx(state, row, std::to_string(440 + row) + ".0");
+        EnterRx(config, ChannelText(config, context), row, std::to_string(440 + row) + ".0");
     }
-    table.saveData(state);
-    return state.image();
+    return config.image();
 }
 
 TEST(ConfigDiff, EqualImagesHaveNoDifferences) {
@@ -36,20 +35,17 @@ TEST(ConfigDiff, DifferencesAreNamedByMeaning) {
     MutableChannelView(ChannelRecord(after, 2)).set(mem::rec::kPower, 2);  // channel 1: High -> Low
     StoreEmptyRow(after, 3);                                               // channel 2 removed
     {
-        AppState state(kModelVM50);
-        state.adoptImage(after);
-        ChannelTable table;
-        table.refreshData(state);
-        table.setChannelRx(state, 11, "450.0");  // channel 10 added
-        table.saveRow(state, 11);
-        OptionSettings options = OptionSettings::decode(state.image());
+        Configuration config = Configuration::fromImage(after);
+        const TextContext context;
+        EnterRx(config, ChannelText(config, context), 11, "450.0");  // channel 10 added
+        OptionSettings options = OptionSettings::decode(config.image());
         options.beep = 1 - options.beep;
-        options.encode(state.image());
-        after = state.image();
+        options.encode(config.image());
+        after = config.image();
     }
     after.setByte(0x3FF0, static_cast<std::uint8_t>(after.byte(0x3FF0) ^ 0x5A));  // a byte no field holds
 
-    const std::vector<std::string> beeps = OptionSettings::entries(OptionSettings::kBeep, 0);
+    const std::vector<std::string> beeps = OptionSettings::entries(OptionSettings::kBeep, Language::English);
     const int beep = OptionSettings::decode(before).beep;
     const std::vector<ConfigDifference> differences = DiffConfigs(before, after);
     std::vector<std::string> lines;

@@ -1,13 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "AppState.h"
+#include "ChannelColumns.h"
 #include "ChannelEdit.h"
 #include "ChannelRecord.h"
-#include "ChannelTable.h"
+#include "ChannelRows.h"
 #include "CommunicationNote.h"
 #include "ConfigReport.h"
 #include "DtmfSettings.h"
@@ -113,21 +115,20 @@ TEST(HtmlEscape, MakesAnyBytesSafeText) {
 
 class ConfigReport : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_state.buildDefaultImage();
-        m_table.refreshData(m_state);
-    }
-
-    // Types a channel into the grid, as a user would, and saves the grid into the image.
+    // Types a channel into the grid, as a user would: each cell goes into the image.
     void typeChannel(int row, const std::string& rx, const std::string& name, const std::string& rxTone) {
-        m_table.setChannelRx(m_state, row, rx);
-        m_table.setText(row, kColName, name);
-        m_table.setText(row, kColRxTone, rxTone);
-        m_table.saveData(m_state);
+        const ChannelText text(m_state, m_context);
+        EnterRx(m_state, text, row, rx);
+        EnterText(m_state, text, row, kColName, name, true);
+        EnterText(m_state, text, row, kColRxTone, rxTone, true);
     }
 
-    AppState m_state{kModelVM50};
-    ChannelTable m_table;
+    std::string cell(int row, int column) const {
+        return RowTextsOf(m_state, ChannelText(m_state, m_context), row)[static_cast<std::size_t>(column - 1)];
+    }
+
+    Configuration m_state{kModelVM50};
+    TextContext m_context;
 };
 
 TEST_F(ConfigReport, AChannelRowHoldsTheGridColumnsAndTheEditFieldsInOrder) {
@@ -138,10 +139,10 @@ TEST_F(ConfigReport, AChannelRowHoldsTheGridColumnsAndTheEditFieldsInOrder) {
     fields.encode(m_state.image(), 6);
     typeChannel(kRowPA, "441.5", "", "None");
 
-    const std::string html = ConfigReportHtml(m_state.image(), kHeader, English);
+    const std::string html = ConfigReportHtml(m_state.image(), kHeader, Language::English);
     const std::string row = channelRow(html, "5");
     ASSERT_NE(row, "") << html;
-    EXPECT_TRUE(cellsInOrder(row, {m_table.text(6, kColRx), "A&lt;&amp;&gt;B", "67.0"})) << row;
+    EXPECT_TRUE(cellsInOrder(row, {cell(6, kColRx), "A&lt;&amp;&gt;B", "67.0"})) << row;
     EXPECT_EQ(html.find("A<&>B"), std::string::npos);
 
     // each value under its heading: the grid's ten, the signalling code and the edit dialog's ten
@@ -154,12 +155,13 @@ TEST_F(ConfigReport, AChannelRowHoldsTheGridColumnsAndTheEditFieldsInOrder) {
         const auto at = std::find(headings.begin(), headings.end(), heading);
         return at == headings.end() ? "(no heading " + heading + ")" : cells[at - headings.begin()];
     };
-    EXPECT_EQ(under(ChannelColumnHeading(kColTx, English)), m_table.text(6, kColTx));
+    EXPECT_EQ(under(ChannelColumnHeading(kColTx, Language::English)), cell(6, kColTx));
     EXPECT_EQ(under("QT/DQT Dec"), "67.0");
-    EXPECT_EQ(under(Text(TextId::SquelchMode, English)), SquelchModeText(fields.squelchMode.value(), English));
-    EXPECT_EQ(under(Text(TextId::BusyChannelLockout, English)), "Repeater");
-    EXPECT_EQ(under(Text(TextId::TalkAround, English)), "On");
-    EXPECT_EQ(under(Text(TextId::Compander, English)), "Off");
+    EXPECT_EQ(under(Text(TextId::SquelchMode, Language::English)),
+              SquelchModeText(fields.squelchMode.value(), Language::English));
+    EXPECT_EQ(under(Text(TextId::BusyChannelLockout, Language::English)), "Repeater");
+    EXPECT_EQ(under(Text(TextId::TalkAround, Language::English)), "On");
+    EXPECT_EQ(under(Text(TextId::Compander, Language::English)), "Off");
 
     EXPECT_NE(channelRow(html, "PA"), "");
     EXPECT_EQ(channelRow(html, "4"), "");    // channels not in use are left out
@@ -182,8 +184,8 @@ TEST_F(ConfigReport, SettingsCarryTheDialogsLabelsAndValuesInTheLanguage) {
     dtmf.memories[15] = "12#";
     dtmf.encode(m_state.image());
 
-    for (int language : {English, Chinese}) {
-        SCOPED_TRACE(language);
+    for (Language language : {Language::English, Language::Chinese}) {
+        SCOPED_TRACE(static_cast<int>(language));
         const std::string html = ConfigReportHtml(m_state.image(), kHeader, language);
         const std::pair<std::string, std::string> rows[] = {
             {Text(TextId::VoicePrompt, language), OptionSettings::entries(OptionSettings::kBeep, language)[1]},
@@ -199,9 +201,9 @@ TEST_F(ConfigReport, SettingsCarryTheDialogsLabelsAndValuesInTheLanguage) {
         EXPECT_EQ(nestingProblem(html), "");
     }
     // the two languages really differ where the dialogs do
-    EXPECT_NE(Text(TextId::VoicePrompt, English), Text(TextId::VoicePrompt, Chinese));
-    const std::string chinese = ConfigReportHtml(m_state.image(), kHeader, Chinese);
-    EXPECT_EQ(chinese.find(">" + Text(TextId::VoicePrompt, English) + "<"), std::string::npos);
+    EXPECT_NE(Text(TextId::VoicePrompt, Language::English), Text(TextId::VoicePrompt, Language::Chinese));
+    const std::string chinese = ConfigReportHtml(m_state.image(), kHeader, Language::Chinese);
+    EXPECT_EQ(chinese.find(">" + Text(TextId::VoicePrompt, Language::English) + "<"), std::string::npos);
 }
 
 TEST_F(ConfigReport, ImageTextsAreEscapedWhereverTheyAppear) {
@@ -212,7 +214,7 @@ TEST_F(ConfigReport, ImageTextsAreEscapedWhereverTheyAppear) {
     note.entries[9] = NoteEntry{"12345", "\"Q&A\""};
     note.encode(m_state.image());
 
-    const std::string html = ConfigReportHtml(m_state.image(), kHeader, English);
+    const std::string html = ConfigReportHtml(m_state.image(), kHeader, Language::English);
     // the 2-tone codes come first of the code tables, the call list last
     const std::size_t calls = html.rfind("<table class=\"codes\"");
     EXPECT_TRUE(cellsInOrder(rowOf(html, "codes", "3"), {"1000.0", "&lt;b&gt;&amp;&#39;"})) << html;
@@ -226,7 +228,7 @@ TEST_F(ConfigReport, ImageTextsAreEscapedWhereverTheyAppear) {
 
 TEST_F(ConfigReport, AnEmptyConfigurationIsStillACompleteDocument) {
     StoreEmptyRow(m_state.image(), kRowVFO);
-    for (int language : {English, Chinese}) {
+    for (Language language : {Language::English, Language::Chinese}) {
         const std::string html = ConfigReportHtml(m_state.image(), kHeader, language);
         EXPECT_EQ(html.rfind("<!DOCTYPE html>\n", 0), 0U);
         EXPECT_TRUE(html.ends_with("</html>\n"));
@@ -243,7 +245,8 @@ TEST_F(ConfigReport, AnEmptyConfigurationIsStillACompleteDocument) {
 // Whatever an image holds, even bytes no editor wrote, the report is a well-formed document.
 TEST(ConfigReportOfAnyImage, IsWellFormed) {
     for (unsigned seed = 1; seed <= 6; ++seed) {
-        const std::string html = ConfigReportHtml(test::RandomImage(seed, kModelVM40), kHeader, seed % 2);
+        const std::string html = ConfigReportHtml(test::RandomImage(seed, kModelVM40), kHeader,
+                                                  seed % 2 == 0 ? Language::English : Language::Chinese);
         EXPECT_EQ(nestingProblem(html), "") << "seed " << seed;
     }
 }

@@ -1,13 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <variant>
 
-#include "AppState.h"
+#include "ChannelColumns.h"
 #include "ChannelEdit.h"
 #include "ChannelRecord.h"
-#include "ChannelTable.h"
+#include "ChannelRows.h"
 #include "CommunicationNote.h"
 #include "ConfigText.h"
 #include "DtmfSettings.h"
@@ -68,18 +70,16 @@ TEST(ConfigText, AnyImageComesBackByteForByte) {
 // An image the program made is said in fields and the bytes no field owns: nothing needs overriding.
 TEST(ConfigText, AnImageTheEditorsMadeNeedsNoOverrides) {
     for (std::uint8_t model : {kModelVM50, kModelVM40}) {
-        AppState state(model);
-        state.buildDefaultImage();
-        ChannelTable table;  // channels typed into the grid and set in the edit dialog
-        table.refreshData(state);
+        Configuration state(model);
+        const TextContext context;
+        const ChannelText grid(state, context);  // channels typed into the grid and set in the edit dialog
         const long long low = model == kModelVM50 ? 400 : 136;
         for (int row = 1; row <= 37; row += 3) {
-            table.setChannelRx(state, row, std::to_string(low + row) + ".0125");
-            table.setText(row, kColRxTone, row % 2 == 0 ? "67.0" : "D023N");
-            table.setText(row, kColName, "CH" + std::to_string(row));
+            EnterRx(state, grid, row, std::to_string(low + row) + ".0125");
+            EnterText(state, grid, row, kColRxTone, row % 2 == 0 ? "67.0" : "D023N", true);
+            EnterText(state, grid, row, kColName, "CH" + std::to_string(row), true);
         }
-        table.setChannelRx(state, kRowPA, std::to_string(low + 1) + ".5");
-        table.saveData(state);
+        EnterRx(state, grid, kRowPA, std::to_string(low + 1) + ".5");
         ChannelEditFields fields = ChannelEditFields::decode(state.image(), 4);
         fields.busyLockout = 2;
         fields.scanSkip = true;
@@ -143,18 +143,17 @@ TEST(ConfigText, AnImageTheEditorsMadeNeedsNoOverrides) {
 
 // An edit in the text is an edit of that field only.
 TEST(ConfigText, AFieldChangedInTheTextChangesOnlyThatField) {
-    AppState state(kModelVM50);
-    state.buildDefaultImage();
-    LoadDemoChannels(state);
+    const Configuration state = DemoConfiguration(kModelVM50);
     std::string text = ExportConfigText(state.image());
     const std::size_t power = text.find("power: \"High\"");
     ASSERT_NE(power, std::string::npos);
     text.replace(power, 13, "power: \"Low\"");
-    const std::size_t name = text.find("name: \"");
-    text.insert(name + 7, "NEW");
+    const std::size_t nameAt = text.find("name: \"");
+    text.insert(nameAt + 7, "NEW");
     RadioImage expected = state.image();
     MutableChannelView(ChannelRecord(expected, 1)).set(mem::rec::kPower, 2);
-    EncodeChannelName(ChannelRecord(expected, 1), "NEW" + DecodeChannelName(ChannelRecord(state.image(), 1)));
+    const ChannelName name = ChannelText::nameBytes("NEW" + ChannelText::name(DecodeName(ChannelAt(state.image(), 1))));
+    std::copy(name.begin(), name.end(), ChannelAt(expected, 1).name().begin());
     EXPECT_EQ(test::FirstDifference(imported(text), expected), "");
 }
 

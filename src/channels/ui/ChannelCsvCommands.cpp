@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ChannelCsvCommands.h"
 
 #include <QFile>
@@ -28,14 +30,14 @@ void warn(QWidget* parent, Prompter& prompter, const QString& text) {
 }  // namespace
 
 void ExportChannels(QWidget* parent, Document& document, Prompter& prompter) {
-    const int language = document.state().language();
+    const Language language = document.language();
     const std::optional<QString> path = prompter.chooseSaveFile(
         parent, FileRequest{uiText(TextId::CsvExportTitle, language), QStringLiteral("channels.csv"),
                             uiText(TextId::CsvFileFilter, language), QStringLiteral("csv")});
     if (!path) {
         return;
     }
-    const std::string csv = WriteChannelCsv(document.state());
+    const std::string csv = WriteChannelCsv(document.configuration(), document.text());
     const posix::Status written =
         posix::WriteFileAtomically(QFile::encodeName(*path).toStdString(),
                                    std::span(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()));
@@ -46,8 +48,8 @@ void ExportChannels(QWidget* parent, Document& document, Prompter& prompter) {
     }
 }
 
-void ImportChannels(QWidget* parent, Document& document, Prompter& prompter, const std::function<void()>& storeGrid) {
-    const int language = document.state().language();
+void ImportChannels(QWidget* parent, Document& document, Prompter& prompter) {
+    const Language language = document.language();
     const std::optional<QString> path =
         prompter.chooseOpenFile(parent, FileRequest{uiText(TextId::CsvImportTitle, language), QString(),
                                                     uiText(TextId::CsvFileFilter, language), QString()});
@@ -66,8 +68,8 @@ void ImportChannels(QWidget* parent, Document& document, Prompter& prompter, con
         return;
     }
     const QByteArray bytes = file.readAll();
-    const CsvImport import =
-        ReadChannelCsv(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), document.state());
+    const CsvImport import = ReadChannelCsv(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                            document.configuration(), document.text());
     if (import.fileError) {
         warn(parent, prompter,
              uiText(TextId::CsvReadFailed, language)
@@ -75,13 +77,13 @@ void ImportChannels(QWidget* parent, Document& document, Prompter& prompter, con
         return;
     }
 
-    CsvImportDialog preview(import, language, parent);
+    CsvImportDialog preview(import, document.configuration(), document.text(), parent);
     if (prompter.runDialog(preview) != QDialog::Accepted) {
         return;
     }
-    storeGrid();
-    document.editImage([&](RadioImage&) { ApplyChannelCsv(import.accepted, document.state()); });
-    document.recordStep({EditKind::CsvImport});  // the whole import is one undo step
+    // The whole import is one undo step.
+    document.edit({EditKind::CsvImport},
+                  [&](Configuration& config) { ApplyChannelCsv(import.accepted, config, document.text()); });
 }
 
 }  // namespace vm

@@ -1,6 +1,6 @@
-#pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 
-#include <functional>
+#pragma once
 
 class QWidget;
 
@@ -12,15 +12,15 @@ class Prompter;
 /**
  * File > Export Channels...: asks for a file name and writes the memory channels in use of the
  * image as a CSV channel list, atomically; a failure is reported and leaves an existing file as
- * it was. The caller has the grid store its texts first.
+ * it was.
  */
 void ExportChannels(QWidget* parent, Document& document, Prompter& prompter);
 
 /**
  * File > Import Channels...: asks for a CSV channel list, shows what it would import and,
- * only when the user chooses Import, has the grid store its texts (storeGrid) and writes the
- * accepted rows into the image as one undo step. Cancel, or a file that cannot be read, changes nothing.
+ * only when the user chooses Import, writes the accepted rows into the image as one undo step.
+ * Cancel, or a file that cannot be read, changes nothing.
  */
-void ImportChannels(QWidget* parent, Document& document, Prompter& prompter, const std::function<void()>& storeGrid);
+void ImportChannels(QWidget* parent, Document& document, Prompter& prompter);
 
 }  // namespace vm

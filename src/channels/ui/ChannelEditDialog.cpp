@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ChannelEditDialog.h"
 
 #include <QCheckBox>
@@ -13,10 +15,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "AppState.h"
 #include "ButtonRow.h"
-#include "ChannelTable.h"
+#include "ChannelRows.h"
 #include "ChannelTableModel.h"
+#include "Configuration.h"
 #include "Document.h"
 #include "GridRules.h"
 #include "KeysAndFocus.h"
@@ -78,13 +80,16 @@ void showTone(QComboBox* tone, const QString& name) {
 
 }  // namespace
 
-ChannelEditDialog::ChannelEditDialog(Document& document, Prompter& prompter, QWidget* parent)
+ChannelEditDialog::ChannelEditDialog(const ChannelEditValue& value, const Configuration& configuration,
+                                     const TextContext& context, int row, Prompter& prompter, QWidget* parent)
     : QDialog(parent),
-      m_document(document),
-      m_state(document.state()),
-      m_table(document.channels()),
+      m_config(configuration),
+      m_context(context),
+      m_text(configuration, m_context),
+      m_value(value),
+      m_channel(value.channel),
       m_prompter(prompter),
-      m_row(std::clamp<int>(m_state.editing().currentRow, 1, kChannelRows)),
+      m_row(std::clamp<int>(row, 1, kChannelRows)),
       m_rx(new QLineEdit(this)),
       m_tx(new QLineEdit(this)),
       m_name(new QLineEdit(this)),
@@ -265,7 +270,7 @@ void ChannelEditDialog::buildLayout() {
 }
 
 void ChannelEditDialog::refreshFace() {
-    const int language = m_state.language();
+    const Language language = m_context.language();
     setWindowTitle(uiText(TextId::ChannelEdit, language));
     for (std::size_t i = 0; i < m_labels.size(); ++i) {
         if (kLabelTexts[i]) {
@@ -293,8 +298,8 @@ void ChannelEditDialog::refreshFace() {
     refill(list(kFiveTonePttId), pttIds);
     refill(list(kScrambler), {uiText(TextId::Off, language), uiText(TextId::On, language)});
     refill(list(kBusyLockout), {uiText(TextId::Off, language), QStringLiteral("Repeater"), QStringLiteral("Busy")});
-    m_rxTone->setTones(m_state.tones());
-    m_txTone->setTones(m_state.tones());
+    m_rxTone->setTones(m_context.tones());
+    m_txTone->setTones(m_context.tones());
     if (list(kSquelch)->count() > 0) {  // the offered modes stay, their texts follow the language
         const QVariant mode = list(kSquelch)->currentData();
         fillSquelchModes(static_cast<std::uint8_t>(mode.isValid() ? mode.toInt() : kSquelchCarrier));
@@ -305,8 +310,8 @@ void ChannelEditDialog::refreshFace() {
 // Loading and the list rules
 
 void ChannelEditDialog::loadFields() {
-    const ChannelTable& table = m_table;
-    const auto cell = [&](int column) { return qs(table.text(m_row, column)); };
+    const RowTexts texts = m_text.row(m_channel);
+    const auto cell = [&](int column) { return qs(texts[static_cast<std::size_t>(column - 1)]); };
     m_rx->setText(cell(kColRx));
     m_tx->setText(cell(kColTx));
     m_name->setText(cell(kColName));
@@ -316,7 +321,7 @@ void ChannelEditDialog::loadFields() {
     showTone(m_rxTone, cell(kColRxTone));
     showTone(m_txTone, cell(kColTxTone));
 
-    const ChannelEditFields fields = ChannelEditFields::decode(m_state.image(), m_row);
+    const ChannelEditFields& fields = m_value.fields;
     list(kSignalling)->setCurrentIndex(fields.signalling);
     fillSignallingCodes();
     fillSquelchModes(fields.squelchMode.value_or(kSquelchCarrier));
@@ -348,8 +353,8 @@ int ChannelEditDialog::position(int listIndex) const { return std::max(0, list(l
 bool ChannelEditDialog::hasSignalling() const { return list(kSignalling)->currentIndex() > kSignallingOff; }
 
 void ChannelEditDialog::fillSquelchModes(std::uint8_t mode) {
-    const bool tone = NamesTone(m_rxTone->currentText().toStdString(), m_state.language());
-    const std::vector<SquelchEntry> entries = SquelchModeEntries(tone, hasSignalling(), m_state.language());
+    const bool tone = NamesTone(m_rxTone->currentText().toStdString(), m_context.language());
+    const std::vector<SquelchEntry> entries = SquelchModeEntries(tone, hasSignalling(), m_context.language());
     QComboBox* squelch = list(kSquelch);
     squelch->clear();
     for (const SquelchEntry& entry : entries) {
@@ -363,15 +368,15 @@ void ChannelEditDialog::fillSignallingCodes() {
     const int signalling = list(kSignalling)->currentIndex();
     QComboBox* codes = list(kSignallingCode);
     codes->clear();
-    for (const std::string& code : SignallingCodeTexts(m_state.image(), signalling)) {
+    for (const std::string& code : SignallingCodeTexts(m_config.image(), signalling)) {
         codes->addItem(qs(code));
     }
-    codes->setCurrentIndex(StoredSignallingCode(m_state.image(), m_row, signalling));
+    codes->setCurrentIndex(StoredSignallingCode(m_config.image(), m_row, signalling));
     codes->setVisible(codes->count() > 0);
 }
 
 void ChannelEditDialog::signallingOrToneChosen() {
-    const bool tone = NamesTone(m_rxTone->currentText().toStdString(), m_state.language());
+    const bool tone = NamesTone(m_rxTone->currentText().toStdString(), m_context.language());
     fillSquelchModes(RichestSquelchMode(tone, hasSignalling()));
     fillSignallingCodes();
 }
@@ -397,16 +402,13 @@ void ChannelEditDialog::initEmptyChannel() {
         check->setChecked(false);
         check->setEnabled(false);
     }
-    m_document.editRows(m_row, m_row, [this](ChannelTable& table, AppState&) {
-        for (int column = kColRx; column <= kColSignalling; ++column) {
-            table.setText(m_row, column, {});
-        }
-    });
+    m_channel.reset();
 }
 
 void ChannelEditDialog::startNewChannel(const RxEntryResult& entry) {
-    const int language = m_state.language();
-    m_tx->setText(qs(entry.tx.text));
+    const Language language = m_context.language();
+    m_channel = StartChannel(entry.rx, m_config.limits()).channel;
+    m_tx->setText(qs(m_text.frequency(m_channel->tx)));
     m_txAtFocus = m_tx->text();
     for (int i = 0; i <= kBusyLockout; ++i) {
         list(i)->setEnabled(true);
@@ -500,10 +502,6 @@ void ChannelEditDialog::leaveField(QObject* field) {
         leaveRx();
     } else if (field == m_tx) {
         leaveTx();
-    } else if (field == m_name) {
-        m_document.editRows(m_row, m_row, [this](ChannelTable& table, AppState&) {
-            table.setText(m_row, kColName, m_name->text().toStdString());
-        });
     } else if (field == m_rxTone || field == m_rxTone->lineEdit()) {
         leaveTone(m_rxTone);
     } else if (field == m_txTone || field == m_txTone->lineEdit()) {
@@ -516,23 +514,30 @@ void ChannelEditDialog::leaveRx() {
     if (m_rx->text() == m_rxAtFocus) {
         return;
     }
-    const RxEntryResult entry =
-        ApplyRxEntry(m_rx->text().toStdString(), m_rxTone->currentText().toStdString(), m_state);
-    m_rx->setText(qs(entry.rx));
+    // The RX tone is blank only while the dialog holds no channel (or one whose tone cannot be
+    // named, which starts over as the grid does).
+    const bool holdsChannel = m_channel && !m_rxTone->currentText().isEmpty();
+    const RxEntryResult entry = ApplyRxEntry(m_rx->text().toStdString(), holdsChannel, m_text);
+    m_rx->setText(entry.outcome == RxEntryResult::Cleared ? QString() : qs(m_text.frequency(entry.rx)));
     m_rxAtFocus = m_rx->text();
     switch (entry.outcome) {
         case RxEntryResult::Cleared: initEmptyChannel(); break;
         case RxEntryResult::NewChannel: startNewChannel(entry); break;
-        case RxEntryResult::Retuned: break;
+        case RxEntryResult::Retuned: m_channel->rx = entry.rx; break;
     }
 }
 
 void ChannelEditDialog::leaveTx() {
-    const NormalizedFrequency tx = ApplyTxEntry(m_tx->text().toStdString(), m_txAtFocus.toStdString(), m_state);
-    m_tx->setText(qs(tx.text));
+    if (!m_channel) {
+        return;
+    }
+    const FrequencyEntry tx =
+        ApplyTxEntry(m_tx->text().toStdString(), m_text.frequencyUnits(m_txAtFocus.toStdString()), m_text);
+    m_channel->tx = tx.units;
+    m_tx->setText(qs(m_text.frequency(tx.units)));
     m_txAtFocus = m_tx->text();
     if (m_txTone->currentText().isEmpty()) {
-        showTone(m_txTone, uiText(TextId::None, m_state.language()));
+        showTone(m_txTone, uiText(TextId::None, m_context.language()));
     }
     if (tx.outOfRange) {
         warnOutOfRange();
@@ -541,16 +546,16 @@ void ChannelEditDialog::leaveTx() {
 
 void ChannelEditDialog::leaveTone(ToneCombo* tone) {
     const std::string entry = NormalizeToneEntry(tone->currentText().toStdString(), tone->textAtFocus().toStdString(),
-                                                 m_state.tones(), m_state.language(), m_state.locale());
+                                                 m_context.tones(), m_context.language(), m_context.locale());
     showTone(tone, qs(entry));
     // A typed RX tone that turns the tone on or off changes the squelch modes on offer.
-    if (tone == m_rxTone && NamesTone(entry, m_state.language()) != m_squelchForTone) {
+    if (tone == m_rxTone && NamesTone(entry, m_context.language()) != m_squelchForTone) {
         signallingOrToneChosen();
     }
 }
 
 void ChannelEditDialog::warnOutOfRange() {
-    const int language = m_state.language();
+    const Language language = m_context.language();
     m_prompter.ask(this, Message{uiText(TextId::FrequencyOutOfRange, language), uiText(TextId::Caution, language),
                                  MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
 }
@@ -604,18 +609,16 @@ void ChannelEditDialog::onOk() {
     if (QWidget* focused = focusWidget()) {
         leaveField(focused == m_rxTone->lineEdit() ? m_rxTone : focused == m_txTone->lineEdit() ? m_txTone : focused);
     }
-    if (m_rx->text().isEmpty()) {
-        m_document.editRows(m_row, m_row, [this](ChannelTable&, AppState& state) {
-            ClearChannelRecord(state.image(), m_row);  // the grid row was emptied with the channel
-        });
+    if (m_rx->text().isEmpty() || !m_channel) {
+        m_value.channel.reset();  // the row was emptied with the channel
         accept();
         return;
     }
 
-    ChannelEditFields fields;
+    ChannelEditFields& fields = m_value.fields;
     fields.signalling = position(kSignalling);
     fields.signallingCode = position(kSignallingCode);
-    fields.squelchMode = SquelchModeValue(list(kSquelch)->currentText().toStdString(), m_state.language());
+    fields.squelchMode = SquelchModeValue(list(kSquelch)->currentText().toStdString(), m_context.language());
     fields.dtmfPttId = position(kDtmfPttId);
     fields.fiveTonePttId = position(kFiveTonePttId);
     fields.scrambler = position(kScrambler);
@@ -626,20 +629,23 @@ void ChannelEditDialog::onOk() {
     fields.reverse = box(kReverse)->isChecked();
     fields.talkAround = box(kTalkAround)->isChecked();
 
-    m_document.editRows(m_row, m_row, [&](ChannelTable& table, AppState& state) {
-        const auto put = [&](int column, const QString& value) { table.setText(m_row, column, value.toStdString()); };
-        put(kColRx, m_rx->text());
-        put(kColTx, m_tx->text());
-        put(kColName, m_name->text());
-        put(kColStep, list(kStep)->currentText());
-        put(kColSpacing, list(kSpacing)->currentText());
-        put(kColPower, list(kPower)->currentText());
-        put(kColRxTone, m_rxTone->currentText());
-        put(kColTxTone, m_txTone->currentText());
-        put(kColSignalling, list(kSignalling)->currentText());
-        fields.encode(state.image(), m_row);
-    });
-    m_document.storeChannels();  // the whole table, as the grid's saveData stores it
+    // RX and TX are in the value since their fields were left; the rest is read from the controls
+    // as the grid reads its cells. Texts still as they were loaded keep their values.
+    Channel channel = *m_channel;
+    const auto take = [&](int column, const QString& shown) {
+        const std::string text = shown.toStdString();
+        if (text != m_text.cell(channel, column)) {
+            m_text.setCell(channel, column, text);
+        }
+    };
+    take(kColName, m_name->text());
+    take(kColStep, list(kStep)->currentText());
+    take(kColSpacing, list(kSpacing)->currentText());
+    take(kColPower, list(kPower)->currentText());
+    take(kColRxTone, m_rxTone->currentText());
+    take(kColTxTone, m_txTone->currentText());
+    take(kColSignalling, list(kSignalling)->currentText());
+    m_value.channel = channel;
     accept();
 }
 

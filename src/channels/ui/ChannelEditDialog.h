@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
 #include <array>
 
 #include "ChannelEdit.h"
+#include "ChannelText.h"
 
 class QCheckBox;
 class QComboBox;
@@ -13,27 +16,27 @@ class QPushButton;
 
 namespace vm {
 
-class AppState;
-class ChannelTable;
-class Document;
 class Prompter;
 class ToneCombo;
 
 /**
- * The channel edit dialog: every setting of the grid row in editing-state currentRow on one
- * page. The nine row texts come from and go back to the document's channel table (the grid's
- * working copy), the other settings from and to the record; OK ends by storing the table into
- * the image, as the grid's saveData does. Every change is made through the document, which
- * tells the grid.
+ * The channel edit dialog: every setting of one grid row on one page. It edits a value: the
+ * row's channel and settings it is built from (the configuration only gives it the lists it
+ * offers). After OK, value() is the row as edited, for the caller to store as one edit; Cancel
+ * drops everything.
  */
 class ChannelEditDialog : public QDialog {
     Q_OBJECT
 public:
-    ChannelEditDialog(Document& document, Prompter& prompter, QWidget* parent = nullptr);
+    ChannelEditDialog(const ChannelEditValue& value, const Configuration& configuration, const TextContext& context,
+                      int row, Prompter& prompter, QWidget* parent = nullptr);
+
+    /** The row as edited; after OK. */
+    const ChannelEditValue& value() const { return m_value; }
 
     /** Title, labels, buttons and the fixed lists for the current language (selections kept). */
     void refreshFace();
-    /** Blanks and disables every field but the RX frequency and empties the grid row at once. */
+    /** Blanks and disables every field but the RX frequency and empties the row. */
     void initEmptyChannel();
 
 protected:
@@ -79,9 +82,11 @@ private:
 
     void onOk();
 
-    Document& m_document;
-    AppState& m_state;
-    ChannelTable& m_table;
+    Configuration m_config;  // for the lists of signalling codes
+    TextContext m_context;
+    ChannelText m_text;
+    ChannelEditValue m_value;
+    std::optional<Channel> m_channel;  // the channel as the fields left so far hold it
     Prompter& m_prompter;
     int m_row;
 

@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ChannelTableModel.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QFont>
 
+#include "ChannelRows.h"
+#include "Document.h"
 #include "GridRules.h"
 #include "UiText.h"
 
@@ -16,8 +20,24 @@ const QColor kHeadingColour(19, 58, 149);
 
 }  // namespace
 
-ChannelTableModel::ChannelTableModel(ChannelTable& table, QObject* parent)
-    : QAbstractTableModel(parent), m_table(table) {}
+ChannelTableModel::ChannelTableModel(const Document& document, QObject* parent)
+    : QAbstractTableModel(parent), m_document(document) {}
+
+const RowTexts& ChannelTableModel::rowTexts(int row) const {
+    std::optional<RowTexts>& texts = m_rows.at(static_cast<std::size_t>(row - 1));
+    if (!texts) {
+        texts = RowTextsOf(m_document.configuration(), ChannelText(m_document.configuration(), m_document.text()), row);
+    }
+    return *texts;
+}
+
+const std::string& ChannelTableModel::text(int row, int column) const {
+    if (column < 1 || column > kRowTextCount) {
+        static const std::string none;
+        return none;
+    }
+    return rowTexts(row)[static_cast<std::size_t>(column - 1)];
+}
 
 int ChannelTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kChannelRows; }
 
@@ -37,7 +57,7 @@ QVariant ChannelTableModel::data(const QModelIndex& index, int role) const {
             if (column == kMoreColumn) {
                 return QStringLiteral(">>");
             }
-            return QString::fromStdString(m_table.text(row, column));
+            return QString::fromStdString(text(row, column));
         case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignCenter);
         case Qt::ForegroundRole: return column == 0 ? QVariant(QBrush(Qt::blue)) : QVariant();
         case Qt::BackgroundRole:
@@ -54,7 +74,7 @@ QVariant ChannelTableModel::headerData(int section, Qt::Orientation orientation,
         return {};
     }
     switch (role) {
-        case Qt::DisplayRole: return heading(section, m_language);
+        case Qt::DisplayRole: return heading(section, m_document.language());
         case Qt::ForegroundRole: return QBrush(kHeadingColour);
         case Qt::FontRole: {
             QFont font;
@@ -66,16 +86,13 @@ QVariant ChannelTableModel::headerData(int section, Qt::Orientation orientation,
     }
 }
 
-QString ChannelTableModel::heading(int column, int language) {
+QString ChannelTableModel::heading(int column, Language language) {
     return QString::fromStdString(ChannelColumnHeading(column, language));
 }
 
-void ChannelTableModel::setLanguage(int language) {
-    m_language = language;
-    emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
-}
+void ChannelTableModel::refreshHeadings() { emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1); }
 
-QStringList ChannelTableModel::listFor(int column, int language) {
+QStringList ChannelTableModel::listFor(int column, Language language) {
     QStringList entries;
     for (const std::string& entry : FixedListEntries(column, language)) {
         entries << QString::fromStdString(entry);
@@ -86,10 +103,16 @@ QStringList ChannelTableModel::listFor(int column, int language) {
 void ChannelTableModel::reloadRow(int row) { reloadRows(row, row); }
 
 void ChannelTableModel::reloadRows(int first, int last) {
+    for (int row = first; row <= last; ++row) {
+        m_rows.at(static_cast<std::size_t>(row - 1)).reset();
+    }
     emit dataChanged(index(first - 1, 0), index(last - 1, kColumns - 1), {Qt::DisplayRole});
 }
 
 void ChannelTableModel::reload() {
+    for (auto& texts : m_rows) {
+        texts.reset();
+    }
     emit dataChanged(index(0, 0), index(kChannelRows - 1, kColumns - 1), {Qt::DisplayRole});
 }
 

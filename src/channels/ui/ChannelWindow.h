@@ -1,13 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QList>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "ChannelTable.h"
+#include "ChannelText.h"
 #include "EditHistory.h"
 #include "RowOperations.h"
 #include "Strings.h"
@@ -23,7 +26,7 @@ class QTableView;
 
 namespace vm {
 
-class AppState;
+class Configuration;
 class ChannelTableModel;
 class GridView;
 struct GridHooks;
@@ -33,10 +36,10 @@ class ToneCombo;
 
 /**
  * The channel window: the grid of all 203 channel rows with its three in-place editors (a text
- * field, an editable tone list and a list of fixed choices). It shows the document's channel
- * table, which is the working copy of the channels while the window is loaded; saveData writes
- * it into the image. The grid follows the document: it reloads on a refresh of the whole image
- * and shows again the rows that other windows change.
+ * field, an editable tone list and a list of fixed choices). Its model formats the rows of the
+ * document's image as they are shown; every committed cell goes into the image at once, as one
+ * edit of the document. The grid follows the document: it reloads on a refresh of the whole
+ * image and shows again the rows that any edit, undo and redo change.
  */
 class ChannelWindow : public QWidget {
     Q_OBJECT
@@ -47,19 +50,17 @@ public:
 
     /** Sets headings and caption for the current language, then reloads every row from the image. */
     void refreshChannel();
-    /** Decodes every record into its row. */
+    /** Shows every row again as the image holds it. */
     void refreshData();
-    /** Commits an open cell editor, then writes every row into the image. */
-    void saveData();
     /** Commits whichever in-place editor is open and gives the grid the focus. */
     void endGridEdit();
     /** Commits the text editor (frequencies and names). */
     void commitTextEditor();
     /** Commits drop-down editor 0 (tones) or 1 (the fixed lists), if it is open. */
     void commitListEditor(int index);
-    /** Stores the grid, then edits the current row in the channel edit dialog (modal). */
+    /** Commits an open cell editor, then edits the current row in the channel edit dialog (modal). */
     void openEditDialog();
-    /** Repaints one grid row (1-203) after its texts changed. */
+    /** Shows one grid row (1-203) again as the image holds it. */
     void refreshRow(int row);
 
     /**
@@ -69,9 +70,8 @@ public:
      */
     QString caption() const { return m_caption; }
     /** The caption for a grid row, e.g. "Channel Information(CH.12)". */
-    static QString captionFor(int row, int language);
+    static QString captionFor(int row, Language language);
 
-    ChannelTable& table() { return m_table; }
     QTableView* grid() const;
     ChannelTableModel* model() const { return m_model; }
     QLineEdit* textEditor() const { return m_text; }
@@ -82,8 +82,8 @@ public:
     int currentColumn() const;
     void setCurrentCell(int row, int column);
 
-    // Row operations. Each stores the grid first, changes the image through the document and
-    // records one undo step. Only memory rows take part, except as the target of a paste.
+    // Row operations. Each commits an open cell editor first and changes the image as one edit of
+    // the document. Only memory rows take part, except as the target of a paste.
 
     /** The grid rows (1-203) selected whole, else the current row. */
     QList<int> selectedRows() const;
@@ -116,11 +116,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using RowTexts = std::array<std::string, kRowTextCount>;
-
     void updateCaption();
-    RowTexts rowTexts(int row) const;
-    void recordCellStep(int row, int column, const RowTexts& before);
+    void rowsChanged(int first, int last);
     void fitColumns();
     GridHooks gridHooks();
     bool gridKey(QKeyEvent* event);
@@ -137,14 +134,13 @@ private:
     void showRowMenu(QContextMenuEvent* event);
     std::vector<int> selectedMemoryRows() const;
     void removeRows(EditKind kind);
-    void recordRowStep(EditKind kind, int first, int count);
+    static EditStep rowStep(EditKind kind, int first, int count);
+    static void nameStep(EditStep& step, const Result<PasteReport>& result);
     void tellPasteProblems(const PasteReport& report);
     void tellCaution(const QString& text);
 
     Document& m_document;
-    AppState& m_state;
     Prompter& m_prompter;
-    ChannelTable& m_table;
     ChannelTableModel* m_model;
     GridView* m_grid;
     QLineEdit* m_text;
@@ -153,8 +149,8 @@ private:
     QMenu* m_rowMenu;
     std::vector<std::pair<QAction*, TextId>> m_rowActions;
     QString m_caption;
-    QString m_textBeforeEdit;
     QString m_listTextAtFocus;
+    int m_editRow = 1;  // the row of the open cell editor
     bool m_committing = false;
 };
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "CsvImportDialog.h"
 
 #include <QHeaderView>
@@ -8,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "ButtonRow.h"
+#include "ChannelText.h"
 #include "UiText.h"
 
 namespace vm {
@@ -36,7 +39,7 @@ void addRow(QTableWidget* table, const QStringList& cells) {
     }
 }
 
-QString joined(const std::vector<CsvMessage>& messages, int language) {
+QString joined(const std::vector<CsvMessage>& messages, Language language) {
     QStringList texts;
     for (const CsvMessage& message : messages) {
         texts << QString::fromStdString(CsvMessageText(message, language));
@@ -46,28 +49,33 @@ QString joined(const std::vector<CsvMessage>& messages, int language) {
 
 }  // namespace
 
-CsvImportDialog::CsvImportDialog(const CsvImport& import, int language, QWidget* parent)
+CsvImportDialog::CsvImportDialog(const CsvImport& import, const Configuration& config, const TextContext& context,
+                                 QWidget* parent)
     : QDialog(parent),
       m_acceptedCount(new QLabel(this)),
-      m_accepted(makeTable(QStringLiteral("acceptedTable"),
-                           {uiText(TextId::CsvLocation, language), uiText(TextId::CsvName, language),
-                            uiText(TextId::CsvFrequency, language), uiText(TextId::CsvNotes, language)},
-                           this)),
+      m_accepted(
+          makeTable(QStringLiteral("acceptedTable"),
+                    {uiText(TextId::CsvLocation, context.language()), uiText(TextId::CsvName, context.language()),
+                     uiText(TextId::CsvFrequency, context.language()), uiText(TextId::CsvNotes, context.language())},
+                    this)),
       m_rejectedCount(new QLabel(this)),
       m_rejected(makeTable(QStringLiteral("rejectedTable"),
-                           {uiText(TextId::CsvLine, language), uiText(TextId::CsvReason, language)}, this)),
+                           {uiText(TextId::CsvLine, context.language()), uiText(TextId::CsvReason, context.language())},
+                           this)),
       m_fileNotes(new QLabel(this)),
-      m_import(new QPushButton(uiText(TextId::Import, language), this)),
-      m_cancel(new QPushButton(uiText(TextId::Cancel, language), this)) {
+      m_import(new QPushButton(uiText(TextId::Import, context.language()), this)),
+      m_cancel(new QPushButton(uiText(TextId::Cancel, context.language()), this)) {
+    const Language language = context.language();
+    const ChannelText text(config, context);
     setObjectName(QStringLiteral("csvImportDialog"));
     setWindowTitle(uiText(TextId::CsvImportTitle, language));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     for (const CsvChannel& channel : import.accepted) {
-        addRow(m_accepted, {QString::number(channel.location),
-                            QString::fromStdString(channel.texts[static_cast<std::size_t>(kColName - 1)]).trimmed(),
-                            QString::fromStdString(channel.texts[static_cast<std::size_t>(kColRx - 1)]),
-                            joined(channel.notes, language)});
+        addRow(m_accepted,
+               {QString::number(channel.location),
+                QString::fromStdString(ChannelText::name(channel.channel.name)).trimmed(),
+                QString::fromStdString(text.frequency(channel.channel.rx)), joined(channel.notes, language)});
     }
     for (const CsvRejectedRow& row : import.rejected) {
         addRow(m_rejected, {QString::number(row.line), QString::fromStdString(CsvMessageText(row.reason, language))});

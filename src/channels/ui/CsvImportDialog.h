@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
@@ -18,7 +20,8 @@ namespace vm {
 class CsvImportDialog : public QDialog {
     Q_OBJECT
 public:
-    CsvImportDialog(const CsvImport& import, int language, QWidget* parent = nullptr);
+    CsvImportDialog(const CsvImport& import, const Configuration& config, const TextContext& context,
+                    QWidget* parent = nullptr);
 
 private:
     QLabel* m_acceptedCount;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "EmergencyDialog.h"
 
 #include <QComboBox>
@@ -8,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "AppState.h"
 #include "ButtonRow.h"
+#include "Configuration.h"
 #include "EmergencySettings.h"
 #include "EnterMovesFocus.h"
 #include "FillList.h"
@@ -41,8 +43,12 @@ constexpr std::array<const char*, 9> kLabelNames{"alarmTypeLabel",   "identityTy
 
 }  // namespace
 
-EmergencyDialog::EmergencyDialog(AppState& state, QWidget* parent)
-    : QDialog(parent), m_state(state), m_ok(new QPushButton(this)), m_cancel(new QPushButton(this)) {
+EmergencyDialog::EmergencyDialog(const Configuration& configuration, const TextContext& context, QWidget* parent)
+    : QDialog(parent),
+      m_config(configuration),
+      m_context(context),
+      m_ok(new QPushButton(this)),
+      m_cancel(new QPushButton(this)) {
     setObjectName(QStringLiteral("emergencyDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     for (std::size_t i = 0; i < m_lists.size(); ++i) {
@@ -109,7 +115,7 @@ void EmergencyDialog::buildLayout() {
 }
 
 void EmergencyDialog::fillFace() {
-    const int language = m_state.language();
+    const Language language = m_context.language();
     setWindowTitle(uiText(TextId::EmergencyInformation, language));
     for (std::size_t i = 0; i < m_labels.size(); ++i) {
         m_labels[i]->setText(uiText(kLabelTexts[i], language));
@@ -125,14 +131,14 @@ void EmergencyDialog::fillFace() {
     fillList(list(kSecondDuration), seconds);
     fillList(list(kChannelUsed), EmergencySettings::channelUsedTexts(language));
     list(kChannel)->clear();
-    for (const int channel : EmergencySettings::occupiedChannels(m_state.image())) {
+    for (const int channel : EmergencySettings::occupiedChannels(m_config.image())) {
         list(kChannel)->addItem(QString::number(channel), channel);
     }
     fillList(list(kCycle), EmergencySettings::cycleTexts(language));
 }
 
 void EmergencyDialog::loadFields() {
-    const auto settings = EmergencySettings::decode(m_state.image());
+    const auto settings = EmergencySettings::decode(m_config.image());
     list(kAlarmType)->setCurrentIndex(settings.alarmType);
     alarmTypeRule();
     list(kIdentityType)->setCurrentIndex(settings.identityType);
@@ -156,7 +162,7 @@ void EmergencyDialog::alarmTypeRule() {
 }
 
 void EmergencyDialog::identityTypeRule() {
-    const auto entries = EmergencySettings::identityEntries(m_state.image(), list(kIdentityType)->currentIndex());
+    const auto entries = EmergencySettings::identityEntries(m_config.image(), list(kIdentityType)->currentIndex());
     fillList(list(kIdentity), entries);
     list(kIdentity)->setCurrentIndex(entries.empty() ? -1 : 0);
 }
@@ -176,7 +182,7 @@ void EmergencyDialog::saveData() {
         settings.channel = list(kChannel)->currentData().toInt();
     }
     settings.cycle = list(kCycle)->currentIndex();
-    settings.encode(m_state.image());
+    settings.encode(m_config.image());
 }
 
 }  // namespace vm

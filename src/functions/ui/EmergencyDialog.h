@@ -1,15 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
 #include <array>
+
+#include "Configuration.h"
+#include "TextContext.h"
 
 class QComboBox;
 class QLabel;
 class QPushButton;
 
 namespace vm {
-
-class AppState;
 
 /**
  * The emergency dialog: alarm type, emergency identity, alarm and send/receive durations,
@@ -19,7 +22,10 @@ class AppState;
 class EmergencyDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit EmergencyDialog(AppState& state, QWidget* parent = nullptr);
+    EmergencyDialog(const Configuration& configuration, const TextContext& context, QWidget* parent = nullptr);
+
+    /** The configuration as edited; after OK it holds the dialog's changes. */
+    const Configuration& configuration() const { return m_config; }
 
     /** Writes the fields into the image. */
     void saveData();
@@ -44,7 +50,8 @@ private:
     void identityTypeRule();
     QComboBox* list(int index) const { return m_lists[static_cast<std::size_t>(index)]; }
 
-    AppState& m_state;
+    Configuration m_config;
+    TextContext m_context;
     std::array<QComboBox*, 9> m_lists{};
     std::array<QLabel*, 9> m_labels{};
     QPushButton* m_ok;

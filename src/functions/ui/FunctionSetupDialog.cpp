@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "FunctionSetupDialog.h"
 
 #include <QCheckBox>
@@ -13,8 +15,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "AppState.h"
 #include "ButtonRow.h"
+#include "Configuration.h"
 #include "EnterMovesFocus.h"
 #include "FillList.h"
 #include "KeysAndFocus.h"
@@ -84,9 +86,11 @@ void keepRoomWhenHidden(QWidget* widget) {
 
 }  // namespace
 
-FunctionSetupDialog::FunctionSetupDialog(AppState& state, QWidget* parent)
+FunctionSetupDialog::FunctionSetupDialog(const Configuration& configuration, const TextContext& context,
+                                         QWidget* parent)
     : QDialog(parent),
-      m_state(state),
+      m_config(configuration),
+      m_context(context),
       m_startingText(new QLineEdit(this)),
       m_password(new QLineEdit(this)),
       m_ok(new QPushButton(this)),
@@ -207,7 +211,7 @@ void FunctionSetupDialog::buildLayout() {
 }
 
 void FunctionSetupDialog::fillCaptions() {
-    const int language = m_state.language();
+    const Language language = m_context.language();
     setWindowTitle(uiText(TextId::FunctionSetup, language));
     for (int i = 0; i < kLabelCount; ++i) {
         label(i)->setText(uiText(i == kLabelLamp ? TextId::BacklightLampAndKeys : kLabelTexts[i], language));
@@ -223,12 +227,12 @@ void FunctionSetupDialog::fillCaptions() {
             fillList(list(i), S::entries(static_cast<S::List>(i), language));
         }
     }
-    fillList(list(S::kMrChannel), S::mrChannelEntries(m_state.image()));
+    fillList(list(S::kMrChannel), S::mrChannelEntries(m_config.image()));
 }
 
 void FunctionSetupDialog::refreshFunctions() {
     fillCaptions();
-    loadFields(S::decode(m_state.image()));
+    loadFields(S::decode(m_config.image()));
 }
 
 void FunctionSetupDialog::loadFields(const OptionSettings& settings) {
@@ -241,7 +245,7 @@ void FunctionSetupDialog::loadFields(const OptionSettings& settings) {
     list(S::kVfoMr)->setCurrentIndex(settings.vfoMr);
 
     QComboBox* channels = list(S::kMrChannel);
-    fillList(channels, S::mrChannelEntries(m_state.image()));
+    fillList(channels, S::mrChannelEntries(m_config.image()));
     channels->setCurrentIndex(std::max(0, channels->findText(QString::fromStdString(settings.mrChannel))));
 
     for (int i = 0; i < kBoxCount; ++i) {
@@ -265,7 +269,7 @@ OptionSettings FunctionSetupDialog::fields() const {
     return settings;
 }
 
-void FunctionSetupDialog::saveData() { fields().encode(m_state.image()); }
+void FunctionSetupDialog::saveData() { fields().encode(m_config.image()); }
 
 void FunctionSetupDialog::applyDisplayRule(int displayMode) {
     const S::DisplayRule rule = S::displayRule(displayMode);

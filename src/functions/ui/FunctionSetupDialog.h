@@ -1,7 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
 #include <array>
+
+#include "Configuration.h"
+#include "TextContext.h"
 
 #include "OptionSettings.h"
 
@@ -13,8 +18,6 @@ class QPushButton;
 
 namespace vm {
 
-class AppState;
-
 /**
  * The function setup dialog: the radio's general settings (display, squelch, backlight,
  * timers, inhibit switches, power-on text and password). It loads from the image when it
@@ -23,7 +26,10 @@ class AppState;
 class FunctionSetupDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit FunctionSetupDialog(AppState& state, QWidget* parent = nullptr);
+    FunctionSetupDialog(const Configuration& configuration, const TextContext& context, QWidget* parent = nullptr);
+
+    /** The configuration as edited; after OK it holds the dialog's changes. */
+    const Configuration& configuration() const { return m_config; }
 
     /** Captions and lists for the current language, then every field from the image. */
     void refreshFunctions();
@@ -50,7 +56,8 @@ private:
     QCheckBox* box(int index) const { return m_boxes[static_cast<std::size_t>(index)]; }
     QLabel* label(int index) const { return m_labels[static_cast<std::size_t>(index)]; }
 
-    AppState& m_state;
+    Configuration m_config;
+    TextContext m_context;
     QLineEdit* m_startingText;
     QLineEdit* m_password;
     std::array<QComboBox*, kListCount> m_lists{};

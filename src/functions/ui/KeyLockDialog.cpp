@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "KeyLockDialog.h"
 
 #include <QCheckBox>
@@ -8,8 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "AppState.h"
 #include "ButtonRow.h"
+#include "Configuration.h"
 #include "EnterMovesFocus.h"
 #include "KeysAndFocus.h"
 #include "UiText.h"
@@ -24,9 +26,10 @@ QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static
 
 }  // namespace
 
-KeyLockDialog::KeyLockDialog(AppState& state, QWidget* parent)
+KeyLockDialog::KeyLockDialog(const Configuration& configuration, const TextContext& context, QWidget* parent)
     : QDialog(parent),
-      m_state(state),
+      m_config(configuration),
+      m_context(context),
       m_panel(new QGroupBox(this)),
       m_hand(new QGroupBox(this)),
       m_ok(new QPushButton(this)),
@@ -80,7 +83,7 @@ KeyLockDialog::KeyLockDialog(AppState& state, QWidget* parent)
 }
 
 void KeyLockDialog::refreshKeys() {
-    const int language = m_state.language();
+    const Language language = m_context.language();
     setWindowTitle(qs(KeySettings::title(language)));
     m_panel->setTitle(qs(KeySettings::panelGroupCaption(language)));
     m_hand->setTitle(qs(KeySettings::handGroupCaption(language)));
@@ -100,7 +103,7 @@ void KeyLockDialog::refreshKeys() {
     m_ok->setText(uiText(TextId::Ok, language));
     m_cancel->setText(uiText(TextId::Cancel, language));
 
-    const KeySettings keys = KeySettings::decode(m_state.image());
+    const KeySettings keys = KeySettings::decode(m_config.image());
     for (int bit = 0; bit < KeySettings::kKeyCount; ++bit) {
         m_keys[static_cast<std::size_t>(bit)]->setChecked(keys.locked[static_cast<std::size_t>(bit)]);
     }
@@ -111,7 +114,7 @@ void KeyLockDialog::saveData() {
     for (int bit = 0; bit < KeySettings::kKeyCount; ++bit) {
         keys.locked[static_cast<std::size_t>(bit)] = m_keys[static_cast<std::size_t>(bit)]->isChecked();
     }
-    keys.encode(m_state.image());
+    keys.encode(m_config.image());
 }
 
 }  // namespace vm

@@ -1,7 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
 #include <array>
+
+#include "Configuration.h"
+#include "TextContext.h"
 
 #include "KeySettings.h"
 
@@ -12,8 +17,6 @@ class QPushButton;
 
 namespace vm {
 
-class AppState;
-
 /**
  * The key dialog: which keys the radio's key lock covers, six panel keys and two microphone
  * key groups, one box each. OK writes the key-lock byte; Cancel leaves it.
@@ -21,7 +24,10 @@ class AppState;
 class KeyLockDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit KeyLockDialog(AppState& state, QWidget* parent = nullptr);
+    KeyLockDialog(const Configuration& configuration, const TextContext& context, QWidget* parent = nullptr);
+
+    /** The configuration as edited; after OK it holds the dialog's changes. */
+    const Configuration& configuration() const { return m_config; }
 
     /** Sets the captions for the language, then ticks the boxes from the image. */
     void refreshKeys();
@@ -29,7 +35,8 @@ public:
     void saveData();
 
 private:
-    AppState& m_state;
+    Configuration m_config;
+    TextContext m_context;
     QGroupBox* m_panel;
     QGroupBox* m_hand;
     QGridLayout* m_panelGrid = nullptr;

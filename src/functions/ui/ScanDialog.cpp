@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ScanDialog.h"
 
 #include <QCheckBox>
@@ -10,8 +12,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "AppState.h"
 #include "ButtonRow.h"
+#include "Configuration.h"
 #include "EnterMovesFocus.h"
 #include "FillList.h"
 #include "KeysAndFocus.h"
@@ -49,9 +51,10 @@ constexpr std::array<const char*, 9> kLabelNames{
 
 }  // namespace
 
-ScanDialog::ScanDialog(AppState& state, QWidget* parent)
+ScanDialog::ScanDialog(const Configuration& configuration, const TextContext& context, QWidget* parent)
     : QDialog(parent),
-      m_state(state),
+      m_config(configuration),
+      m_context(context),
       m_tone(new QCheckBox(this)),
       m_ok(new QPushButton(this)),
       m_cancel(new QPushButton(this)) {
@@ -111,7 +114,7 @@ ScanDialog::ScanDialog(AppState& state, QWidget* parent)
 }
 
 void ScanDialog::refreshScan() {
-    const int language = m_state.language();
+    const Language language = m_context.language();
     setWindowTitle(uiText(TextId::InformationOfScan, language));
     for (int i = 0; i < kLists; ++i) {
         const std::optional<TextId> id = kLabelTexts[static_cast<std::size_t>(i)];
@@ -127,21 +130,21 @@ void ScanDialog::refreshScan() {
 }
 
 void ScanDialog::fillLists() {
-    const int language = m_state.language();
+    const Language language = m_context.language();
     fillList(list(kScan), ScanSettings::scanList(language));
     fillList(list(kMode), ScanSettings::priorityModeList(language));
     for (const int index : {kChannel1, kChannel2}) {
         QComboBox* channels = list(index);
         channels->clear();
-        for (const int channel : ScanSettings::priorityChannels(m_state.image())) {
+        for (const int channel : ScanSettings::priorityChannels(m_config.image())) {
             channels->addItem(QString::number(channel), channel);
         }
     }
     fillList(list(kRevert), ScanSettings::revertList(3, language));
-    const std::vector<std::string> lookBack = ScanSettings::lookBackList(m_state.locale());
+    const std::vector<std::string> lookBack = ScanSettings::lookBackList(m_context.locale());
     fillList(list(kLookBackA), lookBack);
     fillList(list(kLookBackB), lookBack);
-    const std::vector<std::string> delay = ScanSettings::delayList(m_state.locale());
+    const std::vector<std::string> delay = ScanSettings::delayList(m_context.locale());
     fillList(list(kDropout), delay);
     fillList(list(kTxDwell), delay);
 }
@@ -149,7 +152,7 @@ void ScanDialog::fillLists() {
 void ScanDialog::loadFields() {
     // The scan rule runs before the mode enables its priority-channel lists, so a stored scan
     // Off still opens with the mode's channel list enabled.
-    m_settings = ScanSettings::decode(m_state.image());
+    m_settings = ScanSettings::decode(m_config.image());
     list(kScan)->setCurrentIndex(m_settings.scan);
     applyScanRule();
     list(kMode)->setCurrentIndex(m_settings.priorityMode);
@@ -175,14 +178,14 @@ void ScanDialog::applyScanRule() {
 
 void ScanDialog::applyPriorityModeRule(int mode) {
     m_settings.revert = list(kRevert)->currentIndex();
-    m_settings.changePriorityMode(mode, m_state.language());
+    m_settings.changePriorityMode(mode, m_context.language());
     list(kChannel1)->setEnabled(ScanSettings::priorityChannelEnabled(m_settings.priorityMode, 1));
     list(kChannel2)->setEnabled(ScanSettings::priorityChannelEnabled(m_settings.priorityMode, 2));
     showRevertList();
 }
 
 void ScanDialog::showRevertList() {
-    fillList(list(kRevert), ScanSettings::revertList(m_settings.priorityMode, m_state.language()));
+    fillList(list(kRevert), ScanSettings::revertList(m_settings.priorityMode, m_context.language()));
     list(kRevert)->setCurrentIndex(m_settings.revert);
 }
 
@@ -209,7 +212,7 @@ void ScanDialog::saveData() {
     m_settings.dropoutDelay = chosen(kDropout);
     m_settings.txDwell = chosen(kTxDwell);
     m_settings.scanningTone = m_tone->isChecked();
-    m_settings.encode(m_state.image());
+    m_settings.encode(m_config.image());
 }
 
 }  // namespace vm

@@ -1,7 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
 #include <array>
+
+#include "Configuration.h"
+#include "TextContext.h"
 
 #include "ScanSettings.h"
 
@@ -12,8 +17,6 @@ class QPushButton;
 
 namespace vm {
 
-class AppState;
-
 /**
  * The scan dialog: scan switch, priority-channel mode and channels, revert channel, look-back
  * and resume times, scanning tone. OK writes image row 0x03B0; Cancel leaves it.
@@ -21,7 +24,10 @@ class AppState;
 class ScanDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ScanDialog(AppState& state, QWidget* parent = nullptr);
+    ScanDialog(const Configuration& configuration, const TextContext& context, QWidget* parent = nullptr);
+
+    /** The configuration as edited; after OK it holds the dialog's changes. */
+    const Configuration& configuration() const { return m_config; }
 
     /** Sets the captions, fills the lists and loads the fields from the image. */
     void refreshScan();
@@ -40,7 +46,8 @@ private:
     static void selectChannel(QComboBox* list, std::optional<int> channel);
     static std::optional<int> chosenChannel(const QComboBox* list);
 
-    AppState& m_state;
+    Configuration m_config;
+    TextContext m_context;
     ScanSettings m_settings;  // the mode and revert choice the priority-mode rule works from
     std::array<QLabel*, kLists> m_labels{};
     std::array<QComboBox*, kLists> m_lists{};

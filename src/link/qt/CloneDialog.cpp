@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "CloneDialog.h"
 
 #include <QLabel>
@@ -6,11 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "AdoptRead.h"
-#include "AppState.h"
-#include "Bands.h"
 #include "CloneVerify.h"
-#include "Document.h"
 #include "LinkSession.h"
 #include "Prompter.h"
 #include "UiText.h"
@@ -24,23 +22,20 @@ constexpr qint64 kProgressIntervalMs = 100;
 
 }  // namespace
 
-CloneDialog::CloneDialog(Document& document, Prompter& prompter, const QString& portPath, bool verifyWrite,
-                         QWidget* parent)
+CloneDialog::CloneDialog(CloneDirection direction, const Configuration& configuration, Language language,
+                         Prompter& prompter, const QString& portPath, bool verifyWrite, QWidget* parent)
     : QDialog(parent),
-      m_document(document),
-      m_state(document.state()),
+      m_language(language),
       m_prompter(prompter),
       m_portPath(portPath),
-      m_direction(m_state.values().cloneDirection == 1 ? CloneDirection::Write : CloneDirection::Read),
+      m_direction(direction),
+      m_configuration(configuration),
       m_session(new LinkSession(this)),
-      m_machine(&m_session->setMachine<CloneMachine>(m_direction, m_state.image(), m_state.modelCode())),
       m_verifyWrite(verifyWrite && m_direction == CloneDirection::Write),
-      m_sent(m_state.image()),
       m_bar(new QProgressBar(this)),
       m_text(new QLabel(this)) {
     setObjectName(QStringLiteral("cloneDialog"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);  // no close box
-    const int language = m_state.language();
     setWindowTitle(
         uiText(m_direction == CloneDirection::Read ? TextId::ReadDataFromRadio : TextId::WriteDataToRadio, language));
     m_bar->setObjectName(QStringLiteral("progressBar"));
@@ -55,19 +50,16 @@ CloneDialog::CloneDialog(Document& document, Prompter& prompter, const QString& 
     connect(&m_progressDue, &QTimer::timeout, this, &CloneDialog::applyProgress);
     connect(m_session, &LinkSession::progressChanged, this, &CloneDialog::showProgress);
     connect(m_session, &LinkSession::questionAsked, this, &CloneDialog::ask);
-    connect(m_session, &LinkSession::finished, this, &CloneDialog::onFinished);
-    connect(m_session, &LinkSession::portError, this, &CloneDialog::onPortError);
-    showProgress(0, m_machine->progressMaximum());
+    connect(m_session, &LinkSession::stepStarted, this, &CloneDialog::onStepStarted);
+    connect(m_session, &LinkSession::verdictReached, this, &CloneDialog::onVerdict);
+    showProgress(0, CloneProgressMaximum(m_direction));
 }
 
 QString CloneDialog::progressText() const { return m_text->text(); }
 
 bool CloneDialog::portOpen() const { return m_session->isPortOpen(); }
 
-void CloneDialog::setTrace(LinkTrace* trace) {
-    m_trace = trace;
-    m_session->setTrace(trace);
-}
+void CloneDialog::setTrace(LinkTrace* trace) { m_session->setTrace(trace); }
 
 void CloneDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -84,24 +76,16 @@ void CloneDialog::setBackupFirst(std::function<bool(const RadioImage&)> keep) {
 }
 
 void CloneDialog::begin() {
-    if (m_keepBackup) {
-        beginBackup();
+    if (m_direction == CloneDirection::Read) {
+        m_session->runPlan(TransferPlan::read(m_configuration.image()), m_portPath);
         return;
     }
-    startWrite();
-}
-
-void CloneDialog::startWrite() {
-    if (m_session->open(m_portPath, true)) {
-        m_session->start();
+    if (m_keepBackup) {
+        m_session->setBackupKeeper([this](const Configuration& radio) { return m_keepBackup(radio.image()); });
     }
-}
-
-void CloneDialog::onPortError(const QString& error) {
-    m_portFailed = true;
-    m_prompter.ask(
-        this, Message{error, QString::fromLatin1(kProductTitle), MessageIcon::Warning, MessageButtons::Ok, Answer::Ok});
-    done(QDialog::Rejected);
+    m_session->runPlan(TransferPlan::write(m_configuration.image(), m_configuration.modelCode(),
+                                           m_keepBackup ? BackupRule::Required : BackupRule::None, m_verifyWrite),
+                       m_portPath);
 }
 
 void CloneDialog::showProgress(int value, int maximum) {
@@ -126,166 +110,114 @@ void CloneDialog::applyProgress() {
     m_bar->setMaximum(maximum);
     m_bar->setValue(value);
     const long long percent = maximum > 0 ? std::llround(100.0 * value / maximum) : 0;
-    m_text->setText(uiText(TextId::CompletionPercentage, m_state.language()) + QStringLiteral(":  ") +
+    m_text->setText(uiText(TextId::CompletionPercentage, m_language) + QStringLiteral(":  ") +
                     QString::number(percent) + QLatin1Char('%'));
     emit progressChanged(value, maximum);
 }
 
 void CloneDialog::ask() {
-    const Answer answer = m_prompter.ask(this, Message{uiText(TextId::CheckConnectionRetry, m_state.language()),
-                                                       uiText(TextId::Error, m_state.language()), MessageIcon::Critical,
-                                                       MessageButtons::RetryCancel, Answer::Retry});
-    (m_verifySession != nullptr   ? m_verifySession
-     : m_backupSession != nullptr ? m_backupSession
-                                  : m_session)
-        ->answer(answer == Answer::Retry);
+    const Answer answer = m_prompter.ask(
+        this, Message{uiText(TextId::CheckConnectionRetry, m_language), uiText(TextId::Error, m_language),
+                      MessageIcon::Critical, MessageButtons::RetryCancel, Answer::Retry});
+    m_session->answer(answer == Answer::Retry);
 }
 
 void CloneDialog::message(const QString& body, MessageIcon icon) {
     m_prompter.ask(this, Message{body, QString::fromLatin1(kProductTitle), icon, MessageButtons::Ok, Answer::Ok});
 }
 
-void CloneDialog::onFinished(LinkOutcome outcome) {
-    if (outcome == LinkOutcome::WriteCompleted && m_verifyWrite) {
+void CloneDialog::tellWriteReachedRadio() {
+    if (!m_toldReached) {
+        m_toldReached = true;
         emit writeReachedRadio();
-        // The port has just been closed; the read opens it afresh once this signal is through.
-        QTimer::singleShot(0, this, &CloneDialog::beginVerify);
+    }
+}
+
+void CloneDialog::onStepStarted(PlanStep step) {
+    if (step == PlanStep::VerifyRead) {
+        tellWriteReachedRadio();  // the write is through before its read back
+    }
+    const bool opening = !m_stepShown && (step == PlanStep::Read || step == PlanStep::Write);
+    m_stepShown = true;
+    if (opening) {
+        return;  // the window was made showing it
+    }
+    const TextId title = step == PlanStep::BackupRead   ? TextId::BackingUpTitle
+                         : step == PlanStep::VerifyRead ? TextId::VerifyingTitle
+                         : step == PlanStep::Write      ? TextId::WriteDataToRadio
+                                                        : TextId::ReadDataFromRadio;
+    setWindowTitle(uiText(title, m_language));
+    showProgress(0, ProgressMaximum(step));
+}
+
+void CloneDialog::onVerdict(const TransferVerdict& verdict) {
+    using Kind = TransferVerdict::Kind;
+    const Language language = m_language;
+    if (verdict.reachedRadio) {
+        tellWriteReachedRadio();
+    }
+    if (verdict.failure == LinkFailure::PortNotOpened && verdict.kind != Kind::VerifyReadFailed) {
+        m_portFailed = true;
+        message(QString::fromStdString(verdict.portError), MessageIcon::Warning);
+        done(QDialog::Rejected);
         return;
     }
     m_finished = true;
     hide();
-    const int language = m_state.language();
     // A write that stopped after frames went out has left the radio half old, half new.
-    const QString partly = m_machine->radioPartlyWritten() ? uiText(TextId::WriteIncomplete, language) : QString();
-    if (outcome == LinkOutcome::WriteCompleted || m_machine->radioPartlyWritten()) {
-        emit writeReachedRadio();
-    }
-    switch (outcome) {
-        case LinkOutcome::ReadCompleted:
+    const QString partly = verdict.partlyWritten ? uiText(TextId::WriteIncomplete, language) : QString();
+    const QString lost = uiText(TextId::ConnectionLost, language);
+    // Whatever the read back found, the write itself went through.
+    const bool accepted = verdict.kind == Kind::Read || verdict.kind == Kind::Written ||
+                          verdict.kind == Kind::Verified || verdict.kind == Kind::VerifyReadFailed ||
+                          verdict.kind == Kind::Differs;
+    switch (verdict.kind) {
+        case Kind::Read:
             if (m_readInto) {
-                AppState radio;
-                AdoptRead(radio, m_machine->staged(), m_machine->identity());
-                m_readInto(radio.image());
+                m_readInto(verdict.radio->image());
                 break;
             }
-            // Only a complete read replaces the image, its model code and band limits.
-            m_document.adoptRead(m_machine->staged(), m_machine->identity());
-            emit readCompleted();
+            // Only a complete read replaces the configuration, its model code and band limits.
+            emit readCompleted(*verdict.radio);
             message(uiText(TextId::ReadingCompleted, language), MessageIcon::Information);
             break;
-        case LinkOutcome::WriteCompleted:
-            message(uiText(TextId::WritingCompleted, language), MessageIcon::Information);
+        case Kind::Written: message(uiText(TextId::WritingCompleted, language), MessageIcon::Information); break;
+        case Kind::Verified:
+            message(uiText(TextId::WritingCompleted, language) + QLatin1Char('\n') +
+                        uiText(TextId::VerifiedImage, language),
+                    MessageIcon::Information);
             break;
-        case LinkOutcome::IdentityMismatch:
-            message(uiText(TextId::FrequencyBandWrong, language), MessageIcon::Critical);
+        case Kind::VerifyReadFailed: message(uiText(TextId::VerifyReadFailed, language), MessageIcon::Warning); break;
+        case Kind::Differs:
+            message(uiText(TextId::VerifyDiffers, language)
+                        .arg(verdict.blocks.size())
+                        .arg(QString::fromStdString(BlockList(verdict.blocks, "\u2026"))),
+                    MessageIcon::Warning);
             break;
-        case LinkOutcome::PortLost:
-            message(uiText(TextId::ConnectionLost, language) +
-                        (partly.isEmpty() ? QString() : QStringLiteral("\n") + partly),
+        case Kind::WrongBand:
+            // Found by the backup read, the write would have been refused: nothing was kept for it.
+            message(uiText(verdict.step == PlanStep::Write ? TextId::FrequencyBandWrong : TextId::BackupWrongBand,
+                           language),
                     MessageIcon::Critical);
             break;
-        case LinkOutcome::Cancelled:
+        case Kind::BackupReadFailed:
+            message((verdict.failure == LinkFailure::ConnectionLost ? lost + QLatin1Char('\n') : QString()) +
+                        uiText(TextId::BackupReadFailed, language),
+                    MessageIcon::Critical);
+            break;
+        case Kind::BackupNotKept: message(uiText(TextId::BackupNotSaved, language), MessageIcon::Critical); break;
+        case Kind::ConnectionLost:
+            message(lost + (partly.isEmpty() ? QString() : QStringLiteral("\n") + partly), MessageIcon::Critical);
+            break;
+        case Kind::NoAnswer:
+        case Kind::Interrupted:
+        case Kind::PortNotOpened:
             if (!partly.isEmpty()) {
                 message(partly, MessageIcon::Critical);
             }
             break;
     }
-    done(outcome == LinkOutcome::ReadCompleted || outcome == LinkOutcome::WriteCompleted ? QDialog::Accepted
-                                                                                         : QDialog::Rejected);
-}
-
-void CloneDialog::beginVerify() {
-    setWindowTitle(uiText(TextId::VerifyingTitle, m_state.language()));
-    m_verifySession = new LinkSession(this);
-    m_verifyMachine = &m_verifySession->setMachine<CloneMachine>(CloneDirection::Read, m_sent,
-                                                                 m_sent.byte(AppState::kModelCodeAddress));
-    if (m_trace != nullptr) {
-        m_trace->note("verification: reading the radio back");
-        m_verifySession->setTrace(m_trace);
-    }
-    connect(m_verifySession, &LinkSession::progressChanged, this, &CloneDialog::showProgress);
-    connect(m_verifySession, &LinkSession::questionAsked, this, &CloneDialog::ask);
-    connect(m_verifySession, &LinkSession::finished, this, &CloneDialog::onVerified);
-    // A port that cannot be opened again ends the read back like a lost connection.
-    connect(m_verifySession, &LinkSession::portError, this, [this] { onVerified(LinkOutcome::PortLost); });
-    showProgress(0, m_verifyMachine->progressMaximum());
-    if (m_verifySession->open(m_portPath, true)) {
-        m_verifySession->start();
-    }
-}
-
-void CloneDialog::onVerified(LinkOutcome outcome) {
-    if (m_finished) {
-        return;
-    }
-    m_finished = true;
-    hide();
-    const int language = m_state.language();
-    if (outcome != LinkOutcome::ReadCompleted) {
-        message(uiText(TextId::VerifyReadFailed, language), MessageIcon::Warning);
-    } else if (const auto blocks = DifferingBlocks(m_sent, m_verifyMachine->staged()); !blocks.empty()) {
-        message(uiText(TextId::VerifyDiffers, language)
-                    .arg(blocks.size())
-                    .arg(QString::fromStdString(BlockList(blocks, "\u2026"))),
-                MessageIcon::Warning);
-    } else {
-        message(
-            uiText(TextId::WritingCompleted, language) + QLatin1Char('\n') + uiText(TextId::VerifiedImage, language),
-            MessageIcon::Information);
-    }
-    done(QDialog::Accepted);
-}
-
-void CloneDialog::beginBackup() {
-    setWindowTitle(uiText(TextId::BackingUpTitle, m_state.language()));
-    m_backupSession = new LinkSession(this);
-    m_backupMachine = &m_backupSession->setMachine<CloneMachine>(CloneDirection::Read, m_sent,
-                                                                 m_sent.byte(AppState::kModelCodeAddress));
-    if (m_trace != nullptr) {
-        m_trace->note("backup: reading the radio before the write");
-        m_backupSession->setTrace(m_trace);
-    }
-    connect(m_backupSession, &LinkSession::progressChanged, this, &CloneDialog::showProgress);
-    connect(m_backupSession, &LinkSession::questionAsked, this, &CloneDialog::ask);
-    connect(m_backupSession, &LinkSession::finished, this, &CloneDialog::onBackupRead);
-    connect(m_backupSession, &LinkSession::portError, this, &CloneDialog::onPortError);
-    showProgress(0, m_backupMachine->progressMaximum());
-    if (m_backupSession->open(m_portPath, true)) {
-        m_backupSession->start();
-    }
-}
-
-void CloneDialog::onBackupRead(LinkOutcome outcome) {
-    const int language = m_state.language();
-    const std::uint8_t modelCode = m_sent.byte(AppState::kModelCodeAddress);
-    QString why;
-    if (outcome == LinkOutcome::PortLost) {
-        why = uiText(TextId::ConnectionLost, language) + QLatin1Char('\n') + uiText(TextId::BackupReadFailed, language);
-    } else if (outcome != LinkOutcome::ReadCompleted) {
-        why = uiText(TextId::BackupReadFailed, language);
-    } else if (!IdentityAccepted(m_backupMachine->identity(), modelCode)) {
-        why = uiText(TextId::BackupWrongBand, language);  // the write would be refused: nothing to back up for
-    } else {
-        AppState radio;
-        AdoptRead(radio, m_backupMachine->staged(), m_backupMachine->identity());  // as a read would keep it
-        if (!m_keepBackup(radio.image())) {
-            why = uiText(TextId::BackupNotSaved, language);
-        }
-    }
-    m_backupSession->deleteLater();
-    m_backupSession = nullptr;
-    m_backupMachine = nullptr;
-    if (!why.isEmpty()) {
-        m_finished = true;
-        hide();
-        message(why, MessageIcon::Critical);
-        done(QDialog::Rejected);
-        return;
-    }
-    setWindowTitle(uiText(TextId::WriteDataToRadio, language));
-    showProgress(0, m_machine->progressMaximum());
-    // The port has just been closed; the write opens it afresh once this signal is through.
-    QTimer::singleShot(0, this, &CloneDialog::startWrite);
+    done(accepted ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void CloneDialog::reject() {

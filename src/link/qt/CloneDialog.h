@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
@@ -6,31 +8,33 @@
 #include <functional>
 
 #include "CloneMachine.h"
+#include "Configuration.h"
+#include "Language.h"
 #include "Prompter.h"
 #include "RadioImage.h"
+#include "TransferPlan.h"
 
 class QLabel;
 class QProgressBar;
 
 namespace vm {
 
-class AppState;
-class Document;
 class LinkSession;
 class LinkTrace;
 
 /**
- * The clone window: reads the whole image from the radio or writes it back, showing the
- * progress of its link session. It starts as soon as it is shown and closes itself at the end.
- * A read replaces the image only when it completes (readCompleted is then emitted for the
- * windows to refresh). A verified write reads the radio back afterwards, into an image of its
- * own, and compares the bytes the write sent.
+ * The clone window: a view of the transfer plan its link session runs, a read of the whole
+ * radio or a write (with the backup read before and the read back after, when asked), showing
+ * what the plan is doing, its progress and, at the end, its verdict. It starts as soon as it is
+ * shown and closes itself at the end. A read hands out the radio's configuration only when it
+ * completes (readCompleted); the caller decides what becomes of it.
  */
 class CloneDialog : public QDialog {
     Q_OBJECT
 public:
-    CloneDialog(Document& document, Prompter& prompter, const QString& portPath, bool verifyWrite = false,
-                QWidget* parent = nullptr);
+    /** A read of the radio, or a write of `configuration` into it (whose model the read checks too). */
+    CloneDialog(CloneDirection direction, const Configuration& configuration, Language language, Prompter& prompter,
+                const QString& portPath, bool verifyWrite = false, QWidget* parent = nullptr);
 
     CloneDirection direction() const { return m_direction; }
     /** The progress text, e.g. "Completion percentage:  42%". */
@@ -57,8 +61,8 @@ public:
     void setReadInto(std::function<void(const RadioImage&)> take) { m_readInto = std::move(take); }
 
 signals:
-    /** The image was read: the main window refreshes names, windows and caption. */
-    void readCompleted();
+    /** The radio was read completely: its configuration, as the program takes it. */
+    void readCompleted(const vm::Configuration& configuration);
     /** A write reached the radio, wholly or in part: the radio now holds (some of) the image. */
     void writeReachedRadio();
     /** Progress of the transfer, the verifying read included: value of maximum blocks. */
@@ -73,30 +77,21 @@ private:
     void showProgress(int value, int maximum);
     void applyProgress();
     void ask();
-    void onPortError(const QString& error);
-    void onFinished(LinkOutcome outcome);
-    void beginVerify();
-    void onVerified(LinkOutcome outcome);
-    void beginBackup();
-    void onBackupRead(LinkOutcome outcome);
-    void startWrite();
+    void onStepStarted(PlanStep step);
+    void onVerdict(const TransferVerdict& verdict);
+    /** Emits writeReachedRadio, once. */
+    void tellWriteReachedRadio();
     void message(const QString& body, MessageIcon icon);
 
-    Document& m_document;
-    AppState& m_state;  // read only: changes go through the document
+    Language m_language;
     Prompter& m_prompter;
     QString m_portPath;
     CloneDirection m_direction;
+    Configuration m_configuration;  // what a write sends, and where a read starts from
     LinkSession* m_session;
-    CloneMachine* m_machine;  // owned by the session
     bool m_verifyWrite;
-    RadioImage m_sent;                       // the image the write sends, to compare the radio with
-    LinkSession* m_verifySession = nullptr;  // the read after a write
-    LinkTrace* m_trace = nullptr;
-    CloneMachine* m_verifyMachine = nullptr;              // owned by m_verifySession
-    std::function<bool(const RadioImage&)> m_keepBackup;  // set: the radio is read before the write
-    LinkSession* m_backupSession = nullptr;               // that read, while it runs
-    CloneMachine* m_backupMachine = nullptr;              // owned by m_backupSession
+    std::function<bool(const RadioImage&)> m_keepBackup;  // set: the radio is read and kept before the write
+    std::function<void(const RadioImage&)> m_readInto;    // set: a read is handed here, not announced
     QProgressBar* m_bar;
     QLabel* m_text;
     QElapsedTimer m_progressShown;  // since the bars last changed
@@ -104,8 +99,9 @@ private:
     int m_progressValue = 0;
     int m_progressMaximum = 0;
     bool m_started = false;
+    bool m_stepShown = false;  // a step has been shown: the next changes the title and the bars
     bool m_portFailed = false;
-    std::function<void(const RadioImage&)> m_readInto;  // set: a read stays out of the document
+    bool m_toldReached = false;
     bool m_finished = false;
 };
 

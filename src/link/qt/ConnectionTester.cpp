@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ConnectionTester.h"
 
 #include <QWidget>
@@ -10,7 +12,7 @@
 
 namespace vm {
 
-QString ConnectionAnsweredText(const ConnectionReport& report, const QString& portLabel, int language) {
+QString ConnectionAnsweredText(const ConnectionReport& report, const QString& portLabel, Language language) {
     const std::uint8_t code = report.identity.value_or(0);
     const QString model =
         KnownModel(code) ? QString::fromStdString(DescribeModelCode(code))
@@ -27,8 +29,8 @@ QString ConnectionAnsweredText(const ConnectionReport& report, const QString& po
     return text;
 }
 
-ConnectionTester::ConnectionTester(int language, Prompter& prompter, const QString& portLabel, const QString& portPath,
-                                   QWidget* owner)
+ConnectionTester::ConnectionTester(Language language, Prompter& prompter, const QString& portLabel,
+                                   const QString& portPath, QWidget* owner)
     : QObject(owner),
       m_language(language),
       m_prompter(prompter),

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QObject>
 #include <QString>
 
 #include "ConnectionTest.h"
+#include "Language.h"
 #include "LinkEvents.h"
 
 class QWidget;
@@ -27,7 +30,7 @@ public:
      * `portLabel` names the port in the message ("COM3 (/dev/ttyUSB0)"); `owner` (may be null)
      * takes no input while the test runs and is this object's parent.
      */
-    ConnectionTester(int language, Prompter& prompter, const QString& portLabel, const QString& portPath,
+    ConnectionTester(Language language, Prompter& prompter, const QString& portLabel, const QString& portPath,
                      QWidget* owner);
 
     /** Records the exchange in `trace` (which must outlive the test). */
@@ -46,7 +49,7 @@ private:
     void onFinished(LinkOutcome outcome);
     void tell(const QString& body, bool good);
 
-    int m_language;
+    Language m_language;
     Prompter& m_prompter;
     QString m_portLabel;
     QString m_portPath;
@@ -61,6 +64,6 @@ private:
  * The result of a test as the message tells it: "VM50 (UHF) answered on COM3 (/dev/ttyUSB0).",
  * the answer times, and the automatic retries when there were any.
  */
-QString ConnectionAnsweredText(const ConnectionReport& report, const QString& portLabel, int language);
+QString ConnectionAnsweredText(const ConnectionReport& report, const QString& portLabel, Language language);
 
 }  // namespace vm

@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "EmbeddedMessageReader.h"
 
 #include <QWidget>
 #include <algorithm>
 
-#include "AppState.h"
 #include "Bands.h"
+#include "Configuration.h"
 #include "Document.h"
 #include "EmbeddedMachine.h"
 #include "LinkSession.h"
@@ -18,12 +20,11 @@ EmbeddedMessageReader::EmbeddedMessageReader(Document& document, Prompter& promp
                                              QWidget* owner)
     : QObject(owner),
       m_document(document),
-      m_state(document.state()),
       m_prompter(prompter),
       m_portPath(portPath),
       m_owner(owner),
       m_session(new LinkSession(this)),
-      m_machine(&m_session->setMachine<EmbeddedMachine>(m_state.image())) {
+      m_machine(&m_session->setMachine<EmbeddedMachine>(document.image())) {
     connect(m_session, &LinkSession::questionAsked, this, &EmbeddedMessageReader::ask);
     connect(m_session, &LinkSession::finished, this, &EmbeddedMessageReader::onFinished);
     connect(m_session, &LinkSession::portError, this, &EmbeddedMessageReader::onPortError);
@@ -50,8 +51,9 @@ void EmbeddedMessageReader::onPortError(const QString& error) {
 }
 
 void EmbeddedMessageReader::ask() {
-    const Message question{uiText(TextId::CheckConnectionRetry, m_state.language()), QString::fromLatin1(kProductTitle),
-                           MessageIcon::Critical, MessageButtons::RetryCancel, Answer::Retry};
+    const Message question{uiText(TextId::CheckConnectionRetry, m_document.language()),
+                           QString::fromLatin1(kProductTitle), MessageIcon::Critical, MessageButtons::RetryCancel,
+                           Answer::Retry};
     m_session->answer(m_prompter.ask(m_owner, question) == Answer::Retry);
 }
 
@@ -60,9 +62,9 @@ void EmbeddedMessageReader::onFinished(LinkOutcome outcome) {
         m_owner->setEnabled(m_ownerWasEnabled);
     }
     if (outcome == LinkOutcome::PortLost) {
-        m_prompter.ask(m_owner,
-                       Message{uiText(TextId::ConnectionLost, m_state.language()), QString::fromLatin1(kProductTitle),
-                               MessageIcon::Critical, MessageButtons::Ok, Answer::Ok});
+        m_prompter.ask(
+            m_owner, Message{uiText(TextId::ConnectionLost, m_document.language()), QString::fromLatin1(kProductTitle),
+                             MessageIcon::Critical, MessageButtons::Ok, Answer::Ok});
     }
     if (outcome != LinkOutcome::ReadCompleted) {
         emit finished(false);
@@ -70,10 +72,9 @@ void EmbeddedMessageReader::onFinished(LinkOutcome outcome) {
     }
     // Only a complete transfer replaces the identification rows.
     const auto rows = mem::FieldBytes(m_machine->staged(), mem::kIdentificationRows);
-    m_document.editImage([&rows](RadioImage& image) {
-        std::copy(rows.begin(), rows.end(), mem::FieldBytes(image, mem::kIdentificationRows).begin());
+    m_document.edit({EditKind::EmbeddedMessage}, [&rows](Configuration& config) {
+        std::copy(rows.begin(), rows.end(), mem::FieldBytes(config.image(), mem::kIdentificationRows).begin());
     });
-    m_document.recordStep({EditKind::EmbeddedMessage});
     emit finished(true);
 }
 

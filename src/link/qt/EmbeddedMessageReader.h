@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QObject>
@@ -9,7 +11,6 @@ class QWidget;
 
 namespace vm {
 
-class AppState;
 class Document;
 class EmbeddedMachine;
 class LinkSession;
@@ -20,7 +21,7 @@ class Prompter;
  * The embedded-information transfer, without a window of its own: reads the radio's
  * identification rows (0x0010-0x00FF) through its link session. The user sees only the
  * Retry/Cancel question when the radio does not answer. On success image rows 1-15 are
- * replaced (not committed).
+ * replaced, as one edit of the document.
  */
 class EmbeddedMessageReader : public QObject {
     Q_OBJECT
@@ -43,7 +44,6 @@ private:
     void onFinished(LinkOutcome outcome);
 
     Document& m_document;
-    AppState& m_state;  // read only: changes go through the document
     Prompter& m_prompter;
     QString m_portPath;
     QWidget* m_owner;

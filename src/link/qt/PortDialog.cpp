@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "PortDialog.h"
 
 #include <QButtonGroup>
@@ -25,7 +27,7 @@ constexpr int kColumns = 5;
 
 }  // namespace
 
-PortDialog::PortDialog(int currentPort, const PortCatalog& catalog, int language, QWidget* parent)
+PortDialog::PortDialog(int currentPort, const PortCatalog& catalog, Language language, QWidget* parent)
     : QDialog(parent),
       m_group(new QButtonGroup(this)),
       m_currentPort(std::clamp(currentPort, 1, PortCatalog::kPortCount)) {

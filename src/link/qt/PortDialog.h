@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
 #include <array>
 
+#include "Language.h"
 #include "PortCatalog.h"
 
 class QButtonGroup;
@@ -19,7 +22,7 @@ namespace vm {
 class PortDialog : public QDialog {
     Q_OBJECT
 public:
-    PortDialog(int currentPort, const PortCatalog& catalog, int language, QWidget* parent = nullptr);
+    PortDialog(int currentPort, const PortCatalog& catalog, Language language, QWidget* parent = nullptr);
 
     /** The port number (1-20) of the selected option. */
     int selectedPort() const;

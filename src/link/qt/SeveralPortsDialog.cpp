@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "SeveralPortsDialog.h"
 
 #include <QCheckBox>
@@ -22,7 +24,7 @@ constexpr int kColumns = 5;
 
 }  // namespace
 
-SeveralPortsDialog::SeveralPortsDialog(const PortCatalog& catalog, const QList<int>& chosen, int language,
+SeveralPortsDialog::SeveralPortsDialog(const PortCatalog& catalog, const QList<int>& chosen, Language language,
                                        QWidget* parent)
     : QDialog(parent), m_ok(new QPushButton(uiText(TextId::Ok, language), this)) {
     setObjectName(QStringLiteral("severalPortsDialog"));

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
 #include <QList>
 #include <array>
 
+#include "Language.h"
 #include "PortCatalog.h"
 
 class QCheckBox;
@@ -21,7 +24,8 @@ class SeveralPortsDialog : public QDialog {
     Q_OBJECT
 public:
     /** `chosen` are the port numbers checked at first (those that cannot be opened stay unchecked). */
-    SeveralPortsDialog(const PortCatalog& catalog, const QList<int>& chosen, int language, QWidget* parent = nullptr);
+    SeveralPortsDialog(const PortCatalog& catalog, const QList<int>& chosen, Language language,
+                       QWidget* parent = nullptr);
 
     /** The checked port numbers (1-20), ascending. */
     QList<int> selectedPorts() const;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "WriteSeveralDialog.h"
 
 #include <QDateTime>
@@ -15,12 +17,7 @@
 #include <cerrno>
 #include <fstream>
 
-#include "AdoptRead.h"
-#include "AppState.h"
-#include "Bands.h"
 #include "ButtonRow.h"
-#include "CloneFrames.h"
-#include "CloneMachine.h"
 #include "CloneVerify.h"
 #include "LinkSession.h"
 #include "LinkTrace.h"
@@ -31,14 +28,10 @@ namespace vm {
 
 struct WriteSeveralDialog::Radio {
     Port port;
-    LinkSession* session = nullptr;        // the write, then the read back
-    CloneMachine* machine = nullptr;       // the machine of `session`
-    LinkSession* writeSession = nullptr;   // kept beside the read back's
-    CloneMachine* writeMachine = nullptr;  // owned by writeSession
+    LinkSession* session = nullptr;  // runs the radio's plan, once started
     Stage stage = Stage::Waiting;
     QString text;
-    bool asking = false;    // the link asked Retry/Cancel; Cancel is on its way
-    bool noAnswer = false;  // given up because the radio stopped answering
+    bool asking = false;  // the link asked Retry/Cancel; Cancel is on its way
     QElapsedTimer clock;
     std::ofstream traceFile;
     std::unique_ptr<LinkTrace> trace;
@@ -51,7 +44,7 @@ struct WriteSeveralDialog::Radio {
 
 namespace {
 
-QString stageText(WriteSeveralDialog::Stage stage, int language) {
+QString stageText(WriteSeveralDialog::Stage stage, Language language) {
     switch (stage) {
         case WriteSeveralDialog::Stage::Waiting: return uiText(TextId::SeveralWaiting, language);
         case WriteSeveralDialog::Stage::BackingUp: return uiText(TextId::SeveralBackingUp, language);
@@ -66,7 +59,7 @@ QString stageText(WriteSeveralDialog::Stage stage, int language) {
 }  // namespace
 
 WriteSeveralDialog::WriteSeveralDialog(const RadioImage& image, std::uint8_t modelCode, const QList<Port>& ports,
-                                       bool verify, int language, Prompter& prompter, QWidget* parent)
+                                       bool verify, Language language, Prompter& prompter, QWidget* parent)
     : QDialog(parent),
       m_image(image),
       m_modelCode(modelCode),
@@ -153,13 +146,10 @@ WriteSeveralDialog::WriteSeveralDialog(const RadioImage& image, std::uint8_t mod
 WriteSeveralDialog::~WriteSeveralDialog() {
     // The sessions go first: nothing they might still report can reach a radio that is gone.
     for (const auto& radio : m_radios) {
-        LinkSession* readBack = radio->session != radio->writeSession ? radio->session : nullptr;
-        for (LinkSession* session : {radio->writeSession, readBack}) {
-            if (session != nullptr) {
-                disconnect(session, nullptr, this, nullptr);
-                session->setTrace(nullptr);
-                delete session;
-            }
+        if (radio->session != nullptr) {
+            disconnect(radio->session, nullptr, this, nullptr);
+            radio->session->setTrace(nullptr);
+            delete radio->session;
         }
     }
 }
@@ -227,76 +217,40 @@ void WriteSeveralDialog::begin() {
 
 void WriteSeveralDialog::startRadio(Radio& radio) {
     radio.clock.start();
-    if (m_keepBackup) {
-        beginBackup(radio);
-    } else {
-        beginWrite(radio);
-    }
-}
-
-void WriteSeveralDialog::beginBackup(Radio& radio) {
-    setStage(radio, Stage::BackingUp);
-    startRead(radio, "backup: reading the radio before writing", &WriteSeveralDialog::onBackedUp);
-}
-
-void WriteSeveralDialog::onBackedUp(Radio& radio, LinkOutcome outcome) {
-    if (radio.stage != Stage::BackingUp) {
-        return;
-    }
-    if (outcome == LinkOutcome::Cancelled && m_stopping && !radio.noAnswer) {
-        setStage(radio, Stage::Failed, uiText(TextId::SeveralStopped, m_language));
-    } else if (outcome == LinkOutcome::PortLost) {
-        setStage(radio, Stage::Failed, uiText(TextId::SeveralPortLost, m_language));
-    } else if (outcome != LinkOutcome::ReadCompleted) {
-        setStage(radio, Stage::Failed, uiText(TextId::SeveralNoAnswer, m_language));
-    } else if (!IdentityAccepted(radio.machine->identity(), m_modelCode)) {
-        setStage(radio, Stage::Failed, uiText(TextId::SeveralOtherBand, m_language));  // the write would be refused
-    } else {
-        AppState held;
-        AdoptRead(held, radio.machine->staged(), radio.machine->identity());  // as a read would keep it
-        if (!m_keepBackup(held.image())) {
-            setStage(radio, Stage::Failed, uiText(TextId::BackupNotSaved, m_language));
-        } else if (m_stopping) {
-            setStage(radio, Stage::Failed, uiText(TextId::SeveralStopped, m_language));
-        } else {
-            setStage(radio, Stage::Writing);
-            // The port has just been closed; the write opens it afresh once this signal is through.
-            QTimer::singleShot(0, this, [this, &radio] { beginWrite(radio); });
-        }
-    }
-}
-
-void WriteSeveralDialog::beginWrite(Radio& radio) {
-    radio.writeSession = radio.session = new LinkSession(this);
-    radio.writeMachine = radio.machine =
-        &radio.session->setMachine<CloneMachine>(CloneDirection::Write, m_image, m_modelCode);
+    radio.session = new LinkSession(this);
     radio.session->setTrace(radio.trace.get());
-    watch(radio);
-    connect(radio.session, &LinkSession::finished, this,
-            [this, &radio](LinkOutcome outcome) { onWritten(radio, outcome); });
-    connect(radio.session, &LinkSession::portError, this,
-            [this, &radio] { setStage(radio, Stage::Failed, uiText(TextId::SeveralCannotOpen, m_language)); });
-    setStage(radio, Stage::Writing);
-    radio.bar->setMaximum(radio.machine->progressMaximum());
-    if (radio.session->open(radio.port.device, true)) {
-        radio.session->start();
+    if (m_keepBackup) {
+        radio.session->setBackupKeeper([this](const Configuration& held) { return m_keepBackup(held.image()); });
     }
-}
-
-void WriteSeveralDialog::watch(Radio& radio) {
     connect(radio.session, &LinkSession::progressChanged, this, [this, &radio](int value, int maximum) {
         radio.bar->setMaximum(maximum);
         radio.bar->setValue(value);
         showTime(radio);
     });
     connect(radio.session, &LinkSession::questionAsked, this, [this, &radio] { giveUp(radio); });
+    connect(radio.session, &LinkSession::stepStarted, this,
+            [this, &radio](PlanStep step) { onStepStarted(radio, step); });
+    connect(radio.session, &LinkSession::verdictReached, this,
+            [this, &radio](const TransferVerdict& verdict) { onVerdict(radio, verdict); });
+    const BackupRule backup = m_keepBackup ? BackupRule::Required : BackupRule::None;
+    radio.session->runPlan(TransferPlan::write(m_image, m_modelCode, backup, m_verify), radio.port.device);
+}
+
+void WriteSeveralDialog::onStepStarted(Radio& radio, PlanStep step) {
+    if (step == PlanStep::VerifyRead) {
+        tellWriteReachedRadio();  // the write is through before its read back
+    }
+    setStage(radio, step == PlanStep::BackupRead   ? Stage::BackingUp
+                    : step == PlanStep::VerifyRead ? Stage::Verifying
+                                                   : Stage::Writing);
+    radio.bar->setMaximum(ProgressMaximum(step));
+    radio.bar->setValue(0);
 }
 
 void WriteSeveralDialog::giveUp(Radio& radio) {
     // No question per radio: the one that stopped answering ends, the others go on. The answer
     // leaves once the link's own call is over.
     radio.asking = true;
-    radio.noAnswer = true;
     QTimer::singleShot(0, this, [&radio] {
         if (radio.asking) {
             radio.asking = false;
@@ -305,80 +259,41 @@ void WriteSeveralDialog::giveUp(Radio& radio) {
     });
 }
 
-void WriteSeveralDialog::onWritten(Radio& radio, LinkOutcome outcome) {
-    const bool partly = radio.writeMachine->radioPartlyWritten();
-    if ((outcome == LinkOutcome::WriteCompleted || partly) && !m_reached) {
-        m_reached = true;
-        emit writeReachedRadio();
+void WriteSeveralDialog::onVerdict(Radio& radio, const TransferVerdict& verdict) {
+    using Kind = TransferVerdict::Kind;
+    if (verdict.reachedRadio) {
+        tellWriteReachedRadio();
     }
     const auto failed = [&](TextId reason) {
         const QString text = uiText(reason, m_language);
-        setStage(radio, Stage::Failed, partly ? uiText(TextId::SeveralPartlyWritten, m_language).arg(text) : text);
+        setStage(radio, Stage::Failed,
+                 verdict.partlyWritten ? uiText(TextId::SeveralPartlyWritten, m_language).arg(text) : text);
     };
-    switch (outcome) {
-        case LinkOutcome::WriteCompleted:
-            if (m_verify && !m_stopping) {
-                setStage(radio, Stage::Verifying);
-                // The port has just been closed; the read opens it afresh once this signal is through.
-                QTimer::singleShot(0, this, [this, &radio] { beginVerify(radio); });
-            } else {
-                setStage(radio, Stage::Done);
-            }
+    switch (verdict.kind) {
+        case Kind::Written: setStage(radio, Stage::Done); break;
+        case Kind::Verified: setStage(radio, Stage::Done, uiText(TextId::SeveralDoneVerified, m_language)); break;
+        case Kind::Differs:
+            setStage(radio, Stage::Failed, uiText(TextId::SeveralDiffers, m_language).arg(verdict.blocks.size()));
             break;
-        case LinkOutcome::IdentityMismatch: failed(TextId::SeveralOtherBand); break;
-        case LinkOutcome::PortLost: failed(TextId::SeveralPortLost); break;
-        case LinkOutcome::Cancelled:
-        case LinkOutcome::ReadCompleted:
-            failed(radio.noAnswer ? TextId::SeveralNoAnswer : TextId::SeveralStopped);
+        case Kind::VerifyReadFailed: failed(TextId::SeveralNotVerified); break;
+        case Kind::WrongBand: failed(TextId::SeveralOtherBand); break;
+        case Kind::BackupNotKept: failed(TextId::BackupNotSaved); break;
+        case Kind::BackupReadFailed:
+            // a port that cannot be opened again reads as one that went away
+            failed(verdict.failure == LinkFailure::NoAnswer ? TextId::SeveralNoAnswer : TextId::SeveralPortLost);
             break;
+        case Kind::ConnectionLost: failed(TextId::SeveralPortLost); break;
+        case Kind::NoAnswer: failed(TextId::SeveralNoAnswer); break;
+        case Kind::PortNotOpened: failed(TextId::SeveralCannotOpen); break;
+        case Kind::Read:
+        case Kind::Interrupted: failed(TextId::SeveralStopped); break;
     }
 }
 
-void WriteSeveralDialog::beginVerify(Radio& radio) {
-    if (radio.stage != Stage::Verifying || m_stopping) {
-        return;
-    }
-    startRead(radio, "verification: reading the radio back", &WriteSeveralDialog::onVerified);
-}
-
-void WriteSeveralDialog::startRead(Radio& radio, const char* note,
-                                   void (WriteSeveralDialog::*finish)(Radio&, LinkOutcome)) {
-    radio.noAnswer = false;
-    radio.session = new LinkSession(this);
-    radio.machine = &radio.session->setMachine<CloneMachine>(CloneDirection::Read, m_image,
-                                                             m_image.byte(AppState::kModelCodeAddress));
-    if (radio.trace) {
-        radio.trace->note(note);
-        radio.session->setTrace(radio.trace.get());
-    }
-    watch(radio);
-    connect(radio.session, &LinkSession::finished, this,
-            [this, &radio, finish](LinkOutcome outcome) { (this->*finish)(radio, outcome); });
-    // A port that cannot be opened ends the read like a lost connection.
-    connect(radio.session, &LinkSession::portError, this,
-            [this, &radio, finish] { (this->*finish)(radio, LinkOutcome::PortLost); });
-    radio.bar->setMaximum(radio.machine->progressMaximum());
-    radio.bar->setValue(0);
-    if (radio.session->open(radio.port.device, true)) {
-        radio.session->start();
-    }
-}
-
-void WriteSeveralDialog::onVerified(Radio& radio, LinkOutcome outcome) {
-    if (radio.stage != Stage::Verifying) {
-        return;
-    }
-    if (outcome == LinkOutcome::ReadCompleted) {
-        const auto blocks = DifferingBlocks(m_image, radio.machine->staged());
-        if (blocks.empty()) {
-            setStage(radio, Stage::Done, uiText(TextId::SeveralDoneVerified, m_language));
-        } else {
-            setStage(radio, Stage::Failed, uiText(TextId::SeveralDiffers, m_language).arg(blocks.size()));
-        }
-    } else if (outcome == LinkOutcome::Cancelled && m_stopping && !radio.noAnswer) {
-        setStage(radio, Stage::Failed, uiText(TextId::SeveralStopped, m_language));
-    } else {
-        setStage(radio, Stage::Failed, uiText(TextId::SeveralNotVerified, m_language));
+void WriteSeveralDialog::tellWriteReachedRadio() {
+    if (!m_reached) {
+        m_reached = true;
+        emit writeReachedRadio();
     }
 }
 
@@ -414,15 +329,15 @@ void WriteSeveralDialog::stopAll() {
         if (radio->ended()) {
             continue;
         }
+        if (radio->session == nullptr) {
+            setStage(*radio, Stage::Failed, uiText(TextId::SeveralStopped, m_language));  // not started yet
+            continue;
+        }
         if (radio->asking) {
             radio->asking = false;
-            radio->session->answer(false);
-        } else if (radio->machine != nullptr && radio->machine->phase() != LinkMachine::Phase::Done) {
-            radio->machine->interrupt();
-        } else {
-            // not started yet, or between its write and the read back
-            setStage(*radio, Stage::Failed, uiText(TextId::SeveralStopped, m_language));
+            radio->session->answer(false);  // given up already: its "no answer" goes out now
         }
+        radio->session->stop();
     }
 }
 

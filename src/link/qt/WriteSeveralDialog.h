@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
@@ -8,8 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "Language.h"
 #include "LinkEvents.h"
 #include "RadioImage.h"
+#include "TransferPlan.h"
 
 class QLabel;
 class QPushButton;
@@ -21,8 +25,9 @@ class Prompter;
 /**
  * Writes one image into several radios at once, each on its own port: one row per radio with
  * its port, a progress bar, what it is doing and, at the end, its result and time. Every radio
- * has its own link session (write, identity check and automatic retries, then the read back when
- * verifying), all on the one event loop. A radio that stops answering is given up at once rather
+ * has its own link session running its own transfer plan (the backup read when asked, the write
+ * with its identity check and automatic retries, then the read back when verifying), all on the
+ * one event loop; a row is a view of that plan. A radio that stops answering is given up at once rather
  * than asked about, so the others go on; Stop ends them all. The image is copied when the window
  * is made and never written back.
  */
@@ -38,7 +43,7 @@ public:
     enum class Stage { Waiting, BackingUp, Writing, Verifying, Done, Failed };
 
     WriteSeveralDialog(const RadioImage& image, std::uint8_t modelCode, const QList<Port>& ports, bool verify,
-                       int language, Prompter& prompter, QWidget* parent = nullptr);
+                       Language language, Prompter& prompter, QWidget* parent = nullptr);
     ~WriteSeveralDialog() override;
 
     /**
@@ -81,26 +86,20 @@ private:
 
     void begin();
     void startRadio(Radio& radio);
-    void beginWrite(Radio& radio);
-    void onWritten(Radio& radio, LinkOutcome outcome);
-    void beginVerify(Radio& radio);
-    void beginBackup(Radio& radio);
-    void onBackedUp(Radio& radio, LinkOutcome outcome);
-    /** Reads the radio in a session of its own; `finish` gets the outcome. */
-    void startRead(Radio& radio, const char* note, void (WriteSeveralDialog::*finish)(Radio&, LinkOutcome));
-    void onVerified(Radio& radio, LinkOutcome outcome);
-    /** The radio's current session shows its progress in the row and never asks Retry/Cancel. */
-    void watch(Radio& radio);
+    void onStepStarted(Radio& radio, PlanStep step);
+    void onVerdict(Radio& radio, const TransferVerdict& verdict);
+    /** The radio stopped answering: it is given up rather than asked about. */
     void giveUp(Radio& radio);
     void setStage(Radio& radio, Stage stage, const QString& text = {});
     void showTime(Radio& radio);
+    void tellWriteReachedRadio();
     void stopAll();
     void finishRun();
 
     RadioImage m_image;  // the image every radio gets, as it was when the window opened
     std::uint8_t m_modelCode;
     bool m_verify;
-    int m_language;
+    Language m_language;
     Prompter& m_prompter;
     std::vector<std::unique_ptr<Radio>> m_radios;
     QLabel* m_summary;

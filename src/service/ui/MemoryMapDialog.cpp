@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "MemoryMapDialog.h"
 
 #include <QFontMetrics>
@@ -13,7 +15,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "Document.h"
 #include "GridView.h"
 #include "KeysAndFocus.h"
 
@@ -137,10 +138,9 @@ void MemoryMapModel::store(RadioImage& image) const {
 
 QTableView* MemoryMapDialog::grid() const { return m_grid; }
 
-MemoryMapDialog::MemoryMapDialog(Document& document, QWidget* parent)
+MemoryMapDialog::MemoryMapDialog(const RadioImage& image, QWidget* parent)
     : QDialog(parent),
-      m_document(document),
-      m_model(new MemoryMapModel(document.image(), this)),
+      m_model(new MemoryMapModel(image, this)),
       m_grid(new GridView(gridHooks(), this)),
       m_address(new QLabel(this)),
       m_value(new QLabel(this)),
@@ -402,8 +402,6 @@ bool MemoryMapDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void MemoryMapDialog::onOk() {
     closeEditor(true);  // an access key presses OK without taking the focus from the editor
-    m_document.editImage([this](RadioImage& image) { m_model->store(image); });
-    m_document.recordStep({EditKind::MemoryMap});
     accept();
 }
 

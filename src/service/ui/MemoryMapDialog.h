@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QAbstractTableModel>
@@ -18,7 +20,6 @@ namespace vm {
 
 class GridView;
 struct GridHooks;
-class Document;
 
 /**
  * The memory map's working copy of the image as a table: model row k is image row k (0-1023),
@@ -47,14 +48,14 @@ private:
 
 /**
  * The memory map: a hexadecimal editor over a copy of the whole radio image. Bytes are
- * overwritten in place with the byte editor; OK writes every byte back into the image as
- * an edit of the document (the channel grid then shows the rows it changed), Cancel leaves the
- * image untouched. The caller chooses modal (exec) or modeless (show).
+ * overwritten in place with the byte editor; after OK the caller takes every byte of the copy
+ * (model()->store) as one edit, Cancel drops it. The caller chooses modal (exec) or modeless
+ * (show).
  */
 class MemoryMapDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit MemoryMapDialog(Document& document, QWidget* parent = nullptr);
+    explicit MemoryMapDialog(const RadioImage& image, QWidget* parent = nullptr);
     ~MemoryMapDialog() override;
 
     QTableView* grid() const;
@@ -78,7 +79,6 @@ private:
     void moveAfterEnter();
     void onOk();
 
-    Document& m_document;
     MemoryMapModel* m_model;
     GridView* m_grid;
     QLineEdit* m_editor;

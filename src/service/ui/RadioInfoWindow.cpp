@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "RadioInfoWindow.h"
 
 #include <QFontMetrics>
@@ -33,7 +35,7 @@ void addRow(QGridLayout* grid, int row, QLabel* label, QWidget* field) {
 
 }  // namespace
 
-RadioInfoWindow::RadioInfoWindow(const RadioImage& image, int language, QWidget* parent) : QDialog(parent) {
+RadioInfoWindow::RadioInfoWindow(const RadioImage& image, Language language, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("radioInfoWindow"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(uiText(TextId::EmbeddedMessage, language));

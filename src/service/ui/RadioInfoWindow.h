@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
 #include <array>
 
+#include "Language.h"
 #include "RadioImage.h"
 #include "RadioInfo.h"
 
@@ -17,7 +20,7 @@ namespace vm {
 class RadioInfoWindow : public QDialog {
     Q_OBJECT
 public:
-    RadioInfoWindow(const RadioImage& image, int language, QWidget* parent = nullptr);
+    RadioInfoWindow(const RadioImage& image, Language language, QWidget* parent = nullptr);
 
     /** The field of a radio information line (0-13): a QLineEdit, or a QPlainTextEdit for 9. */
     QWidget* field(int index) const { return m_fields[static_cast<std::size_t>(index)]; }

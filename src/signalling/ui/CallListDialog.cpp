@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "CallListDialog.h"
 
 #include <QAbstractTableModel>
@@ -12,11 +14,11 @@
 #include <QVBoxLayout>
 #include <span>
 
-#include "AppState.h"
 #include "Bands.h"
 #include "ButtonRow.h"
 #include "CellEditor.h"
 #include "CharacterFilter.h"
+#include "Configuration.h"
 #include "FileIo.h"
 #include "GridView.h"
 #include "ImageFile.h"
@@ -42,7 +44,7 @@ QString fromBytes(const std::string& text) {
 /** The call list as the grid shows it: rows are entries 0-127. */
 class NoteModel : public QAbstractTableModel {
 public:
-    NoteModel(CommunicationNote& note, int language, QObject* parent)
+    NoteModel(CommunicationNote& note, Language language, QObject* parent)
         : QAbstractTableModel(parent), m_note(note), m_language(language) {}
 
     int rowCount(const QModelIndex& parent = {}) const override {
@@ -79,14 +81,17 @@ public:
 
 private:
     CommunicationNote& m_note;
-    int m_language;
+    Language m_language;
 };
 
-CallListDialog::CallListDialog(AppState& state, Prompter& prompter, QWidget* parent)
+CallListDialog::CallListDialog(const Configuration& configuration, const TextContext& context, Prompter& prompter,
+                               QString& noteFileName, QWidget* parent)
     : QDialog(parent),
-      m_state(state),
+      m_config(configuration),
+      m_context(context),
+      m_noteFileName(noteFileName),
       m_prompter(prompter),
-      m_model(new NoteModel(m_note, state.language(), this)),
+      m_model(new NoteModel(m_note, context.language(), this)),
       m_grid(new GridView(gridHooks(), this)),
       m_editor(new CellEditor(m_grid, QStringLiteral("callEditor"),
                               {.commit =
@@ -110,9 +115,6 @@ CallListDialog::CallListDialog(AppState& state, Prompter& prompter, QWidget* par
       m_cancel(new QPushButton(this)) {
     setObjectName(QStringLiteral("callListDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    // The channel window's grid goes on from its first cell once this dialog is closed.
-    m_state.editing().currentColumn = 1;
-    m_state.editing().currentRow = 1;
 
     m_grid->setObjectName(QStringLiteral("callTable"));
     m_grid->setModel(m_model);
@@ -142,7 +144,6 @@ CallListDialog::CallListDialog(AppState& state, Prompter& prompter, QWidget* par
     connect(m_ok, &QPushButton::clicked, this, [this] {
         transferFocus();
         saveData();
-        m_state.commitImage();
         accept();
     });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -152,27 +153,19 @@ CallListDialog::CallListDialog(AppState& state, Prompter& prompter, QWidget* par
     m_grid->setFocus();
 }
 
-CallListDialog::~CallListDialog() { m_state.restoreImage(); }
-
-void CallListDialog::done(int result) {
-    // An import went straight into the image: only OK's commit keeps it.
-    m_state.restoreImage();
-    QDialog::done(result);
-}
-
 void CallListDialog::refreshNote() {
-    const int language = m_state.language();
+    const Language language = m_context.language();
     setWindowTitle(uiText(TextId::CommunicationNote, language));
     m_import->setText(uiText(TextId::Import, language));
     m_export->setText(uiText(TextId::Export, language));
     m_ok->setText(uiText(TextId::Ok, language));
     m_cancel->setText(uiText(TextId::Cancel, language));
-    m_note = CommunicationNote::decode(m_state.image());
+    m_note = CommunicationNote::decode(m_config.image());
     m_model->reload();
     fitGrid();
 }
 
-void CallListDialog::saveData() { m_note.encode(m_state.image()); }
+void CallListDialog::saveData() { m_note.encode(m_config.image()); }
 
 void CallListDialog::transferFocus() {
     const bool open = m_editor->isOpen();
@@ -198,17 +191,16 @@ void CallListDialog::fitGrid() {
 void CallListDialog::exportNote() {
     transferFocus();
     saveData();
-    AppValues& values = m_state.values();
     const std::optional<QString> path = m_prompter.chooseSaveFile(
-        this, FileRequest{uiText(TextId::Export, m_state.language()), QString::fromStdString(values.noteFileName),
-                          kNoteFilter, QStringLiteral("note")});
+        this,
+        FileRequest{uiText(TextId::Export, m_context.language()), m_noteFileName, kNoteFilter, QStringLiteral("note")});
     if (!path) {
         return;
     }
-    values.noteFileName = path->toStdString();
+    m_noteFileName = *path;
     // Written whole or not at all: a failed export leaves an earlier file as it was.
     const posix::Status written =
-        posix::WriteFileAtomically(QFile::encodeName(*path).toStdString(), EncodeNoteFile(m_state.image()));
+        posix::WriteFileAtomically(QFile::encodeName(*path).toStdString(), EncodeNoteFile(m_config.image()));
     if (!written) {
         m_prompter.ask(this,
                        Message{QString::fromLocal8Bit(written.error().message), QString::fromLatin1(kProductTitle),
@@ -219,7 +211,7 @@ void CallListDialog::exportNote() {
 void CallListDialog::importNote() {
     transferFocus();
     const std::optional<QString> path = m_prompter.chooseOpenFile(
-        this, FileRequest{uiText(TextId::Import, m_state.language()), QString(), kNoteFilter, QString()});
+        this, FileRequest{uiText(TextId::Import, m_context.language()), QString(), kNoteFilter, QString()});
     if (!path) {
         return;
     }
@@ -229,16 +221,16 @@ void CallListDialog::importNote() {
     }
     const QByteArray bytes = file.size() > kMaxFileSize ? QByteArray(1, '\0') : file.readAll();
     const auto refused = ImportNoteFile(
-        m_state.image(), std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                                       static_cast<std::size_t>(bytes.size())));
+        m_config.image(), std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                        static_cast<std::size_t>(bytes.size())));
     if (refused) {
         const bool corrupt = refused->kind == static_cast<int>(FileErrorKind::NotDecodable);
-        m_prompter.ask(this, Message{uiText(TextId::IncorrectFileType, m_state.language()),
+        m_prompter.ask(this, Message{uiText(TextId::IncorrectFileType, m_context.language()),
                                      corrupt ? QStringLiteral("Error") : QString::fromLatin1(kProductTitle),
                                      MessageIcon::Critical, MessageButtons::Ok, Answer::Ok});
         return;
     }
-    m_note = CommunicationNote::decode(m_state.image());
+    m_note = CommunicationNote::decode(m_config.image());
     m_model->reload();
 }
 

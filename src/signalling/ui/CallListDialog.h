@@ -1,7 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
 #include <optional>
+
+#include "Configuration.h"
+#include "TextContext.h"
 
 #include "CommunicationNote.h"
 
@@ -11,7 +16,6 @@ class QPushButton;
 
 namespace vm {
 
-class AppState;
 class CellEditor;
 class CharacterFilter;
 class GridView;
@@ -21,14 +25,18 @@ struct GridHooks;
 
 /**
  * The communication note: the radio's call list of 128 CALL IDs and names, edited in place,
- * exported to and imported from ".note" files. OK writes the list and commits the image; closing
- * in any way gives the image back its committed contents, so Cancel also takes back an import.
+ * exported to and imported from ".note" files. It edits a copy of the configuration: OK writes the
+ * list into the copy for the caller to take, Cancel drops it, an import included. The name of
+ * the last exported file is the caller's, so the next export offers it again.
  */
 class CallListDialog : public QDialog {
     Q_OBJECT
 public:
-    CallListDialog(AppState& state, Prompter& prompter, QWidget* parent = nullptr);
-    ~CallListDialog() override;
+    CallListDialog(const Configuration& configuration, const TextContext& context, Prompter& prompter,
+                   QString& noteFileName, QWidget* parent = nullptr);
+
+    /** The configuration as edited; after OK it holds the dialog's changes. */
+    const Configuration& configuration() const { return m_config; }
 
     /** Sets the captions and loads the grid from the image. */
     void refreshNote();
@@ -36,8 +44,6 @@ public:
     void saveData();
     /** Commits an open cell editor. */
     void transferFocus();
-
-    void done(int result) override;
 
 private:
     void exportNote();
@@ -47,7 +53,9 @@ private:
     GridHooks gridHooks();
     void openEditor(std::optional<char> first = std::nullopt);
 
-    AppState& m_state;
+    Configuration m_config;
+    TextContext m_context;
+    QString& m_noteFileName;
     Prompter& m_prompter;
     CommunicationNote m_note;
     NoteModel* m_model;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "DtmfDialog.h"
 
 #include <QCheckBox>
@@ -12,9 +14,9 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include "AppState.h"
 #include "ButtonRow.h"
 #include "CharacterFilter.h"
+#include "Configuration.h"
 #include "DtmfSettings.h"
 #include "DtmfSpecialCallDialog.h"
 #include "EnterMovesFocus.h"
@@ -76,15 +78,18 @@ QLineEdit* digitField(QWidget* parent, const QString& name, const DtmfDigitField
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 // A label with a buddy reads "&" as a mnemonic marker: "TX&RX" must show its ampersand.
-QString labelText(TextId id, int language) {
+QString labelText(TextId id, Language language) {
     return uiText(id, language).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 }  // namespace
 
-DtmfDialog::DtmfDialog(AppState& state, Prompter& prompter, QWidget* parent)
+DtmfDialog::DtmfDialog(const Configuration& configuration, const TextContext& context, Prompter& prompter,
+                       int& lastMemory, QWidget* parent)
     : QDialog(parent),
-      m_state(state),
+      m_config(configuration),
+      m_context(context),
+      m_lastMemory(lastMemory),
       m_prompter(prompter),
       m_selfId(new QLineEdit(this)),
       m_sideTone(new QCheckBox(this)),
@@ -221,7 +226,7 @@ void DtmfDialog::buildLayout() {
 }
 
 void DtmfDialog::fillFace() {
-    const int language = m_state.language();
+    const Language language = m_context.language();
     setWindowTitle(QStringLiteral("DTMF"));
     m_listLabels[kAni]->setText(QStringLiteral("DTMF ANI"));
     for (std::size_t i = 1; i < m_listLabels.size(); ++i) {
@@ -244,17 +249,16 @@ void DtmfDialog::fillFace() {
     fillList(list(kResponse), DtmfSettings::decodingResponseList(language));
     fillList(list(kFirstDigit), DtmfSettings::firstDigitTimeList());
     fillList(list(kPretime), DtmfSettings::pretimeList());
-    fillList(list(kAutoReset), DtmfSettings::autoResetTimeList(m_state.locale()));
+    fillList(list(kAutoReset), DtmfSettings::autoResetTimeList(m_context.locale()));
     fillList(list(kTimeLapse), DtmfSettings::pretimeList());
     fillList(list(kPause), DtmfSettings::pauseTimeList(language));
 }
 
 void DtmfDialog::refreshDtmf() {
     fillFace();
-    int& lastMemory = m_state.values().lastMemoryIndex;
-    lastMemory = DtmfSettings::validMemoryIndex(lastMemory);
+    m_lastMemory = DtmfSettings::validMemoryIndex(m_lastMemory);
 
-    const DtmfSettings s = DtmfSettings::decode(m_state.image());
+    const DtmfSettings s = DtmfSettings::decode(m_config.image());
     list(kAni)->setCurrentIndex(s.ani);
     list(kTransmitTime)->setCurrentIndex(s.transmitTime);
     m_selfId->setText(fromUtf8(s.selfId));
@@ -319,7 +323,7 @@ void DtmfDialog::saveData() {
     if (m_selfId->hasFocus()) {
         leaveSelfId();  // OK by its shortcut leaves the field without a focus change
     }
-    collect().encode(m_state.image());
+    collect().encode(m_config.image());
 }
 
 void DtmfDialog::openSpecialCall() {
@@ -329,14 +333,14 @@ void DtmfDialog::openSpecialCall() {
     }
     for (int k = 0; k < kDtmfMemoryCount; ++k) {
         if (focus == m_memories[static_cast<std::size_t>(k)]) {
-            m_state.values().lastMemoryIndex = k;  // the shortcut does not take the focus away
+            m_lastMemory = k;  // the shortcut does not take the focus away
         }
     }
-    DtmfSpecialCallDialog special(m_selfId->text(), m_state.language(), this);
+    DtmfSpecialCallDialog special(m_selfId->text(), m_context.language(), this);
     if (m_prompter.runDialog(special) != QDialog::Accepted) {
         return;
     }
-    const int index = DtmfSettings::validMemoryIndex(m_state.values().lastMemoryIndex);
+    const int index = DtmfSettings::validMemoryIndex(m_lastMemory);
     m_memories[static_cast<std::size_t>(index)]->setText(special.composed());
 }
 
@@ -352,7 +356,7 @@ bool DtmfDialog::eventFilter(QObject* watched, QEvent* event) {
         } else if (!focusIn) {
             for (int k = 0; k < kDtmfMemoryCount; ++k) {
                 if (watched == m_memories[static_cast<std::size_t>(k)]) {
-                    m_state.values().lastMemoryIndex = k;
+                    m_lastMemory = k;
                 }
             }
         }

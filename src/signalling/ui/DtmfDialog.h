@@ -1,8 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
 #include <QString>
 #include <array>
+
+#include "Configuration.h"
+#include "TextContext.h"
 
 #include "DtmfDigits.h"
 
@@ -15,21 +20,24 @@ class QPushButton;
 
 namespace vm {
 
-class AppState;
 class Prompter;
 struct DtmfSettings;
 
 /**
  * The DTMF dialog: ANI, tone timing, the self ID, the separator and group characters, the
  * decode response, the PTT IDs, the kill and stun codes, the side tone and the sixteen autodial
- * memories. OK writes every field into the image; Cancel writes nothing. The memory the user
- * last left is remembered in the program's values, so the special call fills it even after the
- * dialog was closed and opened again.
+ * memories. It edits a copy of the configuration: OK writes every field into it for the caller
+ * to take; Cancel drops it. The memory the user last left is the caller's, so the special call
+ * fills it even after the dialog was closed and opened again.
  */
 class DtmfDialog : public QDialog {
     Q_OBJECT
 public:
-    DtmfDialog(AppState& state, Prompter& prompter, QWidget* parent = nullptr);
+    DtmfDialog(const Configuration& configuration, const TextContext& context, Prompter& prompter, int& lastMemory,
+               QWidget* parent = nullptr);
+
+    /** The configuration as edited; after OK it holds the dialog's changes. */
+    const Configuration& configuration() const { return m_config; }
 
     /** Writes every field into the image. */
     void saveData();
@@ -50,7 +58,9 @@ private:
     void leaveSelfId();
     QComboBox* list(int index) const { return m_lists[static_cast<std::size_t>(index)]; }
 
-    AppState& m_state;
+    Configuration m_config;
+    TextContext m_context;
+    int& m_lastMemory;  // the memory a special call goes into; the caller keeps it between openings
     Prompter& m_prompter;
     std::array<QComboBox*, kLists> m_lists{};  // nullptr at the self ID's position
     std::array<QLabel*, kLists> m_listLabels{};

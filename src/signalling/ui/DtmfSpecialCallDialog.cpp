@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "DtmfSpecialCallDialog.h"
 
 #include <QComboBox>
@@ -20,7 +22,7 @@
 
 namespace vm {
 
-DtmfSpecialCallDialog::DtmfSpecialCallDialog(QString selfId, int language, QWidget* parent)
+DtmfSpecialCallDialog::DtmfSpecialCallDialog(QString selfId, Language language, QWidget* parent)
     : QDialog(parent),
       m_selfId(std::move(selfId)),
       m_type(new QComboBox(this)),

@@ -1,7 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
 #include <QString>
+
+#include "Language.h"
 
 class QComboBox;
 class QLabel;
@@ -18,7 +22,7 @@ namespace vm {
 class DtmfSpecialCallDialog : public QDialog {
     Q_OBJECT
 public:
-    DtmfSpecialCallDialog(QString selfId, int language, QWidget* parent = nullptr);
+    DtmfSpecialCallDialog(QString selfId, Language language, QWidget* parent = nullptr);
 
     /** The memory text the choices give; meaningful once OK was pressed. */
     QString composed() const { return m_composed; }

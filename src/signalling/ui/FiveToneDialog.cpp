@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "FiveToneDialog.h"
 
 #include <QAbstractTableModel>
@@ -22,11 +24,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "AppState.h"
 #include "Bands.h"
 #include "ButtonRow.h"
 #include "CellEditor.h"
 #include "CharacterFilter.h"
+#include "Configuration.h"
 #include "EnterMovesFocus.h"
 #include "FillList.h"
 #include "FiveToneDigits.h"
@@ -92,7 +94,7 @@ constexpr int kTwipsPerPixel = 15;
 
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-QString panelText(int standard, int language) {
+QString panelText(int standard, Language language) {
     return fromUtf8(ToneReferenceText(standard, language)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
@@ -101,7 +103,7 @@ QString panelText(int standard, int language) {
 /** The code table as the grid shows it: rows are codes 0-99, columns as the table numbers them. */
 class FiveToneCodeModel : public QAbstractTableModel {
 public:
-    FiveToneCodeModel(FiveToneCodeTable& table, int language, QObject* parent)
+    FiveToneCodeModel(FiveToneCodeTable& table, Language language, QObject* parent)
         : QAbstractTableModel(parent), m_table(table), m_language(language) {}
 
     int rowCount(const QModelIndex& parent = {}) const override {
@@ -139,12 +141,14 @@ public:
 
 private:
     FiveToneCodeTable& m_table;
-    int m_language;
+    Language m_language;
 };
 
-FiveToneDialog::FiveToneDialog(AppState& state, Prompter& prompter, QWidget* parent)
+FiveToneDialog::FiveToneDialog(const Configuration& configuration, const TextContext& context, Prompter& prompter,
+                               QWidget* parent)
     : QDialog(parent),
-      m_state(state),
+      m_config(configuration),
+      m_context(context),
       m_prompter(prompter),
       m_selfId(new QLineEdit(this)),
       m_selfIdLabel(new QLabel(this)),
@@ -163,7 +167,7 @@ FiveToneDialog::FiveToneDialog(AppState& state, Prompter& prompter, QWidget* par
       m_eotLabel(new QLabel(this)),
       m_botSpecial(new QPushButton(this)),
       m_eotSpecial(new QPushButton(this)),
-      m_model(new FiveToneCodeModel(m_table, state.language(), this)),
+      m_model(new FiveToneCodeModel(m_table, context.language(), this)),
       m_grid(new GridView(gridHooks(), this)),
       m_textEditor(new CellEditor(m_grid, QStringLiteral("codeEditor"),
                                   {.commit =
@@ -182,9 +186,6 @@ FiveToneDialog::FiveToneDialog(AppState& state, Prompter& prompter, QWidget* par
       m_cancel(new QPushButton(this)) {
     setObjectName(QStringLiteral("fiveToneDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    // The channel window's grid goes on from its first cell once this dialog is closed.
-    m_state.editing().currentColumn = 1;
-    m_state.editing().currentRow = 1;
 
     for (int i = 0; i < kLists; ++i) {
         auto* label = new QLabel(this);
@@ -271,7 +272,6 @@ FiveToneDialog::FiveToneDialog(AppState& state, Prompter& prompter, QWidget* par
         }
         transferFocusFiveTone();
         saveData();
-        m_state.commitImage();
         accept();
     });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -280,15 +280,6 @@ FiveToneDialog::FiveToneDialog(AppState& state, Prompter& prompter, QWidget* par
     EnterMovesFocus(this);
     m_dropDown->installEventFilter(this);
     m_selfId->setFocus();
-}
-
-FiveToneDialog::~FiveToneDialog() { m_state.restoreImage(); }
-
-void FiveToneDialog::done(int result) {
-    // Whatever the dialog wrote and OK did not commit goes: the information groups are written
-    // while the dialog is open.
-    m_state.restoreImage();
-    QDialog::done(result);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -391,7 +382,7 @@ void FiveToneDialog::refreshFiveTone() {
 }
 
 void FiveToneDialog::fillFiveToneLists() {
-    const int language = m_state.language();
+    const Language language = m_context.language();
     setWindowTitle(QStringLiteral("5 Tone"));
     m_selfIdLabel->setText(uiText(TextId::SelfId, language));
     for (std::size_t i = 0; i < m_labels.size(); ++i) {
@@ -418,7 +409,7 @@ void FiveToneDialog::fillFiveToneLists() {
     fillList(list(kDecodeResponse), FiveToneSettings::responseList(language));
     fillList(list(kDecodeToneLength), lengths);
     fillList(list(kPretime), delays);
-    fillList(list(kAutoReset), FiveToneSettings::autoResetTimeList(m_state.locale()));
+    fillList(list(kAutoReset), FiveToneSettings::autoResetTimeList(m_context.locale()));
     fillList(list(kTimeLapse), delays);
     fillList(list(kPause), FiveToneSettings::pauseTimeList(language));
     fillList(list(kFirstDelay), delays);
@@ -437,7 +428,7 @@ void FiveToneDialog::fillFiveToneLists() {
 
 void FiveToneDialog::loadFiveToneData() {
     m_loaded = false;
-    const FiveToneSettings s = FiveToneSettings::decode(m_state.image());
+    const FiveToneSettings s = FiveToneSettings::decode(m_config.image());
     m_selfId->setText(fromUtf8(s.selfId));
     list(kDecodeStandard)->setCurrentIndex(s.decodeStandard);
     list(kDecodeResponse)->setCurrentIndex(s.decodeResponse);
@@ -460,7 +451,7 @@ void FiveToneDialog::loadFiveToneData() {
     list(kEotToneLength)->setCurrentIndex(s.eot.toneLength);
     m_eot->setText(fromUtf8(s.eot.code));
     showStandard(s.loadedPanelStandard());
-    m_table = FiveToneCodeTable::decode(m_state.image(), s.selfId);
+    m_table = FiveToneCodeTable::decode(m_config.image(), s.selfId);
     m_model->reload();
     m_grid->setCurrentIndex(m_model->index(0, FiveToneCodeTable::kSpecialCallColumn));
     m_idBeforeEdit = m_selfId->text();
@@ -489,7 +480,7 @@ FiveToneSettings FiveToneDialog::collect() const {
 }
 
 void FiveToneDialog::showStandard(int standard) {
-    m_panel->setPlainText(panelText(standard, m_state.language()));
+    m_panel->setPlainText(panelText(standard, m_context.language()));
     QTextCursor cursor(m_panel->document());
     cursor.select(QTextCursor::Document);
     QTextBlockFormat centred;
@@ -526,14 +517,14 @@ bool FiveToneDialog::selfIdRefused() {
     if (FiveToneSettings::selfIdValid(selfId())) {
         return false;
     }
-    const int language = m_state.language();
+    const Language language = m_context.language();
     m_prompter.ask(this, Message{uiText(TextId::IdLengthShouldBe5, language), uiText(TextId::Caution, language),
                                  MessageIcon::Warning, MessageButtons::Ok});
     return true;
 }
 
 void FiveToneDialog::openBotEotSpecial(int target) {
-    BotEotCallDialog special(target, m_selfId->text(), m_state.language(), m_prompter, this);
+    BotEotCallDialog special(target, m_selfId->text(), m_context.language(), m_prompter, this);
     if (m_prompter.runDialog(special) != QDialog::Accepted) {
         return;
     }
@@ -547,7 +538,7 @@ void FiveToneDialog::openBotEotSpecial(int target) {
 int FiveToneDialog::currentGroup() const { return std::max(0, list(kGroupSelector)->currentIndex()); }
 
 void FiveToneDialog::applyOptionRule(const FiveToneInfoGroup::OptionRule& rule, int response) {
-    const int language = m_state.language();
+    const Language language = m_context.language();
     fillList(list(kInfoResponse), FiveToneInfoGroup::responseList(list(kOption)->currentIndex(), language));
     list(kInfoResponse)->setCurrentIndex(response);
     list(kInfoResponse)->setEnabled(rule.responseEnabled);
@@ -555,7 +546,7 @@ void FiveToneDialog::applyOptionRule(const FiveToneInfoGroup::OptionRule& rule, 
 }
 
 void FiveToneDialog::loadInfoData() {
-    const FiveToneInfoGroup group = FiveToneInfoGroup::load(m_state.image(), m_group);
+    const FiveToneInfoGroup group = FiveToneInfoGroup::load(m_config.image(), m_group);
     list(kOption)->setCurrentIndex(group.option);
     applyOptionRule(FiveToneInfoGroup::optionRule(group.option), group.response);
     m_infoId->setText(fromUtf8(group.id));
@@ -568,7 +559,7 @@ void FiveToneDialog::saveInfoData() {
     group.response = std::max(0, list(kInfoResponse)->currentIndex());
     group.id = m_infoId->text().toStdString();
     group.name = m_infoName->text().toLatin1().toStdString();
-    group.encode(m_state.image(), m_group);
+    group.encode(m_config.image(), m_group);
 }
 
 void FiveToneDialog::optionChosen(int option) {
@@ -577,7 +568,7 @@ void FiveToneDialog::optionChosen(int option) {
     group.response = std::max(0, list(kInfoResponse)->currentIndex());
     group.id = m_infoId->text().toStdString();
     group.name = m_infoName->text().toLatin1().toStdString();
-    group.chooseOption(m_state.image(), m_group, option);
+    group.chooseOption(m_config.image(), m_group, option);
     applyOptionRule(FiveToneInfoGroup::optionRule(option), group.response);
     m_infoName->setText(QString::fromLatin1(group.name.data(), static_cast<qsizetype>(group.name.size())));
 }
@@ -605,7 +596,7 @@ bool FiveToneDialog::resetAllowed(int code, int column) {
         return true;
     }
     const Answer answer = m_prompter.ask(
-        this, Message{fromUtf8(FiveToneCodeTable::resetQuestion(m_state.language())),
+        this, Message{fromUtf8(FiveToneCodeTable::resetQuestion(m_context.language())),
                       QString::fromLatin1(kProductTitle), MessageIcon::Critical, MessageButtons::OkCancel});
     if (answer != Answer::Ok) {
         return false;
@@ -735,7 +726,7 @@ bool FiveToneDialog::dropDownKey(QKeyEvent* event) {
 void FiveToneDialog::openCodeSpecial() {
     transferFocusFiveTone();
     const int gridRow = std::max(0, m_grid->currentIndex().row()) + 1;
-    CodeCallDialog special(m_table, gridRow, m_state.language(), m_prompter, this);
+    CodeCallDialog special(m_table, gridRow, m_context.language(), m_prompter, this);
     if (m_prompter.runDialog(special) == QDialog::Accepted) {
         m_model->rowChanged(special.chosenCode());
     }
@@ -778,10 +769,10 @@ bool FiveToneDialog::eventFilter(QObject* watched, QEvent* event) {
             field->setText(fromUtf8(FiveToneSettings::leaveCode(field->text().toStdString())));
         } else if (field == m_infoId) {
             FiveToneInfoGroup group;
-            group.leaveId(m_state.image(), m_group, field->text().toStdString());
+            group.leaveId(m_config.image(), m_group, field->text().toStdString());
         } else if (field == m_infoName) {
             FiveToneInfoGroup group;
-            group.leaveName(m_state.image(), m_group, field->text().toLatin1().toStdString());
+            group.leaveName(m_config.image(), m_group, field->text().toLatin1().toStdString());
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -791,8 +782,8 @@ void FiveToneDialog::saveData() {
     const FiveToneSettings s = collect();
     m_group = currentGroup();
     saveInfoData();
-    s.encode(m_state.image());
-    m_table.encode(m_state.image(), s.selfId);
+    s.encode(m_config.image());
+    m_table.encode(m_config.image(), s.selfId);
 }
 
 }  // namespace vm

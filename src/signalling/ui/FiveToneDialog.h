@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
@@ -6,6 +8,9 @@
 #include <array>
 #include <optional>
 #include <string>
+
+#include "Configuration.h"
+#include "TextContext.h"
 
 #include "FiveToneCodeTable.h"
 #include "FiveToneInfoGroup.h"
@@ -22,7 +27,6 @@ class QTextEdit;
 
 namespace vm {
 
-class AppState;
 class CellEditor;
 class CharacterFilter;
 class FiveToneCodeModel;
@@ -34,22 +38,23 @@ struct GridHooks;
 /**
  * The 5-tone dialog: the self ID, decoder timing and response, the BOT and EOT codes with their
  * special calls, the tone reference panel, the eight information groups and the table of 100
- * encode codes. The information groups are written into the image while the dialog is open; OK
- * saves every field and commits the image, and closing in any way gives the image back its
- * committed contents, so nothing survives a Cancel.
+ * encode codes. It edits a copy of the configuration (the information groups are written into
+ * the copy while the dialog is open): OK saves every field into it for the caller to take, and
+ * nothing survives a Cancel.
  */
 class FiveToneDialog : public QDialog {
     Q_OBJECT
 public:
-    FiveToneDialog(AppState& state, Prompter& prompter, QWidget* parent = nullptr);
-    ~FiveToneDialog() override;
+    FiveToneDialog(const Configuration& configuration, const TextContext& context, Prompter& prompter,
+                   QWidget* parent = nullptr);
+
+    /** The configuration as edited; after OK it holds the dialog's changes. */
+    const Configuration& configuration() const { return m_config; }
 
     /** Commits an in-place edit of the code table that is still open. */
     void transferFocusFiveTone();
     /** Writes every field into the image. */
     void saveData();
-
-    void done(int result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,7 +98,8 @@ private:
     void openCodeSpecial();
     std::string selfId() const;
 
-    AppState& m_state;
+    Configuration m_config;
+    TextContext m_context;
     Prompter& m_prompter;
     FiveToneCodeTable m_table;
     int m_group = 0;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "FiveToneSpecialCallDialog.h"
 
 #include <QComboBox>
@@ -33,7 +35,7 @@ QLineEdit* idField(QWidget* parent, const char* name) {
     return field;
 }
 
-QLabel* label(QWidget* parent, const char* name, TextId text, int language, QWidget* buddy) {
+QLabel* label(QWidget* parent, const char* name, TextId text, Language language, QWidget* buddy) {
     auto* l = new QLabel(uiText(text, language), parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setBuddy(buddy);
@@ -42,7 +44,7 @@ QLabel* label(QWidget* parent, const char* name, TextId text, int language, QWid
 
 }  // namespace
 
-FiveToneSpecialCallDialog::FiveToneSpecialCallDialog(int language, Prompter& prompter, QWidget* parent)
+FiveToneSpecialCallDialog::FiveToneSpecialCallDialog(Language language, Prompter& prompter, QWidget* parent)
     : QDialog(parent),
       m_language(language),
       m_prompter(prompter),
@@ -185,7 +187,7 @@ bool FiveToneSpecialCallDialog::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------------------------------------
 
-BotEotCallDialog::BotEotCallDialog(int target, QString selfId, int language, Prompter& prompter, QWidget* parent)
+BotEotCallDialog::BotEotCallDialog(int target, QString selfId, Language language, Prompter& prompter, QWidget* parent)
     : FiveToneSpecialCallDialog(language, prompter, parent), m_selfId(std::move(selfId)) {
     setObjectName(QStringLiteral("botEotCallDialog"));
     auto* heading = new QLabel(fromUtf8(FiveToneSpecialCall::heading(target, language)), this);
@@ -207,7 +209,8 @@ bool BotEotCallDialog::accepted(const FiveToneSpecialCall& call) {
     return true;
 }
 
-CodeCallDialog::CodeCallDialog(FiveToneCodeTable& table, int gridRow, int language, Prompter& prompter, QWidget* parent)
+CodeCallDialog::CodeCallDialog(FiveToneCodeTable& table, int gridRow, Language language, Prompter& prompter,
+                               QWidget* parent)
     : FiveToneSpecialCallDialog(language, prompter, parent), m_table(table), m_code(new QComboBox(this)) {
     setObjectName(QStringLiteral("codeCallDialog"));
     m_code->setObjectName(QStringLiteral("codeNumberList"));

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
 #include <QString>
 
 #include "FiveToneSpecialCall.h"
+#include "Language.h"
 
 class QComboBox;
 class QGridLayout;
@@ -28,7 +31,7 @@ public:
     FiveToneSpecialCall choices() const;
 
 protected:
-    FiveToneSpecialCallDialog(int language, Prompter& prompter, QWidget* parent);
+    FiveToneSpecialCallDialog(Language language, Prompter& prompter, QWidget* parent);
 
     /** Adds a row above the call type (the heading or the code number). */
     QGridLayout* headRows() const { return m_head; }
@@ -41,7 +44,7 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    int m_language;
+    Language m_language;
     Prompter& m_prompter;
 
 private:
@@ -70,7 +73,7 @@ private:
 class BotEotCallDialog : public FiveToneSpecialCallDialog {
     Q_OBJECT
 public:
-    BotEotCallDialog(int target, QString selfId, int language, Prompter& prompter, QWidget* parent = nullptr);
+    BotEotCallDialog(int target, QString selfId, Language language, Prompter& prompter, QWidget* parent = nullptr);
 
     /** The composed code; meaningful once OK was pressed. */
     QString code() const { return m_code; }
@@ -87,7 +90,8 @@ class CodeCallDialog : public FiveToneSpecialCallDialog {
     Q_OBJECT
 public:
     /** `table` is the dialog's working table; `gridRow` (1-100) presets the code number. */
-    CodeCallDialog(FiveToneCodeTable& table, int gridRow, int language, Prompter& prompter, QWidget* parent = nullptr);
+    CodeCallDialog(FiveToneCodeTable& table, int gridRow, Language language, Prompter& prompter,
+                   QWidget* parent = nullptr);
 
     /** The code the special call went to; meaningful once OK was pressed. */
     int chosenCode() const;

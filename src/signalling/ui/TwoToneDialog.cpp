@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "TwoToneDialog.h"
 
 #include <QAbstractTableModel>
@@ -19,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "AppState.h"
 #include "ButtonRow.h"
 #include "CellEditor.h"
 #include "CharacterFilter.h"
+#include "Configuration.h"
 #include "EnterMovesFocus.h"
 #include "FillList.h"
 #include "GridView.h"
@@ -156,26 +158,24 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Loading
 
-TwoToneDialog::TwoToneDialog(AppState& state, QWidget* parent)
+TwoToneDialog::TwoToneDialog(const Configuration& configuration, const TextContext& context, QWidget* parent)
     : QDialog(parent),
-      m_state(state),
+      m_config(configuration),
+      m_context(context),
       m_tabs(new QTabWidget(this)),
       m_sideTone(new QCheckBox(this)),
-      m_model(new TwoToneCodeModel(m_settings, state.locale(), this)),
+      m_model(new TwoToneCodeModel(m_settings, context.locale(), this)),
       m_grid(new GridView(gridHooks(), this)),
       m_editor(new CellEditor(
           m_grid, QStringLiteral("codeEditor"),
           {.commit = [this](const QModelIndex& cell, const QString& text) { m_model->commit(cell, text); },
            .afterEnter = [this](const QModelIndex&) { moveAfterEnter(); }})),
-      m_toneFilter(new CharacterFilter(toneRule(state.locale()), kToneLength, this)),
+      m_toneFilter(new CharacterFilter(toneRule(context.locale()), kToneLength, this)),
       m_nameFilter(new CharacterFilter(nameCharacter, static_cast<int>(TwoToneSettings::kNameLength), this)),
       m_ok(new QPushButton(this)),
       m_cancel(new QPushButton(this)) {
     setObjectName(QStringLiteral("twoToneDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    // The grid of the channel window goes on from its first cell once this dialog is closed.
-    m_state.editing().currentColumn = 1;
-    m_state.editing().currentRow = 1;
 
     for (int i = 0; i < kLists; ++i) {
         auto* label = new QLabel(this);
@@ -196,7 +196,7 @@ TwoToneDialog::TwoToneDialog(AppState& state, QWidget* parent)
         label->setObjectName(QStringLiteral("frequencyLabel") + name);
         field->setObjectName(QStringLiteral("frequencyField") + name);
         label->setBuddy(field);
-        filterCharacters(field, toneRule(state.locale()), kToneLength);
+        filterCharacters(field, toneRule(context.locale()), kToneLength);
         field->installEventFilter(this);
         m_frequencyLabels[static_cast<std::size_t>(letter)] = label;
         m_frequencies[static_cast<std::size_t>(letter)] = field;
@@ -293,7 +293,7 @@ void TwoToneDialog::refreshTwoTone() {
 }
 
 void TwoToneDialog::fillFace() {
-    const int language = m_state.language();
+    const Language language = m_context.language();
     // The same title in every language, so it has no entry in the text table.
     setWindowTitle(QStringLiteral("2 Tone"));
     m_tabs->setTabText(0, uiText(TextId::Enc, language));
@@ -309,7 +309,7 @@ void TwoToneDialog::fillFace() {
     m_ok->setText(uiText(TextId::Ok, language));
     m_cancel->setText(uiText(TextId::Cancel, language));
 
-    const NumberLocale& locale = m_state.locale();
+    const NumberLocale& locale = m_context.locale();
     const std::vector<std::string> durations = TwoToneSettings::durationList(locale);
     for (const int i : {kFirstDuration, kSecondDuration, kLongDuration}) {
         fillList(list(i), durations);
@@ -335,7 +335,7 @@ void TwoToneDialog::fitGrid() {
 }
 
 void TwoToneDialog::loadFields() {
-    m_settings = TwoToneSettings::decode(m_state.image());
+    m_settings = TwoToneSettings::decode(m_config.image());
     list(kFirstDuration)->setCurrentIndex(m_settings.firstDuration);
     list(kSecondDuration)->setCurrentIndex(m_settings.secondDuration);
     list(kLongDuration)->setCurrentIndex(m_settings.longDuration);
@@ -344,8 +344,8 @@ void TwoToneDialog::loadFields() {
     m_sideTone->setChecked(m_settings.sideTone);
     list(kResponse)->setCurrentIndex(m_settings.response);
     for (int letter = 0; letter < kFrequencies; ++letter) {
-        frequency(letter)->setText(
-            qs(TwoToneSettings::toneText(m_settings.frequencies[static_cast<std::size_t>(letter)], m_state.locale())));
+        frequency(letter)->setText(qs(
+            TwoToneSettings::toneText(m_settings.frequencies[static_cast<std::size_t>(letter)], m_context.locale())));
     }
     list(kFormat)->setCurrentIndex(m_settings.format);
     applyFormatRule();  // also when the format was already chosen
@@ -362,7 +362,7 @@ void TwoToneDialog::applyFormatRule() {
 
 void TwoToneDialog::settleFrequency(int letter) {
     QLineEdit* field = frequency(letter);
-    const NumberLocale& locale = m_state.locale();
+    const NumberLocale& locale = m_context.locale();
     const QString settled =
         qs(TwoToneSettings::toneText(TwoToneSettings::toneFromText(field->text().toStdString(), locale), locale));
     if (field->text() != settled) {
@@ -436,9 +436,9 @@ void TwoToneDialog::saveData() {
     for (int letter = 0; letter < kFrequencies; ++letter) {
         settleFrequency(letter);
         m_settings.frequencies[static_cast<std::size_t>(letter)] =
-            TwoToneSettings::toneFromText(frequency(letter)->text().toStdString(), m_state.locale());
+            TwoToneSettings::toneFromText(frequency(letter)->text().toStdString(), m_context.locale());
     }
-    m_settings.encode(m_state.image());
+    m_settings.encode(m_config.image());
 }
 
 }  // namespace vm

@@ -1,9 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QDialog>
 #include <QPersistentModelIndex>
 #include <array>
 #include <optional>
+
+#include "Configuration.h"
+#include "TextContext.h"
 
 #include "TwoToneSettings.h"
 
@@ -19,7 +24,6 @@ class QTableView;
 
 namespace vm {
 
-class AppState;
 class CellEditor;
 class CharacterFilter;
 class TwoToneCodeModel;
@@ -35,7 +39,10 @@ struct GridHooks;
 class TwoToneDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TwoToneDialog(AppState& state, QWidget* parent = nullptr);
+    TwoToneDialog(const Configuration& configuration, const TextContext& context, QWidget* parent = nullptr);
+
+    /** The configuration as edited; after OK it holds the dialog's changes. */
+    const Configuration& configuration() const { return m_config; }
     ~TwoToneDialog() override;
 
     /** Sets the captions, fills the lists and loads every field from the image. */
@@ -67,7 +74,8 @@ private:
     void openEditor(std::optional<char> first = std::nullopt);
     void moveAfterEnter();
 
-    AppState& m_state;
+    Configuration m_config;
+    TextContext m_context;
     TwoToneSettings m_settings;
     QTabWidget* m_tabs;
     std::array<QLabel*, kLists> m_labels{};

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QString>
@@ -7,6 +9,6 @@
 namespace vm {
 
 /** The text `id` in the given language as a QString, for captions, labels and messages. */
-inline QString uiText(TextId id, int language) { return QString::fromStdString(Text(id, language)); }
+inline QString uiText(TextId id, Language language) { return QString::fromStdString(Text(id, language)); }
 
 }  // namespace vm

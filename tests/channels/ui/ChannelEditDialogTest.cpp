@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,12 +10,14 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest/QTest>
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include "AppState.h"
+#include "Channel.h"
 #include "ChannelEdit.h"
 #include "ChannelEditDialog.h"
+#include "ChannelRows.h"
 #include "ChannelTableModel.h"
 #include "ChannelWindow.h"
 #include "Document.h"
@@ -36,26 +40,28 @@ QStringList entries(const QComboBox* list) {
     return texts;
 }
 
-// The dialog over the VM40 demo channels, opened the way the channel window opens it: the grid
-// is saved first and the row comes from the editing state.
+// The dialog over the VM40 demo channels, opened the way the channel window opens it: built from
+// the row's value, which OK stores as one edit of the document.
 class ChannelEditDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { start(English); }
+    void SetUp() override { start(Language::English); }
 
-    void start(int language) {
+    void start(Language language) {
         dialog.reset();
         channel.reset();
         document.reset();
-        state = std::make_unique<AppState>(kModelVM40, language);
-        LoadDemoChannels(*state);
-        document = std::make_unique<Document>(*state);
+        document = std::make_unique<Document>(DemoConfiguration(kModelVM40), TextContext(language));
         channel = std::make_unique<ChannelWindow>(*document, prompter);
     }
 
     void open(int row) {
-        channel->saveData();
-        state->editing().currentRow = static_cast<std::uint8_t>(row);
-        dialog = std::make_unique<ChannelEditDialog>(*document, prompter);
+        const Configuration& shown = document->configuration();
+        dialog = std::make_unique<ChannelEditDialog>(ChannelEditValue::decode(shown, row), shown, document->text(), row,
+                                                     prompter);
+        QObject::connect(dialog.get(), &QDialog::accepted, [this, row] {
+            document->edit({EditKind::ChannelEdit, row},
+                           [this, row](Configuration& config) { dialog->value().encode(config, row); });
+        });
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -102,18 +108,28 @@ protected:
     }
     void ok() { QTest::mouseClick(control<QPushButton>("okButton"), Qt::LeftButton); }
 
-    std::uint8_t recordByte(int row, std::size_t offset) const { return ChannelRecord(state->image(), row)[offset]; }
-    std::string cell(int row, int column) const { return channel->table().text(row, column); }
+    std::uint8_t recordByte(int row, std::size_t offset) const { return ChannelRecord(document->image(), row)[offset]; }
+    std::string cell(int row, int column) const { return channel->model()->text(row, column); }
+    // Changes the image behind the dialog's back, before it opens.
+    void changeImage(const std::function<void(RadioImage&)>& change) {
+        document->edit({EditKind::ChannelEdit, 1}, [&](Configuration& config) { change(config.image()); });
+    }
+    void setByte(int row, std::size_t offset, std::uint8_t value) {
+        changeImage([&](RadioImage& image) { ChannelRecord(image, row)[offset] = value; });
+    }
+    void setTone(int row, Kind kind, const char* name) {
+        const ChannelText text(document->configuration(), document->text());
+        changeImage([&](RadioImage& image) { EncodeTone(ChannelAt(image, row), kind, text.toneOf(name)); });
+    }
 
     ScriptedPrompter prompter;
-    std::unique_ptr<AppState> state;
     std::unique_ptr<Document> document;
     std::unique_ptr<ChannelWindow> channel;
     std::unique_ptr<ChannelEditDialog> dialog;
 };
 
 TEST_F(ChannelEditDialogTest, ShowsTheRowAndTheRecord) {
-    ChannelRecord(state->image(), 2)[26] = 0x20;  // no busy lock-out entry: shows Off
+    setByte(2, 26, 0x20);  // no busy lock-out entry: shows Off
     open(2);
     EXPECT_EQ(dialog->windowTitle(), "Channel Edit");
     EXPECT_EQ(rx()->text(), "145.14500");
@@ -135,19 +151,19 @@ TEST_F(ChannelEditDialogTest, ShowsTheRowAndTheRecord) {
 }
 
 TEST_F(ChannelEditDialogTest, ChineseFace) {
-    start(Chinese);
+    start(Language::Chinese);
     open(3);
-    EXPECT_EQ(dialog->windowTitle(), uiText(TextId::ChannelEdit, Chinese));
-    EXPECT_EQ(control<QLabel>("rxFrequencyLabel")->text(), uiText(TextId::RxFrequency, Chinese));
-    EXPECT_EQ(control<QPushButton>("cancelButton")->text(), uiText(TextId::Cancel, Chinese));
-    EXPECT_EQ(list(2)->currentText(), uiText(TextId::High, Chinese));
-    EXPECT_EQ(entries(list(6)), (QStringList{uiText(TextId::Carrier, Chinese), "CTCSS/DCS"}));
+    EXPECT_EQ(dialog->windowTitle(), uiText(TextId::ChannelEdit, Language::Chinese));
+    EXPECT_EQ(control<QLabel>("rxFrequencyLabel")->text(), uiText(TextId::RxFrequency, Language::Chinese));
+    EXPECT_EQ(control<QPushButton>("cancelButton")->text(), uiText(TextId::Cancel, Language::Chinese));
+    EXPECT_EQ(list(2)->currentText(), uiText(TextId::High, Language::Chinese));
+    EXPECT_EQ(entries(list(6)), (QStringList{uiText(TextId::Carrier, Language::Chinese), "CTCSS/DCS"}));
     EXPECT_EQ(list(6)->currentText(), "CTCSS/DCS");
 }
 
 TEST_F(ChannelEditDialogTest, DtmfCodeGroupSitsInTheHighNibble) {
-    channel->table().setText(3, kColSignalling, "DTMF");
-    ChannelRecord(state->image(), 3)[11] = 0x35;  // group M4; both tones CTCSS
+    setByte(3, 16, kSignallingDtmf);
+    setByte(3, 11, 0x35);  // group M4; both tones CTCSS
     open(3);
     ASSERT_TRUE(list(11)->isVisible());
     EXPECT_EQ(list(11)->count(), 16);
@@ -161,10 +177,12 @@ TEST_F(ChannelEditDialogTest, DtmfCodeGroupSitsInTheHighNibble) {
 }
 
 TEST_F(ChannelEditDialogTest, TwoToneCodesAreListPositions) {
-    state->image().fill(kTwoToneEmptyCodes, 4, 0xFF);
-    state->image().setByte(kTwoToneEmptyCodes, 0xFA);  // codes 0 and 2 defined, 1 empty
-    channel->table().setText(1, kColSignalling, "2Tone");
-    ChannelRecord(state->image(), 1)[17] = 5;  // past the list: the first entry shows
+    changeImage([](RadioImage& image) {
+        image.fill(kTwoToneEmptyCodes, 4, 0xFF);
+        image.setByte(kTwoToneEmptyCodes, 0xFA);  // codes 0 and 2 defined, 1 empty
+    });
+    setByte(1, 16, kSignalling2Tone);
+    setByte(1, 17, 5);  // past the list: the first entry shows
     open(1);
     EXPECT_EQ(entries(list(11)), (QStringList{"0", "2"}));
     EXPECT_EQ(list(11)->currentIndex(), 0);
@@ -175,7 +193,7 @@ TEST_F(ChannelEditDialogTest, TwoToneCodesAreListPositions) {
 }
 
 TEST_F(ChannelEditDialogTest, SquelchModesFollowToneAndSignalling) {
-    ChannelRecord(state->image(), 1)[11] = 0x70;  // a stored DTMF group M8
+    setByte(1, 11, 0x70);  // a stored DTMF group M8
     open(1);
     EXPECT_EQ(entries(list(6)), QStringList{"Carrier"});
 
@@ -221,7 +239,7 @@ TEST_F(ChannelEditDialogTest, TypedTonesReachTheRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         const bool rx = c.list == 3;
-        channel->table().setText(3, rx ? kColRxTone : kColTxTone, c.start);
+        setTone(3, rx ? Kind::Rx : Kind::Tx, c.start);
         open(3);
         list(c.list - 1)->setFocus();
         PressKey(dialog.get(), Qt::Key_Tab);  // entering the field selects its text
@@ -262,7 +280,7 @@ TEST_F(ChannelEditDialogTest, ToneFieldRemembersItsTextOnEntryNotWhenItsListClos
 }
 
 TEST_F(ChannelEditDialogTest, ATypedRxToneChangesTheOfferedModesAndTheSquelchMode) {
-    ChannelRecord(state->image(), 1)[29] = 0;
+    setByte(1, 29, 0);
     open(1);
     list(2)->setFocus();
     PressKey(dialog.get(), Qt::Key_Tab);
@@ -312,12 +330,13 @@ TEST_F(ChannelEditDialogTest, ClearingRxBlanksTheChannelAndOkZeroesTheRecord) {
     }
     EXPECT_EQ(list(1)->currentText(), "");
     EXPECT_EQ(list(3)->currentText(), "");
-    for (int column = kColRx; column <= kColSignalling; ++column) {
-        EXPECT_EQ(cell(3, column), "") << column;  // at once, before OK
-    }
+    EXPECT_EQ(cell(3, kColRx), "144.07500");  // the grid changes at OK only
     ok();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    const RecordView record = ChannelRecord(state->image(), 3);
+    for (int column = kColRx; column <= kColSignalling; ++column) {
+        EXPECT_EQ(cell(3, column), "") << column;
+    }
+    const RecordView record = ChannelRecord(document->image(), 3);
     EXPECT_EQ(std::vector<std::uint8_t>(record.begin(), record.end()), std::vector<std::uint8_t>(32, 0));
 }
 
@@ -346,22 +365,21 @@ TEST_F(ChannelEditDialogTest, RxEntryInAnEmptyRowStartsANewChannel) {
     ok();
     EXPECT_EQ(cell(50, kColRx), "145.10000");
     EXPECT_EQ(cell(50, kColSpacing), "25K");
-    EXPECT_EQ(cell(50, kColStep), "");
+    EXPECT_EQ(cell(50, kColStep), "2.5K");  // no step chosen: code 0
     EXPECT_EQ(recordByte(50, 8), 0);
     EXPECT_EQ(recordByte(50, 0), 0x01);
     EXPECT_EQ(recordByte(50, 1), 0x45);
-    EXPECT_FALSE(state->image().bit(0x0106, 1));  // no longer empty
-    EXPECT_FALSE(state->image().bit(0x0126, 1));  // and scanned
+    EXPECT_FALSE(document->image().bit(0x0106, 1));  // no longer empty
+    EXPECT_FALSE(document->image().bit(0x0126, 1));  // and scanned
 }
 
 TEST_F(ChannelEditDialogTest, StepOutsideTheListIsStoredAsCodeZero) {
-    ChannelRecord(state->image(), 2)[8] = 0;  // "2.5K" on the VM40
-    channel->refreshData();
+    setByte(2, 8, 0);  // "2.5K" on the VM40
     ASSERT_EQ(cell(2, kColStep), "2.5K");
     open(2);
     EXPECT_EQ(list(0)->currentIndex(), -1);
     ok();
-    EXPECT_EQ(cell(2, kColStep), "");
+    EXPECT_EQ(cell(2, kColStep), "2.5K");
     EXPECT_EQ(recordByte(2, 8), 0);
 }
 
@@ -395,25 +413,27 @@ TEST_F(ChannelEditDialogTest, ScanSkipBitExceptForTheVfo) {
     };
     for (const Case& c : {Case{1, 0x0120, 0}, Case{kRowPB, 0x0139, 1}, Case{kRowVFO, 0, 0}}) {
         open(c.row);
-        const RadioImage before = state->image();
+        const RadioImage before = document->image();
+        const bool holdsChannel = RowChannel(document->configuration(), c.row).has_value();
         box(2)->setChecked(true);
         ok();
         RadioImage expected = before;
         if (c.address != 0) {
             expected.setBit(c.address, c.bit, true);
+            expected.setBit(c.address - 0x20, c.bit, !holdsChannel);  // OK stores the row: in use, or empty
         } else {
             EXPECT_FALSE(box(2)->isEnabled());
         }
         EXPECT_TRUE(std::equal(expected.bytes().begin() + 0x0100, expected.bytes().begin() + 0x0140,
-                               state->image().bytes().begin() + 0x0100))
+                               document->image().bytes().begin() + 0x0100))
             << c.row;
     }
 }
 
-TEST_F(ChannelEditDialogTest, NameReachesTheGridAtOnceAndEscapeRestoresIt) {
+TEST_F(ChannelEditDialogTest, EscapeRestoresTheNameAndCancelDropsIt) {
     open(1);
     retype(name(), "ABC");
-    EXPECT_EQ(cell(1, kColName), "ABC");
+    EXPECT_EQ(cell(1, kColName), "");  // the grid changes at OK only
     name()->setFocus();
     QTest::keyClicks(name(), "XYZ1234567");
     EXPECT_EQ(name()->text(), "XYZ1234");  // seven characters at most
@@ -423,12 +443,13 @@ TEST_F(ChannelEditDialogTest, NameReachesTheGridAtOnceAndEscapeRestoresIt) {
 
     QTest::mouseClick(control<QPushButton>("cancelButton"), Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
-    EXPECT_EQ(cell(1, kColName), "ABC");  // stays after Cancel
-    EXPECT_EQ(recordByte(1, 19), 0x00);   // but the record is not written
+    EXPECT_EQ(cell(1, kColName), "");    // Cancel drops everything
+    EXPECT_EQ(recordByte(1, 19), 0x00);  // and the record is not written
+    EXPECT_FALSE(document->isModified());
 }
 
-// The dialog knows only the table and the document; the grid shows each row it changes again
-// at once: a name, a channel cleared, a channel started and confirmed with OK.
+// The dialog edits a value only; the grid shows each row it changes again once OK stores it: a
+// name, a channel cleared, a channel started. Cancel shows nothing again.
 TEST_F(ChannelEditDialogTest, TheGridShowsAgainEveryRowTheDialogChanges) {
     QSignalSpy shown(channel->model(), &QAbstractItemModel::dataChanged);
     const auto shownAgain = [&](int row) {
@@ -445,13 +466,19 @@ TEST_F(ChannelEditDialogTest, TheGridShowsAgainEveryRowTheDialogChanges) {
     open(1);
     shown.clear();
     retype(name(), "ABC");
-    EXPECT_TRUE(shownAgain(1));
     dialog->reject();
+    EXPECT_FALSE(shownAgain(1));
+
+    open(1);
+    retype(name(), "ABC");
+    ok();
+    EXPECT_TRUE(shownAgain(1));
+    EXPECT_EQ(cell(1, kColName), "ABC    ");
 
     open(3);
     shown.clear();
     retype(rx(), "");
-    EXPECT_TRUE(shownAgain(3));
+    EXPECT_FALSE(shownAgain(3));
     ok();
     EXPECT_TRUE(shownAgain(3));
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "AppState.h"
+#include "ChannelRows.h"
 #include "ChannelTableModel.h"
 #include "ChannelWindow.h"
 #include "Document.h"
@@ -26,15 +28,11 @@ namespace {
 
 // One channel window on its own configuration, as each main window has.
 struct GridWindow {
-    explicit GridWindow(std::uint8_t model, bool demo) : state(model) {
-        state.buildDefaultImage();
-        if (demo) {
-            LoadDemoChannels(state);
-        }
-    }
+    explicit GridWindow(std::uint8_t model, bool demo)
+        : config(demo ? DemoConfiguration(model) : Configuration(model)) {}
 
     void open() {
-        document = std::make_unique<Document>(state);
+        document = std::make_unique<Document>(config);
         window = std::make_unique<ChannelWindow>(*document, prompter);
         window->resize(1100, 600);
         window->show();
@@ -68,14 +66,18 @@ struct GridWindow {
     }
     QList<int> selected() const { return window->selectedRows(); }
     std::vector<std::uint8_t> record(int row) const {
-        const RecordView r = ChannelRecord(state.image(), row);
+        const RecordView r = ChannelRecord(image(), row);
         return {r.begin(), r.end()};
     }
-    bool emptyBit(int row) const { return BitmapBit(state.image(), mem::kEmptyChannelBitmap, row - 1); }
-    bool skipBit(int row) const { return BitmapBit(state.image(), mem::kScanSkipBitmap, row - 1); }
-    std::string cell(int row, int column) const { return window->table().text(row, column); }
+    const RadioImage& image() const { return document->image(); }
+    bool emptyBit(int row) const { return BitmapBit(image(), mem::kEmptyChannelBitmap, row - 1); }
+    bool skipBit(int row) const { return BitmapBit(image(), mem::kScanSkipBitmap, row - 1); }
+    std::string cell(int row, int column) const { return window->model()->text(row, column); }
+    bool isEmptyRow(int row) const { return window->model()->isEmptyRow(row); }
+    // Changes the image as another window's edit does.
+    void change(const std::function<void(Configuration&)>& edit) { document->edit({EditKind::ChannelEdit, 1}, edit); }
 
-    AppState state;
+    Configuration config;  // what the document opens with
     ScriptedPrompter prompter;
     std::unique_ptr<Document> document;
     std::unique_ptr<ChannelWindow> window;
@@ -122,7 +124,7 @@ TEST_F(RowOperationsGridTest, RowLabelsAndShiftArrowsSelectRows) {
     grid.go(2, kColName);
     grid.type("HILL");
     grid.key(Qt::Key_Return);
-    EXPECT_EQ(grid.cell(2, kColName), "HILL");
+    EXPECT_EQ(grid.cell(2, kColName), "HILL   ");  // as the record holds it
     EXPECT_EQ(grid.window->currentColumn(), kColStep);
 
     // Shift+Down from a cell starts a run at its row.
@@ -133,13 +135,14 @@ TEST_F(RowOperationsGridTest, RowLabelsAndShiftArrowsSelectRows) {
 
 TEST_F(RowOperationsGridTest, CopyAndPasteBetweenWindowsKeepsHiddenSettings) {
     // Settings that only the channel edit dialog shows.
-    const MutableChannelView hidden = ChannelAt(grid.state.image(), 6);
-    hidden.setSquelchMode(4);
-    hidden.setDtmfPttId(3);
-    hidden.setScrambler(1);
-    hidden.setTalkAround(true);
-    SetBitmapBit(grid.state.image(), mem::kScanSkipBitmap, 5, true);
-    grid.window->refreshData();
+    grid.change([](Configuration& config) {
+        const MutableChannelView hidden = ChannelAt(config.image(), 6);
+        hidden.setSquelchMode(4);
+        hidden.setDtmfPttId(3);
+        hidden.setScrambler(1);
+        hidden.setTalkAround(true);
+        SetBitmapBit(config.image(), mem::kScanSkipBitmap, 5, true);
+    });
 
     GridWindow other(kModelVM40, false);
     other.open();
@@ -177,7 +180,7 @@ TEST_F(RowOperationsGridTest, CopyAndPasteBetweenWindowsKeepsHiddenSettings) {
     ASSERT_EQ(uhf.prompter.messages.size(), 1u);
     EXPECT_EQ(uhf.prompter.messages[0].text,
               "These channels were copied from a radio of another band and cannot be pasted.");
-    EXPECT_TRUE(uhf.window->table().isEmptyRow(1));
+    EXPECT_TRUE(uhf.isEmptyRow(1));
 }
 
 TEST_F(RowOperationsGridTest, SpreadsheetTextPastesItsGoodLinesAndNamesTheBadOnes) {
@@ -200,11 +203,11 @@ TEST_F(RowOperationsGridTest, SpreadsheetTextPastesItsGoodLinesAndNamesTheBadOne
     EXPECT_EQ(grid.prompter.messages[0].icon, MessageIcon::Warning);
     EXPECT_EQ(grid.cell(50, kColRx), "145.50000");
     EXPECT_EQ(grid.cell(50, kColName), "GATE   ");
-    EXPECT_TRUE(grid.window->table().isEmptyRow(51));
+    EXPECT_TRUE(grid.isEmptyRow(51));
     EXPECT_EQ(grid.cell(52, kColRx), "147.00000");
     EXPECT_EQ(grid.cell(52, kColPower), "Mid");
     EXPECT_EQ(grid.cell(52, kColRxTone), "88.5");
-    EXPECT_TRUE(grid.window->table().isEmptyRow(53));
+    EXPECT_TRUE(grid.isEmptyRow(53));
     // Stored at once, as typed channels are once the grid is stored.
     EXPECT_EQ(grid.record(52)[0], 0x01);
     EXPECT_EQ(grid.record(52)[1], 0x47);
@@ -219,7 +222,7 @@ TEST_F(RowOperationsGridTest, DeleteClearsTheSelectedChannelsButNotTheEditorsTex
     grid.key(Qt::Key_Down, Qt::ShiftModifier);
     grid.key(Qt::Key_Delete);
     for (int row = 1; row <= 3; ++row) {
-        EXPECT_TRUE(grid.window->table().isEmptyRow(row)) << row;
+        EXPECT_TRUE(grid.isEmptyRow(row)) << row;
         EXPECT_EQ(grid.record(row), std::vector<std::uint8_t>(32, 0)) << row;
         EXPECT_TRUE(grid.emptyBit(row));
         EXPECT_TRUE(grid.skipBit(row));
@@ -234,12 +237,14 @@ TEST_F(RowOperationsGridTest, DeleteClearsTheSelectedChannelsButNotTheEditorsTex
     grid.key(Qt::Key_Delete);
     EXPECT_EQ(grid.window->textEditor()->text(), "A");
     grid.key(Qt::Key_Return);
-    EXPECT_FALSE(grid.window->table().isEmptyRow(4));
-    EXPECT_EQ(grid.cell(4, kColName), "A");
+    EXPECT_FALSE(grid.isEmptyRow(4));
+    EXPECT_EQ(grid.cell(4, kColName), "A      ");
 }
 
 TEST_F(RowOperationsGridTest, AltDownMovesTheSelectedBlockWithItsBits) {
-    SetBitmapBit(grid.state.image(), mem::kScanSkipBitmap, 1, true);  // channel 1 (row 2)
+    grid.change([](Configuration& config) {
+        SetBitmapBit(config.image(), mem::kScanSkipBitmap, 1, true);  // channel 1 (row 2)
+    });
     const std::vector<std::uint8_t> second = grid.record(2);
     const std::vector<std::uint8_t> third = grid.record(3);
     const std::vector<std::uint8_t> fourth = grid.record(4);
@@ -262,8 +267,7 @@ TEST_F(RowOperationsGridTest, InsertIsRefusedWhileChannel199IsInUse) {
     grid.go(200, kColRx);
     grid.type("145.5");
     grid.key(Qt::Key_Return);
-    grid.window->saveData();
-    const RadioImage before = grid.state.image();
+    const RadioImage before = grid.image();
 
     grid.prompter.answers = {Answer::Ok};
     grid.go(5, kColRx);
@@ -272,7 +276,7 @@ TEST_F(RowOperationsGridTest, InsertIsRefusedWhileChannel199IsInUse) {
     EXPECT_EQ(grid.prompter.messages[0].text,
               "Channel 199 is in use: delete or move it before inserting an empty row.");
     EXPECT_EQ(grid.prompter.messages[0].title, "Caution");
-    EXPECT_TRUE(grid.state.image() == before);
+    EXPECT_TRUE(grid.image() == before);
 
     grid.clickLabel(200);
     grid.key(Qt::Key_Delete);
@@ -280,7 +284,7 @@ TEST_F(RowOperationsGridTest, InsertIsRefusedWhileChannel199IsInUse) {
     grid.go(5, kColRx);
     grid.key(Qt::Key_Insert);
     EXPECT_EQ(grid.prompter.messages.size(), 1u);
-    EXPECT_TRUE(grid.window->table().isEmptyRow(5));
+    EXPECT_TRUE(grid.isEmptyRow(5));
     EXPECT_EQ(grid.record(6), fifth);
 }
 
@@ -326,8 +330,8 @@ TEST_F(RowOperationsGridTest, ContextMenuOffersTheOperationsButNotOverTheService
     menu->hide();
     grid.clickLabel(2);
     grid.key(Qt::Key_Delete);
-    EXPECT_TRUE(grid.window->table().isEmptyRow(2));
-    EXPECT_FALSE(grid.window->table().isEmptyRow(3));
+    EXPECT_TRUE(grid.isEmptyRow(2));
+    EXPECT_FALSE(grid.isEmptyRow(3));
 }
 
 TEST_F(RowOperationsGridTest, EachOperationIsOneUndoStep) {
@@ -356,13 +360,14 @@ TEST_F(RowOperationsGridTest, EachOperationIsOneUndoStep) {
          },
          EditKind::Paste, 3, 3},
     };
-    grid.window->table().setText(3, kColName, "B");
-    grid.window->table().setText(4, kColName, "A");
-    grid.window->saveData();
-    grid.document->recordStep({EditKind::GridCell, 3, kColName});
+    grid.document->edit({EditKind::GridCell, 3, kColName}, [this](Configuration& config) {
+        const TextContext& context = grid.document->text();
+        EnterText(config, ChannelText(config, context), 3, kColName, "B", true);
+        EnterText(config, ChannelText(config, context), 4, kColName, "A", true);
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const RadioImage before = grid.state.image();
+        const RadioImage before = grid.image();
         const std::size_t position = grid.document->history().position();
         grid.clickLabel(2);
         grid.key(Qt::Key_Down, Qt::ShiftModifier);
@@ -373,9 +378,9 @@ TEST_F(RowOperationsGridTest, EachOperationIsOneUndoStep) {
         EXPECT_EQ(step.kind, c.kind);
         EXPECT_EQ(step.row, c.row);
         EXPECT_EQ(step.count, c.count);
-        EXPECT_FALSE(grid.state.image() == before);
+        EXPECT_FALSE(grid.image() == before);
         grid.document->undo();
-        EXPECT_TRUE(grid.state.image() == before);
+        EXPECT_TRUE(grid.image() == before);
         EXPECT_EQ(grid.cell(3, kColName), "B      ");
     }
 }

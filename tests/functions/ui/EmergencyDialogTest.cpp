@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -7,9 +9,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "EmergencyDialog.h"
 #include "Strings.h"
+#include "TextContext.h"
 
 // Readable QStrings in failure messages.
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -20,18 +23,20 @@ namespace {
 // The dialog over the VM40 demo channels (0-31 occupied) with DTMF memories M1 and M4 set.
 class EmergencyDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { start(English); }
+    void SetUp() override { start(Language::English); }
 
-    void start(int language) {
+    void start(Language language) {
         dialog.reset();
-        state = std::make_unique<AppState>(kModelVM40, language);
-        LoadDemoChannels(*state);
-        state->image().setByte(0x040C, 3);
-        state->image().setByte(0x040C + 3 * 16, 4);
+        context.setLanguage(language);
+        state = DemoConfiguration(kModelVM40);
+        state.image().setByte(0x040C, 3);
+        state.image().setByte(0x040C + 3 * 16, 4);
     }
 
     void open() {
-        dialog = std::make_unique<EmergencyDialog>(*state);
+        dialog = std::make_unique<EmergencyDialog>(state, context);
+        // What the main window does at OK: it takes the configuration the dialog edited.
+        QObject::connect(dialog.get(), &QDialog::accepted, [this] { state = dialog->configuration(); });
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -66,7 +71,8 @@ protected:
     }
     void click(const char* button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
 
-    std::unique_ptr<AppState> state;
+    Configuration state;
+    TextContext context;
     std::unique_ptr<EmergencyDialog> dialog;
 };
 
@@ -100,7 +106,7 @@ TEST_F(EmergencyDialogTest, AlarmTypeEnablesTheFieldsItUses) {
 }
 
 TEST_F(EmergencyDialogTest, OkWritesTheFields) {
-    RadioImage& image = state->image();
+    RadioImage& image = state.image();
     image.setBit(0x0390 + 37 / 8, 37 % 8, false);  // 5-tone codes 0 and 37 defined
     image.setByte(0x03A0, 1);
     image.setByte(0x03A1, 1);
@@ -141,7 +147,7 @@ TEST_F(EmergencyDialogTest, OkWritesTheFields) {
 }
 
 TEST_F(EmergencyDialogTest, CancelLeavesTheImage) {
-    const RadioImage before = state->image();
+    const RadioImage before = state.image();
     open();
     press(list(0), Qt::Key_Down);
     press(list(1), Qt::Key_Down);
@@ -149,12 +155,12 @@ TEST_F(EmergencyDialogTest, CancelLeavesTheImage) {
     press(list(8), Qt::Key_End);
     click("cancelButton");
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
-    EXPECT_TRUE(state->image() == before);
+    EXPECT_TRUE(state.image() == before);
 }
 
 TEST_F(EmergencyDialogTest, CaptionsInBothLanguages) {
     const struct {
-        int language;
+        Language language;
         const char* title;
         QStringList labels;
         const char* ok;
@@ -162,7 +168,7 @@ TEST_F(EmergencyDialogTest, CaptionsInBothLanguages) {
         const char* firstAlarmType;
         const char* keep;
     } cases[] = {
-        {English,
+        {Language::English,
          "Emergency Information",
          {"Emergency", "ENI Type Select", "Emergency ID", "Alarm Time(s)", "Duration of TX(s)", "Duration of RX(s)",
           "Emergency ENI Send Select", "Emergency Channel", "Emergency Cycle"},
@@ -170,7 +176,7 @@ TEST_F(EmergencyDialogTest, CaptionsInBothLanguages) {
          "Cancel",
          "Alarm",
          "Keep"},
-        {Chinese,
+        {Language::Chinese,
          "紧急报警信息",
          {"紧急报警", "紧急识别码类型选择", "紧急识别码组号", "报警时间(秒)", "接收时间(秒)", "发射时间(秒)",
           "信道选择", "紧急信道号", "周期"},

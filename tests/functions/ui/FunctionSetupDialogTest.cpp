@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,8 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "FunctionSetupDialog.h"
+#include "TextContext.h"
 #include "UiText.h"
 
 // Readable QStrings in failure messages.
@@ -24,14 +27,16 @@ namespace {
 class FunctionSetupDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        state.buildDefaultImage();
+        state = Configuration(state.modelCode());
         for (std::size_t record : {0x2000U, 0x2000U + 5 * 32, 0x0280U}) {
             state.image().setByte(record, 0x14);
         }
     }
 
     void open() {
-        dialog = std::make_unique<FunctionSetupDialog>(state);
+        dialog = std::make_unique<FunctionSetupDialog>(state, context);
+        // What the main window does at OK: it takes the configuration the dialog edited.
+        QObject::connect(dialog.get(), &QDialog::accepted, [this] { state = dialog->configuration(); });
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -71,7 +76,8 @@ protected:
         }
     }
 
-    AppState state{kModelVM50};
+    Configuration state{kModelVM50};
+    TextContext context;
     std::unique_ptr<FunctionSetupDialog> dialog;
 };
 
@@ -110,7 +116,7 @@ TEST_F(FunctionSetupDialogTest, PasswordBoxShowsTheFieldAndHiddenFieldsStayHidde
     open();
     QLineEdit* password = field("passwordField");
     QLabel* caption = control<QLabel>("passwordLabel");
-    EXPECT_EQ(caption->text(), uiText(TextId::StartingPassword, English));
+    EXPECT_EQ(caption->text(), uiText(TextId::StartingPassword, Language::English));
     EXPECT_FALSE(password->isVisible());
     EXPECT_FALSE(caption->isVisible());
 
@@ -203,16 +209,16 @@ TEST_F(FunctionSetupDialogTest, OkWritesTheImageAndCancelDoesNot) {
 
 TEST_F(FunctionSetupDialogTest, CaptionsFollowTheLanguage) {
     struct Case {
-        int language;
+        Language language;
         QString title, firstLabel, ok, cancel, timeOut, passwordBox, keyLock;
     };
     const Case cases[] = {
-        {English, "Function Setup", "Starting Display", "OK", "Cancel", "1MIN", "Use Boot-Strap PassWord",
+        {Language::English, "Function Setup", "Starting Display", "OK", "Cancel", "1MIN", "Use Boot-Strap PassWord",
          "Key Forced Lock"},
-        {Chinese, "整机功能设置", "开机显示", "确定", "取消", "1分钟", "启用开机密码", "按键强制锁"},
+        {Language::Chinese, "整机功能设置", "开机显示", "确定", "取消", "1分钟", "启用开机密码", "按键强制锁"},
     };
     for (const Case& c : cases) {
-        state.setLanguage(c.language);
+        context.setLanguage(c.language);
         open();
         EXPECT_EQ(dialog->windowTitle(), c.title);
         EXPECT_EQ(control<QLabel>("startingTextLabel")->text(), c.firstLabel);

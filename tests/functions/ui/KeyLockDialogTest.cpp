@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -6,9 +8,10 @@
 #include <QtTest/QTest>
 #include <memory>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "KeyLockDialog.h"
 #include "Strings.h"
+#include "TextContext.h"
 
 namespace vm::test {
 namespace {
@@ -17,9 +20,11 @@ constexpr std::size_t kKeyByte = 0x022A;
 
 class KeyLockDialogTest : public ::testing::Test {
 protected:
-    void open(int language = English) {
-        state.setLanguage(language);
-        dialog = std::make_unique<KeyLockDialog>(state);
+    void open(Language language = Language::English) {
+        context.setLanguage(language);
+        dialog = std::make_unique<KeyLockDialog>(state, context);
+        // What the main window does at OK: it takes the configuration the dialog edited.
+        QObject::connect(dialog.get(), &QDialog::accepted, [this] { state = dialog->configuration(); });
         dialog->show();
     }
 
@@ -32,7 +37,8 @@ protected:
         QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
     }
 
-    AppState state{kModelVM40};
+    Configuration state{kModelVM40};
+    TextContext context;
     std::unique_ptr<KeyLockDialog> dialog;
 };
 
@@ -65,13 +71,13 @@ TEST_F(KeyLockDialogTest, CancelLeavesTheImage) {
 
 TEST_F(KeyLockDialogTest, CaptionsFollowTheLanguage) {
     struct Expected {
-        int language;
+        Language language;
         QString title, panel, hand, fun, upDown, digital, ok, cancel;
     };
-    for (const Expected& e :
-         {Expected{English, "Key Lock", "Panel Key", "Hand Key", "Fun Key", "Up and Down Key", "Digital Key", "OK",
-                   "Cancel"},
-          Expected{Chinese, "按键锁定", "面板按键", "手咪按键", "Fun 键", "上下 键", "数字 键", "确定", "取消"}}) {
+    for (const Expected& e : {Expected{Language::English, "Key Lock", "Panel Key", "Hand Key", "Fun Key",
+                                       "Up and Down Key", "Digital Key", "OK", "Cancel"},
+                              Expected{Language::Chinese, "按键锁定", "面板按键", "手咪按键", "Fun 键", "上下 键",
+                                       "数字 键", "确定", "取消"}}) {
         open(e.language);
         EXPECT_EQ(dialog->windowTitle(), e.title);
         const auto* panel = dialog->findChild<QGroupBox*>("panelKeyGroup");

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,9 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "ScanDialog.h"
 #include "Strings.h"
+#include "TextContext.h"
 
 namespace vm::test {
 namespace {
@@ -19,7 +22,7 @@ namespace {
 // The VM40 demo channels (0-31) with the scan row set to `row` from 0x03B0 on.
 class ScanDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { LoadDemoChannels(state); }
+    void SetUp() override { state = DemoConfiguration(state.modelCode()); }
 
     void setRow(std::initializer_list<std::uint8_t> row) {
         std::size_t address = 0x03B0;
@@ -28,9 +31,11 @@ protected:
         }
     }
 
-    void open(int language = English) {
-        state.setLanguage(language);
-        dialog = std::make_unique<ScanDialog>(state);
+    void open(Language language = Language::English) {
+        context.setLanguage(language);
+        dialog = std::make_unique<ScanDialog>(state, context);
+        // What the main window does at OK: it takes the configuration the dialog edited.
+        QObject::connect(dialog.get(), &QDialog::accepted, [this] { state = dialog->configuration(); });
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -74,7 +79,8 @@ protected:
         return texts;
     }
 
-    AppState state{kModelVM40};
+    Configuration state{kModelVM40};
+    TextContext context;
     std::unique_ptr<ScanDialog> dialog;
 };
 
@@ -159,7 +165,7 @@ TEST_F(ScanDialogTest, EnterMovesPastTheDisabledLists) {
 }
 
 TEST_F(ScanDialogTest, ChineseCaptions) {
-    open(Chinese);
+    open(Language::Chinese);
     EXPECT_EQ(dialog->windowTitle(), "信道扫描信息");
     EXPECT_EQ(dialog->findChild<QLabel*>("scanLabel")->text(), "扫描模式");
     EXPECT_EQ(dialog->findChild<QLabel*>("priorityChannelLabel2")->text(), "优先信道2");

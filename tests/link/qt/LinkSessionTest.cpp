@@ -1,11 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <QtTest/QTest>
 #include <memory>
 
-#include "AppState.h"
 #include "CloneMachine.h"
+#include "Configuration.h"
 #include "LinkSession.h"
 #include "SimFaultRecords.h"
 #include "SimProcess.h"

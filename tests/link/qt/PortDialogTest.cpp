@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -106,7 +108,7 @@ TEST(PortDialog, EnablesOpenableDevicesAndKeepsTheCurrentPortSelected) {
     const QString com3 = catalog.devicePath(3);
     ASSERT_EQ(QSet<QString>({com2, com3}), QSet<QString>({first.path(), second.path()}));
 
-    PortDialog dialog(5, catalog, English);
+    PortDialog dialog(5, catalog, Language::English);
     EXPECT_EQ(dialog.windowTitle(), "Communication Port");
     for (int port = 1; port <= 20; ++port) {
         QRadioButton* o = option(dialog, port);
@@ -140,7 +142,7 @@ TEST(PortDialog, OverrideIsComOneAndTextsFollowTheLanguage) {
     PortCatalog catalog({{other.path(), "", true}});
     catalog.setOverride(cable.path());
 
-    PortDialog dialog(1, catalog, Chinese);
+    PortDialog dialog(1, catalog, Language::Chinese);
     EXPECT_EQ(dialog.windowTitle(), "通信端口");
     EXPECT_EQ(dialog.findChild<QPushButton*>("okButton")->text(), "确定");
     EXPECT_EQ(dialog.findChild<QPushButton*>("cancelButton")->text(), "取消");

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,14 +13,15 @@
 #include <memory>
 #include <vector>
 
-#include "AppState.h"
 #include "CallListDialog.h"
 #include "CommunicationNote.h"
+#include "Configuration.h"
 #include "Eliminator.h"
 #include "ImageBytes.h"
 #include "ImageFile.h"
 #include "ScriptedPrompter.h"
 #include "Strings.h"
+#include "TextContext.h"
 
 namespace vm::test {
 namespace {
@@ -42,13 +45,15 @@ void writeFile(const QString& path, const Bytes& bytes) {
 class CallListDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        state.buildDefaultImage();
+        state = Configuration(state.modelCode());
         ASSERT_TRUE(folder.isValid());
     }
 
-    void open(int language = English) {
-        state.setLanguage(language);
-        dialog = std::make_unique<CallListDialog>(state, prompter);
+    void open(Language language = Language::English) {
+        context.setLanguage(language);
+        dialog = std::make_unique<CallListDialog>(state, context, prompter, noteFileName);
+        // What the main window does at OK: it takes the configuration the dialog edited.
+        QObject::connect(dialog.get(), &QDialog::accepted, [this] { state = dialog->configuration(); });
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -69,7 +74,9 @@ protected:
     }
     static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
-    AppState state{kModelVM50};
+    Configuration state{kModelVM50};
+    TextContext context;
+    QString noteFileName = QStringLiteral("new");
     ScriptedPrompter prompter;
     QTemporaryDir folder;
     std::unique_ptr<CallListDialog> dialog;
@@ -99,7 +106,6 @@ TEST_F(CallListDialogTest, TypedEntriesAreStoredWhereTheRadioReadsThem) {
     click("okButton");
     EXPECT_EQ(BytesAt(state.image(), 0x198F, 5), (Bytes{0x31, 0x32, 0, 0, 0}));
     EXPECT_EQ(BytesAt(state.image(), 0x1C18, 7), (Bytes{'A', 'B', 'C', 0, 0, 0, 0}));
-    EXPECT_EQ(state.committed(), state.image());
 }
 
 TEST_F(CallListDialogTest, AnEmptyListExportsAsTheBareRecordUnderTheNameLastChosen) {
@@ -117,7 +123,7 @@ TEST_F(CallListDialogTest, AnEmptyListExportsAsTheBareRecordUnderTheNameLastChos
     expected.resize(16, 0xFF);
     expected.resize(1680, 0x00);
     EXPECT_EQ(record.value(), expected);
-    EXPECT_EQ(state.values().noteFileName, path.toStdString());
+    EXPECT_EQ(noteFileName, path);
 
     prompter.files = {std::nullopt};  // a cancelled dialog: no file, no message
     click("exportButton");
@@ -125,7 +131,7 @@ TEST_F(CallListDialogTest, AnEmptyListExportsAsTheBareRecordUnderTheNameLastChos
     EXPECT_TRUE(prompter.messages.empty());
 }
 
-TEST_F(CallListDialogTest, ImportShowsTheListAndCancelTakesItBack) {
+TEST_F(CallListDialogTest, ImportShowsTheListAndCancelDropsIt) {
     RadioImage source;
     CommunicationNote list;
     list.entries[0] = {"10001", "BASE"};
@@ -141,7 +147,7 @@ TEST_F(CallListDialogTest, ImportShowsTheListAndCancelTakesItBack) {
     click("importButton");
     EXPECT_EQ(cell(0, CommunicationNote::kNameColumn), "BASE");
     EXPECT_EQ(cell(9, CommunicationNote::kCallIdColumn), "42");
-    EXPECT_EQ(BytesAt(state.image(), 0x1980, 0x680), BytesAt(source, 0x1980, 0x680));
+    EXPECT_EQ(BytesAt(dialog->configuration().image(), 0x1980, 0x680), BytesAt(source, 0x1980, 0x680));
     click("cancelButton");
     EXPECT_EQ(FirstDifference(state.image(), before), "");
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,13 +11,14 @@
 #include <QtTest/QTest>
 #include <memory>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "DtmfDialog.h"
 #include "DtmfSettings.h"
 #include "DtmfSpecialCallDialog.h"
 #include "ScriptedPrompter.h"
 #include "SpecialCall.h"
 #include "Strings.h"
+#include "TextContext.h"
 
 namespace vm::test {
 namespace {
@@ -23,11 +26,13 @@ namespace {
 // A VM50 default image: self ID 001, every digit string empty.
 class DtmfDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { state.buildDefaultImage(); }
+    void SetUp() override { state = Configuration(state.modelCode()); }
 
-    void open(int language = English) {
-        state.setLanguage(language);
-        dialog = std::make_unique<DtmfDialog>(state, prompter);
+    void open(Language language = Language::English) {
+        context.setLanguage(language);
+        dialog = std::make_unique<DtmfDialog>(state, context, prompter, lastMemory);
+        // What the main window does at OK: it takes the configuration the dialog edited.
+        QObject::connect(dialog.get(), &QDialog::accepted, [this] { state = dialog->configuration(); });
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -64,7 +69,9 @@ protected:
         };
     }
 
-    AppState state{kModelVM50};
+    Configuration state{kModelVM50};
+    TextContext context;
+    int lastMemory = 0;
     ScriptedPrompter prompter;
     std::unique_ptr<DtmfDialog> dialog;
 };
@@ -93,7 +100,7 @@ TEST_F(DtmfDialogTest, SpecialCallFillsTheMemoryLastLeftEvenAfterReopening) {
     click("specialCallButton");
     EXPECT_EQ(prompter.dialogsRun, (std::vector<QString>{"dtmfSpecialCallDialog"}));
     EXPECT_EQ(memory(5)->text(), "450*001");
-    EXPECT_EQ(state.values().lastMemoryIndex, 4);
+    EXPECT_EQ(lastMemory, 4);
     click("okButton");
     EXPECT_EQ(DtmfSettings::decode(state.image()).memories[4], "450*001");
 
@@ -142,19 +149,19 @@ TEST_F(DtmfDialogTest, CancelWritesNothingAndOkOnAnUnchangedDialogChangesNoByte)
 }
 
 TEST_F(DtmfDialogTest, CaptionsFollowTheLanguage) {
-    open(Chinese);
+    open(Language::Chinese);
     EXPECT_EQ(dialog->windowTitle(), "DTMF");
     EXPECT_EQ(child<QLabel>("selfIdLabel")->text(), "自身ID码");
     EXPECT_EQ(child<QPushButton>("specialCallButton")->text(), "特殊呼叫");
     EXPECT_EQ(child<QComboBox>("groupCodeList")->itemText(0), "关");
-    open(English);
+    open(Language::English);
     EXPECT_EQ(child<QLabel>("aniLabel")->text(), "DTMF ANI");
     EXPECT_EQ(child<QComboBox>("transmitTimeList")->itemText(2), "100(ms)");
 }
 
 // The special call on its own: the ID is completed on leaving, and PTT ID needs no other party.
 TEST(SpecialCallDialogTest, ComposesFromTheChoices) {
-    DtmfSpecialCallDialog special(QStringLiteral("001"), English);
+    DtmfSpecialCallDialog special(QStringLiteral("001"), Language::English);
     special.show();
     special.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&special));

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "FiveToneCodeTable.h"
 #include "FiveToneDialog.h"
 #include "FiveToneSettings.h"
@@ -21,6 +23,7 @@
 #include "ImageBytes.h"
 #include "ScriptedPrompter.h"
 #include "Strings.h"
+#include "TextContext.h"
 
 namespace vm::test {
 namespace {
@@ -33,19 +36,20 @@ std::size_t record(int code) { return 0x0D00 + 32 * static_cast<std::size_t>(cod
 // information group Squelch Off.
 class FiveToneDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { state.buildDefaultImage(); }
+    void SetUp() override { state = Configuration(state.modelCode()); }
 
     // Codes as an earlier session saved them, committed as a file would be.
     void storeCodes(const std::function<void(FiveToneCodeTable&)>& edit) {
         FiveToneCodeTable table = FiveToneCodeTable::decode(state.image(), "12345");
         edit(table);
         table.encode(state.image(), "12345");
-        state.commitImage();
     }
 
-    void open(int language = English) {
-        state.setLanguage(language);
-        dialog = std::make_unique<FiveToneDialog>(state, prompter);
+    void open(Language language = Language::English) {
+        context.setLanguage(language);
+        dialog = std::make_unique<FiveToneDialog>(state, context, prompter);
+        // What the main window does at OK: it takes the configuration the dialog edited.
+        QObject::connect(dialog.get(), &QDialog::accepted, [this] { state = dialog->configuration(); });
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -83,7 +87,8 @@ protected:
     }
     void pressHere(Qt::Key key) const { QTest::keyClick(QApplication::focusWidget(), key); }
 
-    AppState state{kModelVM50};
+    Configuration state{kModelVM50};
+    TextContext context;
     ScriptedPrompter prompter;
     std::unique_ptr<FiveToneDialog> dialog;
 };
@@ -110,7 +115,7 @@ TEST_F(FiveToneDialogTest, OkOnAnUntouchedDefaultImageChangesNoByte) {
     EXPECT_EQ(state.image(), before);
 }
 
-TEST_F(FiveToneDialogTest, CancelGivesBackAnInformationGroupWrittenWhileOpen) {
+TEST_F(FiveToneDialogTest, CancelDropsAnInformationGroupWrittenWhileOpen) {
     open();
     QComboBox* option = list("functionOptionList");
     option->setFocus(Qt::MouseFocusReason);
@@ -118,12 +123,12 @@ TEST_F(FiveToneDialogTest, CancelGivesBackAnInformationGroupWrittenWhileOpen) {
     QTest::keyClick(option, Qt::Key_Down);
     QTest::keyClick(option, Qt::Key_Down);
     QTest::keyClick(option, Qt::Key_Down);  // Remotely Stun
-    EXPECT_EQ(state.image().byte(0x0500), 4);
+    EXPECT_EQ(dialog->configuration().image().byte(0x0500), 4);
     EXPECT_EQ(list("infoResponseList")->currentText(), "Beep Tone & Respond");
     EXPECT_FALSE(list("infoResponseList")->isEnabled());
     typeInto(field("infoNameField"), "UNIT 1");
     field("selfIdField")->setFocus(Qt::MouseFocusReason);  // leaving the name writes it
-    EXPECT_EQ(BytesAt(state.image(), 0x0510, 7), (Bytes{'U', 'N', 'I', 'T', ' ', '1', ' '}));
+    EXPECT_EQ(BytesAt(dialog->configuration().image(), 0x0510, 7), (Bytes{'U', 'N', 'I', 'T', ' ', '1', ' '}));
     click("cancelButton");
     EXPECT_EQ(state.image().byte(0x0500), 0);
     EXPECT_EQ(BytesAt(state.image(), 0x0510, 7), Bytes(7, 0x00));
@@ -233,7 +238,7 @@ TEST_F(FiveToneDialogTest, ThePanelShowsTheStandardLastChosen) {
     EXPECT_TRUE(panel.contains("\nNATEL\n"));
     EXPECT_TRUE(panel.contains("\nLENGTH(ms) 70\n"));
     dialog.reset();
-    open(Chinese);
+    open(Language::Chinese);
     list("eotStandardList")->setCurrentIndex(11);
     EXPECT_TRUE(named<QTextEdit>("standardReferencePanel")->toPlainText().contains(QStringLiteral("\n音长(ms) 70\n")));
     EXPECT_EQ(named<QGroupBox>("infoGroup")->title(), QStringLiteral("信息码功能"));
@@ -255,7 +260,7 @@ TEST_F(FiveToneDialogTest, TheCodeSpecialCallTurnsTheCurrentRowIntoAPttId) {
 // The BOT/EOT special call on its own: ID keys, the length check and a code too long for its field.
 TEST(FiveToneSpecialDialogTest, RefusesWhatTheCodeFieldCannotHold) {
     ScriptedPrompter prompter;
-    BotEotCallDialog special(FiveToneSpecialCall::kBot, QStringLiteral("12345"), English, prompter);
+    BotEotCallDialog special(FiveToneSpecialCall::kBot, QStringLiteral("12345"), Language::English, prompter);
     special.show();
     special.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&special));

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
@@ -19,9 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "AppState.h"
+#include "Configuration.h"
 #include "ImageBytes.h"
 #include "Strings.h"
+#include "TextContext.h"
 #include "TwoToneDialog.h"
 #include "TwoToneSettings.h"
 
@@ -39,7 +42,7 @@ std::size_t record(int code) { return 0x0B00 + 16 * static_cast<std::size_t>(cod
 // "A-B", code 0 = 321.7 / 928.1 Hz without a name, codes 1-31 empty.
 class TwoToneDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { state.buildDefaultImage(); }
+    void SetUp() override { state = Configuration(state.modelCode()); }
 
     // Defines codes in the image as if an earlier session had saved them.
     void storeCode(int code, TwoToneCode value) {
@@ -48,10 +51,12 @@ protected:
         settings.encode(state.image());
     }
 
-    void open(int language = English) {
-        state.setLanguage(language);
+    void open(Language language = Language::English) {
+        context.setLanguage(language);
         before = state.image();
-        dialog = std::make_unique<TwoToneDialog>(state);
+        dialog = std::make_unique<TwoToneDialog>(state, context);
+        // What the main window does at OK: it takes the configuration the dialog edited.
+        QObject::connect(dialog.get(), &QDialog::accepted, [this] { state = dialog->configuration(); });
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -131,17 +136,14 @@ protected:
 
     Bytes bytesAt(std::size_t address, std::size_t count) const { return BytesAt(state.image(), address, count); }
 
-    AppState state{kModelVM40};
+    Configuration state{kModelVM40};
+    TextContext context;
     RadioImage before;
     std::unique_ptr<TwoToneDialog> dialog;
 };
 
-TEST_F(TwoToneDialogTest, OkWithoutEditsWritesOnlyWhatTheDefaultImageLacksAndOpeningStoresTheFirstCell) {
-    state.editing().currentColumn = 7;
-    state.editing().currentRow = 42;
+TEST_F(TwoToneDialogTest, OkWithoutEditsWritesOnlyWhatTheDefaultImageLacks) {
     open();
-    EXPECT_EQ(state.editing().currentColumn, 1);
-    EXPECT_EQ(state.editing().currentRow, 1);
     EXPECT_EQ(dialog->focusWidget(), list(0));
     clickButton("okButton");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -242,7 +244,7 @@ TEST_F(TwoToneDialogTest, TypedFrequenciesAreStoredHeldToTheirRange) {
 }
 
 TEST_F(TwoToneDialogTest, TonesFollowTheNumberLocale) {
-    state.setLocale({",", "."});
+    context.setLocale({",", "."});
     open();
     EXPECT_EQ(text(0, 1), "321,7");
     go(0, 2);
@@ -427,7 +429,7 @@ TEST_F(TwoToneDialogTest, CancelWritesNothing) {
 
 TEST_F(TwoToneDialogTest, CaptionsInBothLanguages) {
     struct Case {
-        int language;
+        Language language;
         QStringList tabs;
         QStringList labels;  // first tone duration, gap time, call format, frequencies A and D
         QString sideTone;
@@ -436,14 +438,14 @@ TEST_F(TwoToneDialogTest, CaptionsInBothLanguages) {
         QStringList buttons;
     };
     const Case cases[] = {
-        {English,
+        {Language::English,
          {"Enc", "Dec"},
          {"1st Tone Duration(s)", "Gap Time(ms)", "2Tone Call Format", "ATone Frequency", "DTone Frequency"},
          "SideTone",
          {"NO.", "1stTone Freq[Hz] ", "2ndTone Freq[Hz] ", "Name"},
          "None",
          {"OK", "Cancel"}},
-        {Chinese,
+        {Language::Chinese,
          {"编码", "解码"},
          {"第一个音持续时间(秒)", "间隔时间(毫秒)", "2Tone解码格式", "A音频率", "D音频率"},
          "侧音",

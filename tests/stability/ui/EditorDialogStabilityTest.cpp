@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real dialogs, opened on seeded images and closed with a click on OK, leave exactly the
 // bytes their untouched open-and-OK gives with the pure codecs (EditorRoundTrips.h), which the
 // pure suite proves stable over many more images.
@@ -14,7 +16,6 @@
 
 #include "CallListDialog.h"
 #include "ChannelEditDialog.h"
-#include "Document.h"
 #include "DtmfDialog.h"
 #include "EditorRoundTrips.h"
 #include "EmergencyDialog.h"
@@ -66,8 +67,8 @@ RadioImage ImageFor(const EditorCase& editor, unsigned seed) {
 
 struct DialogCase {
     const char* editor;
-    /** Opens the dialog over the state, for the image's variant, and presses OK. */
-    std::function<void(AppState&, int variant, Prompter&)> run;
+    /** Opens the dialog over the configuration, for the image's variant, presses OK and stores what it gives. */
+    std::function<void(Configuration&, int variant, Prompter&)> run;
     /** The variant the dialog is opened with for an image (the group shown, the row edited). */
     int (*variantOf)(unsigned seed) = [](unsigned) { return 0; };
     /** What the pure path does for that variant, when it is more than the editor's own open-and-OK. */
@@ -78,19 +79,27 @@ struct DialogCase {
 
 void PrintTo(const DialogCase& dialog, std::ostream* out) { *out << dialog.editor; }
 
+const TextContext& English() {
+    static const TextContext context(Language::English);
+    return context;
+}
+
+// A dialog that edits a copy of the configuration: after OK its copy is the result.
 template <typename Dialog>
-std::function<void(AppState&, int, Prompter&)> Plain() {
-    return [](AppState& state, int, Prompter&) {
-        Dialog dialog(state);
+std::function<void(Configuration&, int, Prompter&)> Plain() {
+    return [](Configuration& config, int, Prompter&) {
+        Dialog dialog(config, English());
         OpenAndClickOk(dialog);
+        config = dialog.configuration();
     };
 }
 
 template <typename Dialog>
-std::function<void(AppState&, int, Prompter&)> WithPrompter() {
-    return [](AppState& state, int, Prompter& prompter) {
-        Dialog dialog(state, prompter);
+std::function<void(Configuration&, int, Prompter&)> WithPrompter() {
+    return [](Configuration& config, int, Prompter& prompter) {
+        Dialog dialog(config, English(), prompter);
         OpenAndClickOk(dialog);
+        config = dialog.configuration();
     };
 }
 
@@ -100,19 +109,32 @@ std::vector<DialogCase> Dialogs() {
         {"key lock", Plain<KeyLockDialog>()},
         {"scan", Plain<ScanDialog>()},
         {"emergency", Plain<EmergencyDialog>()},
-        {"DTMF", WithPrompter<DtmfDialog>()},
+        {"DTMF",
+         [](Configuration& config, int, Prompter& prompter) {
+             int lastMemory = 0;
+             DtmfDialog dialog(config, English(), prompter, lastMemory);
+             OpenAndClickOk(dialog);
+             config = dialog.configuration();
+         }},
         {"2-tone", Plain<TwoToneDialog>()},
-        {"call list", WithPrompter<CallListDialog>()},
+        {"call list",
+         [](Configuration& config, int, Prompter& prompter) {
+             QString noteFileName;
+             CallListDialog dialog(config, English(), prompter, noteFileName);
+             OpenAndClickOk(dialog);
+             config = dialog.configuration();
+         }},
         // The group list shows group 0 on opening; another group chosen before OK is saved by OK.
         {"5-tone",
-         [](AppState& state, int group, Prompter& prompter) {
-             FiveToneDialog dialog(state, prompter);
+         [](Configuration& config, int group, Prompter& prompter) {
+             FiveToneDialog dialog(config, English(), prompter);
              if (group != 0) {
                  auto* groups = dialog.findChild<QComboBox*>(QStringLiteral("infoGroupNumberList"));
                  ASSERT_NE(groups, nullptr);
                  groups->setCurrentIndex(group);
              }
              OpenAndClickOk(dialog);
+             config = dialog.configuration();
          },
          [](unsigned seed) { return static_cast<int>(seed % FiveToneInfoGroup::kGroups); },
          [](RadioImage& image, int group) {
@@ -121,19 +143,18 @@ std::vector<DialogCase> Dialogs() {
          }},
         // Variant v edits grid row v + 1, as in the pure suite.
         {"channel edit",
-         [](AppState& state, int v, Prompter& prompter) {
-             Document document(state);
-             document.loadChannels();
-             state.editing().currentRow = static_cast<std::uint8_t>(v + 1);
-             ChannelEditDialog dialog(document, prompter);
+         [](Configuration& config, int v, Prompter& prompter) {
+             const int row = v + 1;
+             ChannelEditDialog dialog(ChannelEditValue::decode(config, row), config, English(), row, prompter);
              OpenAndClickOk(dialog);
+             dialog.value().encode(config, row);
          },
          // Rows of all kinds: memory channels, PA, PB and the VFO.
          [](unsigned seed) {
              return seed % 4 == 0 ? kChannelRows - 1 - static_cast<int>(seed / 4 % 3) : static_cast<int>(seed % 200);
          },
          nullptr,
-         // A row without a channel opens blank and its OK only clears the record.
+         // A row without a channel opens blank and its OK stores the row empty.
          [](const RadioImage& image, int v) { return ChannelRecord(image, v + 1)[0] != 0x00; }},
     };
 }
@@ -159,9 +180,9 @@ TEST_P(DialogStability, OkGivesTheBytesOfThePurePath) {
             editor.openAndOk(expected, variant);
         }
 
-        AppState state = StateFor(image);
-        dialog.run(state, variant, prompter);
-        ASSERT_EQ(FirstDifference(state.image(), expected), "") << dialog.editor << ", variant " << variant;
+        Configuration config = StateFor(image);
+        dialog.run(config, variant, prompter);
+        ASSERT_EQ(FirstDifference(config.image(), expected), "") << dialog.editor << ", variant " << variant;
     }
     EXPECT_TRUE(prompter.messages.empty()) << "an untouched OK asks nothing";
     if (dialog.holdsData) {
