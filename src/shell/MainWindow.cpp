@@ -641,7 +641,7 @@ void MainWindow::showModelDialog() {
 }
 
 void MainWindow::takeMemoryMap(const MemoryMapDialog& map) {
-    // Every byte of the map's copy, as one edit: the grid shows the rows it changed.
+    // The bytes changed in the map, as one edit: the grid shows the rows it changed.
     m_document.edit({EditKind::MemoryMap},
                     [&map](Configuration& configuration) { map.model()->store(configuration.image()); });
 }

@@ -132,5 +132,31 @@ TEST_F(FollowTheImageTest, MemoryMapBesideTheGridReachesTheGrid) {
     EXPECT_EQ(shown(5, kColPower), "Mid");
 }
 
+// A map left open beside the grid takes back nothing the grid changed meanwhile: its OK writes
+// only the bytes typed into it.
+TEST_F(FollowTheImageTest, AMapLeftOpenKeepsWhatTheGridChangedMeanwhile) {
+    QTableView* grid = channel().grid();
+    const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, all,
+                      grid->visualRect(channel().model()->index(4, kColRx)).center());
+    auto* map = window->findChild<QDialog*>("memoryMapDialog");
+    ASSERT_NE(map, nullptr);
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    clickCell(8, kColName);
+    TypeKeys(window.get(), "GATE");
+    PressKey(window.get(), Qt::Key_Return);
+    ASSERT_EQ(image().byte(recordByteAddress(8, 19)), 'G');
+
+    const std::size_t power = recordByteAddress(5, 10);
+    const auto low = static_cast<std::uint8_t>((image().byte(power) & ~0x0C) | 0x08);
+    overwriteAndOk(*map, power, low);
+    EXPECT_EQ(image().byte(power), low);
+    EXPECT_EQ(image().byte(recordByteAddress(8, 19)), 'G');
+    EXPECT_EQ(shown(8, kColName), "GATE   ");
+    EXPECT_EQ(shown(5, kColPower), "Low");
+}
+
 }  // namespace
 }  // namespace vm::test

@@ -79,6 +79,7 @@ bool typesCharacter(const QKeyEvent* event) {
 
 MemoryMapModel::MemoryMapModel(const RadioImage& image, QObject* parent) : QAbstractTableModel(parent) {
     std::copy(image.bytes().begin(), image.bytes().end(), m_bytes.begin());
+    m_opened = m_bytes;
 }
 
 int MemoryMapModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kRows; }
@@ -130,7 +131,11 @@ void MemoryMapModel::setByteAt(const QModelIndex& index, std::uint8_t value) {
 }
 
 void MemoryMapModel::store(RadioImage& image) const {
-    std::copy(m_bytes.begin(), m_bytes.end(), image.bytes().begin());
+    for (std::size_t address = 0; address < kImageSize; ++address) {
+        if (m_bytes[address] != m_opened[address]) {
+            image.setByte(address, m_bytes[address]);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

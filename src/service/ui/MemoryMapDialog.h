@@ -39,17 +39,21 @@ public:
 
     std::uint8_t byteAt(const QModelIndex& index) const;
     void setByteAt(const QModelIndex& index, std::uint8_t value);
-    /** Copies every byte of the working copy into the image. */
+    /**
+     * Writes the bytes the user changed into the image. Only those: a map left open beside the
+     * grid must not take back what the grid changed meanwhile.
+     */
     void store(RadioImage& image) const;
 
 private:
     std::array<std::uint8_t, kImageSize> m_bytes;
+    std::array<std::uint8_t, kImageSize> m_opened;  // the bytes as the map was opened on them
 };
 
 /**
  * The memory map: a hexadecimal editor over a copy of the whole radio image. Bytes are
- * overwritten in place with the byte editor; after OK the caller takes every byte of the copy
- * (model()->store) as one edit, Cancel drops it. The caller chooses modal (exec) or modeless
+ * overwritten in place with the byte editor; after OK the caller takes the bytes changed in the
+ * copy (model()->store) as one edit, Cancel drops it. The caller chooses modal (exec) or modeless
  * (show).
  */
 class MemoryMapDialog : public QDialog {
