@@ -10,8 +10,8 @@
 
 namespace vm {
 
-const std::vector<MenuSpec>& Menus() {
-    static const std::vector<MenuSpec> menus = {
+const std::vector<MenuEntry>& Menus() {
+    static const std::vector<MenuEntry> menus = {
         {MenuId::File, "fileMenu", TextId::MenuFile},
         {MenuId::Radio, "radioMenu", TextId::MenuRadio},
         {MenuId::Edit, "editMenu", TextId::MenuEdit},
@@ -23,10 +23,10 @@ const std::vector<MenuSpec>& Menus() {
     return menus;
 }
 
-const std::vector<CommandSpec>& Commands() {
+const std::vector<CommandEntry>& Commands() {
     using C = Command;
     using M = MenuId;
-    static const std::vector<CommandSpec> commands = {
+    static const std::vector<CommandEntry> commands = {
         {.command = C::New,
          .objectName = "new",
          .menu = M::File,
@@ -297,19 +297,19 @@ const std::vector<CommandSpec>& Commands() {
     return commands;
 }
 
-const CommandSpec& SpecOf(Command command) {
-    for (const CommandSpec& spec : Commands()) {
-        if (spec.command == command) {
-            return spec;
+const CommandEntry& EntryOf(Command command) {
+    for (const CommandEntry& entry : Commands()) {
+        if (entry.command == command) {
+            return entry;
         }
     }
     throw std::out_of_range("command without an entry");
 }
 
-const CommandSpec* FindCommand(std::string_view objectName) {
-    for (const CommandSpec& spec : Commands()) {
-        if (objectName == spec.objectName) {
-            return &spec;
+const CommandEntry* FindCommand(std::string_view objectName) {
+    for (const CommandEntry& entry : Commands()) {
+        if (objectName == entry.objectName) {
+            return &entry;
         }
     }
     return nullptr;

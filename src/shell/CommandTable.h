@@ -15,7 +15,7 @@ namespace vm {
 /** The menus of the command bar, in menu-bar order. */
 enum class MenuId { File, Radio, Edit, View, Language, Window, Help };
 
-struct MenuSpec {
+struct MenuEntry {
     MenuId id;
     const char* objectName;
     TextId caption;
@@ -77,7 +77,7 @@ enum class Command {
 };
 
 /** One command of the menu bar and tool bar. */
-struct CommandSpec {
+struct CommandEntry {
     Command command;
     const char* objectName;  ///< the action's object name
     MenuId menu;
@@ -90,16 +90,16 @@ struct CommandSpec {
 };
 
 /** The menus, in order. */
-const std::vector<MenuSpec>& Menus();
+const std::vector<MenuEntry>& Menus();
 
 /** Every command, in menu order. */
-const std::vector<CommandSpec>& Commands();
+const std::vector<CommandEntry>& Commands();
 
 /** The entry of a command. */
-const CommandSpec& SpecOf(Command command);
+const CommandEntry& EntryOf(Command command);
 
 /** The command whose action has this object name, or nullptr. */
-const CommandSpec* FindCommand(std::string_view objectName);
+const CommandEntry* FindCommand(std::string_view objectName);
 
 /** What a step did, as the Undo and Redo captions name it ("channel 12 RX frequency", "Scan settings"). */
 std::string StepName(const EditStep& step, Language language);

@@ -148,7 +148,7 @@ MainWindow::~MainWindow() {
 // Building the window
 
 void MainWindow::buildCommandBar() {
-    for (const MenuSpec& entry : Menus()) {
+    for (const MenuEntry& entry : Menus()) {
         QMenu* menu = menuBar()->addMenu(QString());
         menu->setObjectName(QString::fromLatin1(entry.objectName));
         m_menus[entry.id] = menu;
@@ -159,7 +159,7 @@ void MainWindow::buildCommandBar() {
     m_toolBar->setMovable(false);
 
     int lastGroup = 0;
-    for (const CommandSpec& entry : Commands()) {
+    for (const CommandEntry& entry : Commands()) {
         auto* action = new QAction(this);
         action->setObjectName(QString::fromLatin1(entry.objectName));
         action->setCheckable(entry.checkable);
@@ -439,10 +439,10 @@ void MainWindow::refreshOwnFace() {
 
 void MainWindow::applyLanguageToCommandBar() {
     const Language language = m_document.language();
-    for (const MenuSpec& entry : Menus()) {
+    for (const MenuEntry& entry : Menus()) {
         m_menus.at(entry.id)->setTitle(uiText(entry.caption, language));
     }
-    for (const CommandSpec& entry : Commands()) {
+    for (const CommandEntry& entry : Commands()) {
         QAction* a = action(entry.command);
         a->setText(uiText(entry.caption, language));
         a->setToolTip(QString::fromStdString(CommandToolTip(a->text().toStdString())));

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kNodeRole = Qt::UserRole;
 
-struct NodeSpec {
+struct NodeEntry {
     TreeNode node;
     std::optional<TextId> text;  // none: the literal below
     const char* literal;
@@ -32,7 +32,7 @@ struct NodeSpec {
 };
 
 // In the order the tree shows them.
-const NodeSpec kNodes[] = {
+const NodeEntry kNodes[] = {
     {TreeNode::Channels, TextId::ChInformation, nullptr, Command::ChannelInformation},
     {TreeNode::Functions, TextId::FunctionSetup, nullptr, Command::FunctionSetup},
     {TreeNode::Dtmf, std::nullopt, "DTMF", Command::Dtmf},
@@ -61,7 +61,7 @@ NavigationTree::NavigationTree(Document& document, QWidget* parent) : QWidget(pa
     auto* root = new QTreeWidgetItem(m_tree);
     root->setData(0, kNodeRole, static_cast<int>(TreeNode::Root));
     root->setIcon(0, AppIcon(QStringLiteral("tree-root")));
-    for (const NodeSpec& entry : kNodes) {
+    for (const NodeEntry& entry : kNodes) {
         auto* item = new QTreeWidgetItem(root);
         item->setData(0, kNodeRole, static_cast<int>(entry.node));
         item->setIcon(0, nodeIcon());
@@ -79,7 +79,7 @@ NavigationTree::NavigationTree(Document& document, QWidget* parent) : QWidget(pa
 
 void NavigationTree::refreshFace(std::uint8_t modelCode, Language language) {
     setRootText(QString::fromStdString(ModelName(modelCode)));
-    for (const NodeSpec& entry : kNodes) {
+    for (const NodeEntry& entry : kNodes) {
         const QString text = entry.text ? uiText(*entry.text, language) : QString::fromLatin1(entry.literal);
         node(entry.node)->setText(0, text);
     }
@@ -91,7 +91,7 @@ int NavigationTree::widthForLabels(Language language) const {
     for (const std::uint8_t model : {kModelVM40, kModelVM50}) {
         labels << QString::fromStdString(ModelName(model));
     }
-    for (const NodeSpec& entry : kNodes) {
+    for (const NodeEntry& entry : kNodes) {
         labels << (entry.text ? uiText(*entry.text, language) : QString::fromLatin1(entry.literal));
     }
     const QFontMetrics metrics(m_tree->font());
@@ -135,7 +135,7 @@ QTreeWidgetItem* NavigationTree::node(TreeNode which) const {
 }
 
 std::optional<Command> NavigationTree::commandFor(TreeNode which) {
-    for (const NodeSpec& entry : kNodes) {
+    for (const NodeEntry& entry : kNodes) {
         if (entry.node == which) {
             return entry.command;
         }

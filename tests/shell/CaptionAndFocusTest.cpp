@@ -62,7 +62,7 @@ TEST_F(CaptionAndFocusTest, MainTitleStaysTheFileAndTheModel) {
     window->dispatch(Command::English);
     for (const Command dialog : {Command::About, Command::FunctionSetup, Command::Scan, Command::ModelInformation}) {
         window->dispatch(dialog);  // the scripted prompter shows the dialog, then cancels it
-        EXPECT_EQ(title(), kVm40Title) << SpecOf(dialog).objectName;
+        EXPECT_EQ(title(), kVm40Title) << EntryOf(dialog).objectName;
     }
     {
         // A real modal box takes the activation away from the main window and gives it back.

@@ -96,7 +96,7 @@ TEST_F(ShellTest, SaveFailureIsReportedAndChangesNothing) {
         {Command::Save, "image file: Save in the main window", "missing folder", "gone/radio.tw", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(SpecOf(c.command).objectName) + " " + c.fault);
+        SCOPED_TRACE(std::string(EntryOf(c.command).objectName) + " " + c.fault);
         const std::size_t asked = prompter.saveRequests.size();
         prompter.messages.clear();
         prompter.files = {};
@@ -336,7 +336,7 @@ TEST_F(ShellTest, OpenAsksToSaveWheneverTheConfigurationHoldsUnsavedWork) {
 
     // other commands in between, dialogs confirmed or cancelled: still asked, and the title agrees
     for (const Command between : {Command::About, Command::ModelInformation, Command::KeyLock, Command::Scan}) {
-        SCOPED_TRACE(SpecOf(between).objectName);
+        SCOPED_TRACE(EntryOf(between).objectName);
         prompter.dialogScript = [](QDialog& dialog) {
             if (auto* ok = dialog.findChild<QPushButton*>("okButton")) {
                 ok->click();  // OK without a change

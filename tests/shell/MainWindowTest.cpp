@@ -142,7 +142,7 @@ TEST_F(ShellTest, ViewCommandsToggleThePanes) {
                           {Command::ToolBar, &Session::showToolBar, w.toolBar()},
                           {Command::NavigationTree, &Session::showTree, w.treeDock()}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(SpecOf(c.key).objectName);
+        SCOPED_TRACE(EntryOf(c.key).objectName);
         w.dispatch(c.key);
         EXPECT_FALSE(c.pane->isVisible());
         EXPECT_FALSE(w.action(c.key)->isChecked());
@@ -197,13 +197,13 @@ TEST_F(ShellTest, TreeClicksOpenTheirEditors) {
 TEST(CommandTable, EveryMenuItemHasAMnemonicOfItsOwn) {
     for (const Language language : {Language::English, Language::Chinese}) {
         std::set<char> titles;
-        for (const MenuSpec& menu : Menus()) {
+        for (const MenuEntry& menu : Menus()) {
             const char title = CommandMnemonic(Text(menu.caption, language));
             EXPECT_NE(title, 0) << menu.objectName;
             EXPECT_TRUE(titles.insert(title).second)
                 << menu.objectName << " in language " << static_cast<int>(language);
             std::set<char> items;
-            for (const CommandSpec& command : Commands()) {
+            for (const CommandEntry& command : Commands()) {
                 if (command.menu != menu.id) {
                     continue;
                 }
@@ -236,7 +236,7 @@ TEST_F(ShellTest, ToolTipsFollowTheLanguageWithoutMnemonics) {
     MainWindow& w = start();
     w.dispatch(Command::Chinese);
     EXPECT_EQ(w.action(Command::Open)->toolTip(), QStringLiteral("打开"));
-    for (const CommandSpec& command : Commands()) {
+    for (const CommandEntry& command : Commands()) {
         const QString tip = w.action(command.command)->toolTip();
         EXPECT_FALSE(tip.contains(QLatin1Char('&')) || tip.contains(QRegularExpression(QStringLiteral("\\(.\\)$"))))
             << command.objectName << ": " << tip.toStdString();
@@ -283,7 +283,7 @@ TEST_F(ShellTest, TreePaneShowsEveryNodeTextInBothLanguages) {
                 const int needed = tree->visualItemRect(node).left() + tree->iconSize().width() + 8 +
                                    tree->fontMetrics().horizontalAdvance(node->text(0));
                 EXPECT_LE(needed, tree->viewport()->width())
-                    << model << " " << SpecOf(language).objectName << " " << node->text(0).toStdString();
+                    << model << " " << EntryOf(language).objectName << " " << node->text(0).toStdString();
             }
         }
         window.reset();
@@ -333,7 +333,7 @@ TEST_F(ShellTest, CascadeAndTilingLeaveAFramedMovableResizableChannelWindow) {
 
     // Tiled, it has its frame as well, and fills the area.
     for (const Command tile : {Command::TileHorizontally, Command::TileVertically}) {
-        SCOPED_TRACE(SpecOf(tile).objectName);
+        SCOPED_TRACE(EntryOf(tile).objectName);
         w.dispatch(tile);
         QApplication::processEvents();
         EXPECT_FALSE(sub->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -380,12 +380,12 @@ TEST_F(ShellTest, CommandTableCarriesEveryKey) {
                             Command::English,
                             Command::RadioInformation};
     for (const Command key : keys) {
-        const char* name = SpecOf(key).objectName;
+        const char* name = EntryOf(key).objectName;
         QAction* action = w.action(key);
         ASSERT_NE(action, nullptr) << name;
         EXPECT_EQ(action->objectName(), name);
         EXPECT_EQ(w.findChild<QAction*>(name), action);
-        EXPECT_EQ(FindCommand(name), &SpecOf(key));
+        EXPECT_EQ(FindCommand(name), &EntryOf(key));
         EXPECT_TRUE(w.hasCommand(key)) << name;
     }
     EXPECT_EQ(w.action(Command::New)->shortcut(), QKeySequence(QKeySequence::New));

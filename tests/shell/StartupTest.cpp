@@ -34,7 +34,7 @@ struct IconCase {
 // derives (greyed when disabled).
 TEST(AppIcon, EverySizeAndModeLooksAsTheSvgDrawnAtThatSize) {
     std::vector<IconCase> cases;
-    for (const CommandSpec& entry : Commands()) {
+    for (const CommandEntry& entry : Commands()) {
         if (entry.icon != nullptr) {
             // 16 and 32: menus; 24 and 48: the tool bar; 36: a size with no rendering of its own.
             cases.push_back(
@@ -67,7 +67,7 @@ TEST(AppIcon, EverySizeAndModeLooksAsTheSvgDrawnAtThatSize) {
 // exactly as its SVG draws at that size.
 TEST(AppIcon, TheSizesTheWindowsUseAreRenderedAtBuildTime) {
     std::vector<std::pair<QString, std::vector<int>>> rendered;
-    for (const CommandSpec& entry : Commands()) {
+    for (const CommandEntry& entry : Commands()) {
         if (entry.icon != nullptr) {
             rendered.push_back({QString::fromLatin1(entry.icon).section(QLatin1Char('.'), 0, 0), {16, 24, 32, 48}});
         }
